@@ -4,11 +4,11 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "app/connection.h"
 #include "app/messages.h"
 #include "app/record/rights.h"
-#include "app/session.h"
 #include "app/tdm.h"
+#include "data/connection.h"
+#include "data/session.h"
 
 namespace AccessGate {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/connection.h"
+#include "data/connection.h"
 
 // The installation's settings from velmora.ini, searched beside the program and then in
 // $XDG_CONFIG_HOME/velmora (else ~/.config/velmora). Without a [database] host or socket the program

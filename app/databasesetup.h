@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/connection.h"
+#include "data/connection.h"
 
 class EmbeddedServer;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/connection.h"
+#include "data/connection.h"
 
 // The private MariaDB server the program runs in the user's data folder when no shared server is
 // configured: initialised on first use, reachable only through a Unix socket, stopped when the program

@@ -7,13 +7,13 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "app/connection.h"
 #include "app/messages.h"
 #include "app/record/fields.h"
 #include "app/record/screenbehaviour.h"
-#include "app/session.h"
 #include "app/tdm.h"
 #include "common/scramble.h"
+#include "data/connection.h"
+#include "data/session.h"
 
 namespace {
 

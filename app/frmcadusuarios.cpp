@@ -10,12 +10,12 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "app/connection.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
+#include "data/connection.h"
 
 const TFrmCadUsuarios::Right TFrmCadUsuarios::kRights[11] = {
     {"cadastro", "Cadastro", "edcadastro", true, true, true},

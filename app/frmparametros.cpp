@@ -5,11 +5,11 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "app/connection.h"
 #include "app/messages.h"
 #include "app/record/fields.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
+#include "data/connection.h"
 
 namespace {
 const QString kUnknown = QStringLiteral("Conta não Cadastrada");

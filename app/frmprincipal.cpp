@@ -20,12 +20,12 @@
 
 #include "app/accessgate.h"
 #include "app/frmbemvindo.h"
-#include "app/connection.h"
 #include "app/messages.h"
 #include "app/programlocale.h"
 #include "app/screens.h"
-#include "app/session.h"
 #include "app/tdm.h"
+#include "data/connection.h"
+#include "data/session.h"
 
 const QString TFrmPrincipal::kBaseCaption = QStringLiteral("Velmora - Sistema Integrado de Gestão");
 

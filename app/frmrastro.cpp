@@ -1,6 +1,5 @@
 #include "app/frmrastro.h"
 
-#include "app/connection.h"
 #include "app/messages.h"
 #include "app/rastroreport.h"
 #include "app/record/dataset.h"
@@ -11,6 +10,7 @@
 #include "common/report/render.h"
 #include "common/report/source.h"
 #include "common/routines.h"
+#include "data/connection.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -6,8 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/connection.h"
 #include "common/scramble.h"
+#include "data/connection.h"
 
 // Outside any namespace: the resource's initialiser is a global function.
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }

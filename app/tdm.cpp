@@ -10,9 +10,7 @@ Tdm &Tdm::instance() {
   return module;
 }
 
-QSqlDatabase Tdm::database() const {
-  return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-}
+QSqlDatabase Tdm::database() const { return programDatabase(); }
 
 bool Tdm::isConnected() const { return database().isOpen(); }
 
@@ -43,21 +41,4 @@ void Tdm::finalizarExcel() { Spreadsheet::endSpreadsheetProcesses(); }
 
 void Tdm::showOutOfService() {
   Messages::plain(QStringLiteral("Tente Novamente"), QStringLiteral("Atenção! Sistema Fora do Ar"));
-}
-
-bool inTransaction(const std::function<bool(QString *error)> &work, QString *error) {
-  QSqlDatabase db = dm().database();
-  QString failure;
-  bool ok = db.transaction();
-  if (!ok) failure = serverText(db.lastError());
-  if (ok) {
-    ok = work(&failure);
-    if (ok && !db.commit()) {
-      failure = serverText(db.lastError());
-      ok = false;
-    }
-    if (!ok) db.rollback();
-  }
-  if (!ok && error) *error = failure.isEmpty() ? serverText(db.lastError()) : failure;
-  return ok;
 }

@@ -4,9 +4,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/audit.h"
-#include "app/connection.h"
 #include "app/tdm.h"
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/transaction.h"
 #include "registries/fornecedorcommands.h"
 
 namespace EmployeeMovements {

@@ -7,9 +7,10 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-#include "app/audit.h"
-#include "app/connection.h"
 #include "app/tdm.h"
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/transaction.h"
 
 namespace FornecedorCommands {
 

@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/connection.h"
 #include "app/record/dataset.h"
 #include "app/record/display.h"
 #include "app/record/fields.h"
@@ -27,6 +26,7 @@
 #include "app/tdm.h"
 #include "common/report/render.h"
 #include "common/routines.h"
+#include "data/connection.h"
 #include "registries/employeereports.h"
 #include "registries/employeetabs.h"
 #include "registries/fornecedorcommands.h"

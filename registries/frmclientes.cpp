@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "app/connection.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/recordgrid.h"
@@ -19,6 +18,7 @@
 #include "app/tdm.h"
 #include "common/report/render.h"
 #include "common/routines.h"
+#include "data/connection.h"
 #include "registries/clientsheet.h"
 
 namespace {

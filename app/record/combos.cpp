@@ -4,8 +4,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/connection.h"
 #include "app/messages.h"
+#include "data/connection.h"
 
 CodeCombo::CodeCombo(QWidget *parent) : QComboBox(parent) { setEditable(false); }
 

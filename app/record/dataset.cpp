@@ -3,9 +3,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/connection.h"
 #include "app/messages.h"
 #include "app/tdm.h"
+#include "data/connection.h"
 
 Dataset::Dataset(QObject *parent) : QObject(parent), model_(new QSqlQueryModel(this)) {}
 

@@ -2,8 +2,8 @@
 
 #include <QSqlQuery>
 
-#include "app/connection.h"
 #include "app/tdm.h"
+#include "data/connection.h"
 
 bool refusedInUse(const QList<InUseCheck> &checks, const QVariant &key) {
   for (const InUseCheck &c : checks) {

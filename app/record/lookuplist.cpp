@@ -6,13 +6,14 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "app/audit.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
-#include "app/connection.h"
 #include "app/tdm.h"
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/transaction.h"
 
 LookupListScreen::LookupListScreen(const LookupListDeclaration &declaration, QWidget *parent)
     : QDialog(parent), d_(declaration), behaviour_(new ScreenBehaviour(this)), dataset_(new Dataset(this)) {

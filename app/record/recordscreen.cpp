@@ -18,9 +18,10 @@
 #include "app/record/fields.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
-#include "app/connection.h"
 #include "app/tdm.h"
 #include "common/routines.h"
+#include "data/connection.h"
+#include "data/transaction.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/audit.h"
 #include "app/messages.h"
 #include "app/record/buttonbar.h"
 #include "app/record/inuse.h"
 #include "app/record/lookup.h"
 #include "app/record/rights.h"
+#include "data/audit.h"
 
 class Dataset;
 class QButtonGroup;

@@ -4,9 +4,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "app/connection.h"
-#include "app/session.h"
 #include "app/tdm.h"
+#include "data/connection.h"
+#include "data/session.h"
 
 namespace Rights {
 

@@ -12,7 +12,6 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "app/audit.h"
 #include "app/corescreens.h"
 #include "app/frmrastro.h"
 #include "app/messages.h"
@@ -20,8 +19,9 @@
 #include "app/record/dataset.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
-#include "app/session.h"
 #include "common/report/render.h"
+#include "data/audit.h"
+#include "data/session.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
 

@@ -6,7 +6,7 @@
 #include "app/frmprincipal.h"
 #include "app/messages.h"
 #include "app/screens.h"
-#include "app/session.h"
+#include "data/session.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
 #include "tests/support/testdatabase.h"

@@ -6,7 +6,7 @@
 
 #include "app/frmbemvindo.h"
 #include "app/messages.h"
-#include "app/session.h"
+#include "data/session.h"
 #include "tests/app/loginfixture.h"
 #include "tests/support/testdatabase.h"
 

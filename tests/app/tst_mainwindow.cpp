@@ -14,7 +14,7 @@
 #include "app/messages.h"
 #include "app/programlocale.h"
 #include "app/screens.h"
-#include "app/session.h"
+#include "data/session.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
 #include "tests/support/testdatabase.h"

@@ -6,7 +6,7 @@
 #include "app/frmparametros.h"
 #include "app/messages.h"
 #include "app/record/combos.h"
-#include "app/session.h"
+#include "data/session.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
 

@@ -18,7 +18,7 @@
 #include "app/record/recordscreen.h"
 #include "app/record/screenbehaviour.h"
 #include "app/screens.h"
-#include "app/session.h"
+#include "data/session.h"
 #include "tests/app/loginfixture.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"

@@ -11,8 +11,8 @@
 #include <QStringDecoder>
 #include <QtTest>
 
-#include "app/connection.h"
 #include "app/schemainstaller.h"
+#include "data/connection.h"
 #include "tests/support/testdatabase.h"
 
 namespace {

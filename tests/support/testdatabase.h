@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/connection.h"
+#include "data/connection.h"
 
 // A database of its own for one test program, on the private server of the test run.
 class TestDatabase {

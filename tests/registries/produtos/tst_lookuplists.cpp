@@ -11,7 +11,7 @@
 #include "app/record/lookuplist.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
-#include "app/session.h"
+#include "data/session.h"
 #include "registries/registryscreens.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"

@@ -11,7 +11,7 @@
 #include "app/record/dataset.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
-#include "app/session.h"
+#include "data/session.h"
 #include "registries/frmprodutos.h"
 #include "registries/registryscreens.h"
 #include "tests/support/screenhelpers.h"

@@ -1,4 +1,4 @@
-#include "app/connection.h"
+#include "data/connection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,14 +46,23 @@ QString serverText(const QSqlError &error) {
   return decoder.hasError() ? text : mended;
 }
 
+QSqlDatabase programDatabase() { return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false); }
+
+bool prepareBound(QSqlQuery &q, const QString &sql, QString *error) {
+  if (q.prepare(sql)) return true;
+  if (error) *error = serverText(q.lastError());
+  return false;
+}
+
+bool execPrepared(QSqlQuery &q, const QVariantList &values, QString *error) {
+  for (const QVariant &v : values) q.addBindValue(v);
+  if (q.exec()) return true;
+  if (error) *error = serverText(q.lastError());
+  return false;
+}
+
 bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error) {
-  bool ok = q.prepare(sql);
-  if (ok) {
-    for (const QVariant &v : values) q.addBindValue(v);
-    ok = q.exec();
-  }
-  if (!ok && error) *error = serverText(q.lastError());
-  return ok;
+  return prepareBound(q, sql, error) && execPrepared(q, values, error);
 }
 
 bool execBound(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error) {

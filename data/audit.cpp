@@ -1,7 +1,7 @@
-#include "app/audit.h"
+#include "data/audit.h"
 
-#include "app/connection.h"
-#include "app/session.h"
+#include "data/connection.h"
+#include "data/session.h"
 
 #include <QDateTime>
 #include <QSqlError>

@@ -24,7 +24,15 @@ struct ConnectionSettings {
 // message of a failed prepared statement as Latin-1; the server sends UTF-8, so such text is mended here.
 QString serverText(const QSqlError &error);
 
-// Runs one statement with its values bound in order; on failure fills *error with the server's text.
+// The program's connection (Qt's default connection) as it stands: never opened from here.
+QSqlDatabase programDatabase();
+
+// Runs one statement with its values bound in order; on failure fills *error (when given) with the
+// server's text.
 bool execBound(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error);
 // The same on a query of the caller's, which then holds the result rows.
 bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error);
+
+// For a statement run many times: prepared once, then run with each row's values bound in order.
+bool prepareBound(QSqlQuery &q, const QString &sql, QString *error);
+bool execPrepared(QSqlQuery &q, const QVariantList &values, QString *error);

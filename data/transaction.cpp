@@ -1,0 +1,25 @@
+#include "data/transaction.h"
+
+#include <QSqlError>
+
+#include "data/connection.h"
+
+bool inTransaction(QSqlDatabase db, const std::function<bool(QString *error)> &work, QString *error) {
+  QString failure;
+  bool ok = db.transaction();
+  if (!ok) failure = serverText(db.lastError());
+  if (ok) {
+    ok = work(&failure);
+    if (ok && !db.commit()) {
+      failure = serverText(db.lastError());
+      ok = false;
+    }
+    if (!ok) db.rollback();
+  }
+  if (!ok && error) *error = failure.isEmpty() ? serverText(db.lastError()) : failure;
+  return ok;
+}
+
+bool inTransaction(const std::function<bool(QString *error)> &work, QString *error) {
+  return inTransaction(programDatabase(), work, error);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// Runs `work` inside one transaction on `db`: commits when it returns true, rolls back otherwise, so a
+// command is written whole or not at all. *error holds the server's text of whatever failed (or the
+// work's own message). Nothing is shown.
+bool inTransaction(QSqlDatabase db, const std::function<bool(QString *error)> &work, QString *error);
+// The same on the program's connection.
+bool inTransaction(const std::function<bool(QString *error)> &work, QString *error);
