@@ -4,11 +4,11 @@
 #include <QStringList>
 #include <QValidator>
 
+#include "app/record/amountedit.h"
 #include "app/record/combos.h"
 #include "app/record/maskededit.h"
 #include "app/record/memoedit.h"
 #include "app/record/passwordedit.h"
-#include "common/amountedit.h"
 
 class QComboBox;
 class QLabel;

@@ -1,13 +1,11 @@
 #include "common/spreadsheet/processes.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #ifdef Q_OS_LINUX
 #include <signal.h>
@@ -82,9 +80,17 @@ qint64 startSpreadsheetProcess(const QString &program, const QStringList &argume
 }
 
 bool openWithDefaultApplication(const QString &path) {
-  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (!opener.isEmpty()) return startSpreadsheetProcess(opener, {path}) != 0;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // The freedesktop opener, else the one of GNOME, KDE or Xfce: what the desktop itself would run.
+  const QList<QStringList> openers{{QStringLiteral("xdg-open")},
+                                   {QStringLiteral("gio"), QStringLiteral("open")},
+                                   {QStringLiteral("kde-open5")},
+                                   {QStringLiteral("kde-open")},
+                                   {QStringLiteral("exo-open")}};
+  for (const QStringList &opener : openers) {
+    const QString program = QStandardPaths::findExecutable(opener.first());
+    if (!program.isEmpty()) return startSpreadsheetProcess(program, opener.mid(1) << path) != 0;
+  }
+  return false;
 }
 
 void endSpreadsheetProcesses() {

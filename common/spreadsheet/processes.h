@@ -14,8 +14,9 @@ namespace Spreadsheet {
 // Starts a program detached and remembers it. Gives its process id, 0 when it cannot be started.
 qint64 startSpreadsheetProcess(const QString &program, const QStringList &arguments);
 
-// Opens a file with the desktop's default application (started through the above when the
-// desktop's opener program is at hand). False when nothing could be started.
+// Opens a file with the desktop's default application, through the desktop's opener program
+// (xdg-open, else GNOME's, KDE's or Xfce's) started as above. False when there is no opener or
+// nothing could be started.
 bool openWithDefaultApplication(const QString &path);
 
 // Ends (SIGTERM) every remembered process still running and its descendants. A process that

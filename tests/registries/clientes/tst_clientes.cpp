@@ -10,12 +10,12 @@
 
 #include "app/messages.h"
 #include "app/programlocale.h"
+#include "app/record/amountedit.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/screens.h"
-#include "common/amountedit.h"
 #include "common/report/render.h"
 #include "data/session.h"
 #include "registries/clientsheet.h"

@@ -12,12 +12,12 @@
 
 #include "app/messages.h"
 #include "app/programlocale.h"
+#include "app/record/amountedit.h"
 #include "app/record/combos.h"
 #include "app/record/dataset.h"
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
-#include "common/amountedit.h"
 #include "common/report/render.h"
 #include "data/session.h"
 #include "registries/frmcadfornecedores.h"

@@ -1,6 +1,6 @@
 // The amount edit: alignment that shows at once, and the "#,##0.00" form on leaving the field.
 
-#include "common/amountedit.h"
+#include "app/record/amountedit.h"
 #include "common/routines.h"
 
 #include <QImage>

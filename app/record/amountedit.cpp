@@ -1,4 +1,4 @@
-#include "common/amountedit.h"
+#include "app/record/amountedit.h"
 
 #include "common/routines.h"
 
