@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "registries/employeemovements.h"
+#include "registries/core/employeemovements.h"
 
 class AmountEdit;
 class DateEdit;

@@ -29,7 +29,7 @@
 #include "data/connection.h"
 #include "registries/employeereports.h"
 #include "registries/employeetabs.h"
-#include "registries/fornecedorcommands.h"
+#include "registries/core/fornecedorcommands.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
-#include "registries/employeemovements.h"
+#include "registries/core/employeemovements.h"
 
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/tdm.h"
 #include "data/audit.h"
 #include "data/connection.h"
 #include "data/transaction.h"
-#include "registries/fornecedorcommands.h"
 
 namespace EmployeeMovements {
 
@@ -16,13 +14,13 @@ namespace {
 
 // Runs one statement with its values; *found gets whether it returned a row, *row that row.
 bool query(const QString &sql, const QVariantList &values, QString *error, QSqlQuery *out = nullptr) {
-  QSqlQuery q(dm().database());
+  QSqlQuery q(programDatabase());
   if (!execBound(q, sql, values, error)) return false;
   if (out) *out = q;
   return true;
 }
 
-bool audit(const AuditEntry &entry, QString *error) { return Audit::write(entry, error, dm().database()); }
+bool audit(const AuditEntry &entry, QString *error) { return Audit::write(entry, error, programDatabase()); }
 
 QString quantityText(const QVariant &stored) { return QLocale().toString(stored.toDouble()); }
 
@@ -49,7 +47,7 @@ bool addLoan(const Person &person, const QDate &date, bool credit, double amount
         const double before = last.next() ? last.value(0).toDouble() : 0.0;
         last.finish();
         const double balance = credit ? before + amount : before - amount;
-        if (!execBound(dm().database(),
+        if (!execBound(programDatabase(),
                        QStringLiteral("insert into emprestimos (funcionario, data, credito, debito, saldo) "
                                       "values (?, ?, ?, ?, ?)"),
                        {person.code, date, credit ? QVariant(amount) : QVariant(QMetaType(QMetaType::Double)),
@@ -78,7 +76,7 @@ bool deleteLoan(const Person &person, int codigo, QString *error) {
                     isCredit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")},
                    failure))
           return false;
-        return execBound(dm().database(), QStringLiteral("delete from emprestimos where codigo = ?"), {codigo},
+        return execBound(programDatabase(), QStringLiteral("delete from emprestimos where codigo = ?"), {codigo},
                          failure);
       },
       error);
@@ -90,7 +88,7 @@ bool addAbsence(const Person &person, const QDate &date, double quantity, const 
   return inTransaction(
       [&](QString *failure) {
         if (!execBound(
-                dm().database(),
+                programDatabase(),
                 QStringLiteral("insert into faltasfunc (funcionario, data, qtd, tipo, obs) values (?, ?, ?, ?, ?)"),
                 {person.code, date, quantity, justified ? QStringLiteral("FJ") : QStringLiteral("F"),
                  justified ? QVariant(remark.left(40)) : QVariant(QMetaType(QMetaType::QString))},
@@ -118,7 +116,8 @@ bool deleteAbsence(const Person &person, int codigo, QString *error) {
                     obs.isEmpty() ? tipo : tipo + QStringLiteral(" - ") + obs},
                    failure))
           return false;
-        return execBound(dm().database(), QStringLiteral("delete from faltasfunc where codigo = ?"), {codigo}, failure);
+        return execBound(programDatabase(), QStringLiteral("delete from faltasfunc where codigo = ?"), {codigo},
+                         failure);
       },
       error);
 }
@@ -126,7 +125,7 @@ bool deleteAbsence(const Person &person, int codigo, QString *error) {
 bool addOvertime(const Person &person, const QDate &date, double quantity, const QString &typed, QString *error) {
   return inTransaction(
       [&](QString *failure) {
-        if (!execBound(dm().database(),
+        if (!execBound(programDatabase(),
                        QStringLiteral("insert into horasextras (funcionario, data, qtd) values (?, ?, ?)"),
                        {person.code, date, quantity}, failure))
           return false;
@@ -146,7 +145,7 @@ bool deleteOvertime(const Person &person, int codigo, QString *error) {
         const QString history = person.name + QStringLiteral(" - ") + quantityText(row.value(0));
         row.finish();
         if (!audit({u'E', QStringLiteral("Horas Extras"), history, person.code}, failure)) return false;
-        return execBound(dm().database(), QStringLiteral("delete from horasextras where codigo = ?"), {codigo},
+        return execBound(programDatabase(), QStringLiteral("delete from horasextras where codigo = ?"), {codigo},
                          failure);
       },
       error);
@@ -155,7 +154,7 @@ bool deleteOvertime(const Person &person, int codigo, QString *error) {
 bool assignCompany(const Person &seller, const QVariant &company, const QString &companyName, QString *error) {
   return inTransaction(
       [&](QString *failure) {
-        if (!execBound(dm().database(), QStringLiteral("update fornecedores set empresa = ? where codigo = ?"),
+        if (!execBound(programDatabase(), QStringLiteral("update fornecedores set empresa = ? where codigo = ?"),
                        {company, seller.code}, failure))
           return false;
         return audit({u'A', QStringLiteral("FORNECEDOR"), seller.name, seller.code, 0,

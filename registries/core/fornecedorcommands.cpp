@@ -1,5 +1,4 @@
-#include "registries/fornecedorcommands.h"
-
+#include "registries/core/fornecedorcommands.h"
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -7,7 +6,6 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-#include "app/tdm.h"
 #include "data/audit.h"
 #include "data/connection.h"
 #include "data/transaction.h"
@@ -44,7 +42,7 @@ bool prepare(QSqlQuery &q, const QString &sql, QString *error) {
 }  // namespace
 
 CopyResult copyToClients(int codigo, QString *error) {
-  QSqlDatabase db = dm().database();
+  QSqlDatabase db = programDatabase();
   QSqlQuery row(db);
   if (!prepare(row, QStringLiteral("select * from fornecedores where codigo = ?"), error)) return CopyResult::Failed;
   row.addBindValue(codigo);
@@ -110,7 +108,7 @@ QString brokerPhone(const QString &fone) { return digitsOf(fone).left(11); }
 
 bool importBrokers(int *inserted, QString *error) {
   int count = 0;
-  QSqlDatabase db = dm().database();
+  QSqlDatabase db = programDatabase();
   const bool ok = inTransaction(
       [&](QString *failure) {
         QSqlQuery brokers(db);
