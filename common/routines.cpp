@@ -51,6 +51,13 @@ QString sqlNumberText(const QString &text) {
   return result;
 }
 
+QString digitsOf(const QString &text) {
+  QString out;
+  for (const QChar c : text)
+    if (c.isDigit()) out.append(c);
+  return out;
+}
+
 QString removeAccents(const QString &text) {
   static const QString accented = QStringLiteral("áàâäãéèêëíìîïóòôöõúùûüçÁÀÂÄÃÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÇ");
   static const QString plain = QStringLiteral("aaaaaeeeeiiiiooooouuuucAAAAAEEEEIIIIOOOOOUUUUC");

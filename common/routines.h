@@ -29,6 +29,9 @@ double readNumber(const QString &text, QChar decimalSeparator = u',');
 // ("1.234,56" gives "1234.56"); every other character is kept.
 QString sqlNumberText(const QString &text);
 
+// The digits of a text, in their order ("(98) 3232-1234" gives "9832321234").
+QString digitsOf(const QString &text);
+
 // Replaces the accented Portuguese letters (and ç/Ç) by their plain forms; other characters stay.
 QString removeAccents(const QString &text);
 

@@ -2,29 +2,14 @@
 
 #include "data/connection.h"
 #include "data/session.h"
+#include "data/transaction.h"
 
 #include <QDateTime>
 #include <QSqlError>
 #include <QVariant>
 
-namespace {
-
-// Cuts a text to a column width in characters without splitting a surrogate pair.
-QString cut(const QString &text, int width) {
-  if (text.size() <= width) return text;
-  int n = width;
-  if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
-  return text.left(n);
-}
-
-// Never NULL: the required columns take an empty text, and an empty remark stays empty.
-QString text(const QString &value, int width) { return value.isNull() ? QStringLiteral("") : cut(value, width); }
-
-}  // namespace
-
 AuditWriter::AuditWriter(QSqlDatabase db) : query_(db) {
-  prepared_ = query_.prepare(QStringLiteral("CALL sp_i_rastro(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-  if (!prepared_) prepareError_ = serverText(query_.lastError());
+  prepared_ = prepareBound(query_, QStringLiteral("CALL sp_i_rastro(?, ?, ?, ?, ?, ?, ?, ?, ?)"), &prepareError_);
 }
 
 bool AuditWriter::write(const AuditEntry &entry, QString *error) {
@@ -36,13 +21,13 @@ bool AuditWriter::write(const AuditEntry &entry, QString *error) {
   const QString operacao = entry.operacao.isNull() ? QStringLiteral("") : QString(entry.operacao);
   query_.bindValue(0, now.date());
   query_.bindValue(1, now.time().toString(QStringLiteral("hh:mm:ss")));
-  query_.bindValue(2, text(Session::instance().user(), Audit::kOperadorWidth));
-  query_.bindValue(3, text(entry.rotina, Audit::kRotinaWidth));
+  query_.bindValue(2, columnText(Session::instance().user(), Audit::kOperadorWidth));
+  query_.bindValue(3, columnText(entry.rotina, Audit::kRotinaWidth));
   query_.bindValue(4, operacao);
-  query_.bindValue(5, text(entry.historico, Audit::kHistoricoWidth));
+  query_.bindValue(5, columnText(entry.historico, Audit::kHistoricoWidth));
   query_.bindValue(6, entry.favorecido);
   query_.bindValue(7, entry.valor);
-  query_.bindValue(8, text(entry.obs, Audit::kObsWidth));
+  query_.bindValue(8, columnText(entry.obs, Audit::kObsWidth));
   const bool ok = query_.exec();
   if (!ok && error) *error = serverText(query_.lastError());
   // a CALL leaves a status result behind; free it so the connection takes the next statement
@@ -55,6 +40,18 @@ namespace Audit {
 bool write(const AuditEntry &entry, QString *error, QSqlDatabase db) {
   AuditWriter writer(db);
   return writer.write(entry, error);
+}
+
+bool execAudited(const AuditEntry &entry, const QString &sql, const QVariantList &values, QString *error,
+                 QSqlDatabase db) {
+  if (entry.operacao == u'E') return write(entry, error, db) && execBound(db, sql, values, error);
+  return execBound(db, sql, values, error) && write(entry, error, db);
+}
+
+bool commitAudited(const AuditEntry &entry, const QString &sql, const QVariantList &values, QString *error,
+                   QSqlDatabase db) {
+  return inTransaction(
+      db, [&](QString *failure) { return execAudited(entry, sql, values, failure, db); }, error);
 }
 
 QString operationName(QChar operacao) {

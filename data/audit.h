@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include "data/connection.h"
+
 // The audit trail: one `rastro` row per insert, change, settlement, cancellation, deletion or report
 // run. The row is written through sp_i_rastro on the caller's connection and inside the caller's
 // transaction: nothing here begins or commits, so the audit row stands or falls with the write it
@@ -25,7 +27,7 @@ struct AuditEntry {
 // Keep it no longer than the connection it was made for.
 class AuditWriter {
  public:
-  explicit AuditWriter(QSqlDatabase db = QSqlDatabase::database());
+  explicit AuditWriter(QSqlDatabase db = programDatabase());
 
   // Stamps the entry with the workstation's date and time (taken together, just before writing)
   // and the logged-in user, and writes it. Texts longer than their columns are cut, never refused.
@@ -47,7 +49,16 @@ inline constexpr int kHistoricoWidth = 70;
 inline constexpr int kObsWidth = 70;
 
 // One row, one call: the usual way a screen audits its write.
-bool write(const AuditEntry &entry, QString *error = nullptr, QSqlDatabase db = QSqlDatabase::database());
+bool write(const AuditEntry &entry, QString *error = nullptr, QSqlDatabase db = programDatabase());
+
+// Runs one statement that changes the rows `entry` describes and writes its audit row, inside the
+// caller's transaction: the audit row first for a deletion ('E'), while the row it names still
+// exists; after the statement otherwise.
+bool execAudited(const AuditEntry &entry, const QString &sql, const QVariantList &values, QString *error = nullptr,
+                 QSqlDatabase db = programDatabase());
+// The same in a transaction of its own: both are committed, or neither.
+bool commitAudited(const AuditEntry &entry, const QString &sql, const QVariantList &values, QString *error = nullptr,
+                   QSqlDatabase db = programDatabase());
 
 // The long text of an operation letter ("A" → "Alteração"), empty for an unknown letter.
 QString operationName(QChar operacao);

@@ -46,6 +46,14 @@ QString serverText(const QSqlError &error) {
   return decoder.hasError() ? text : mended;
 }
 
+QString columnText(const QString &text, int width) {
+  if (text.isNull()) return QStringLiteral("");
+  if (text.size() <= width) return text;
+  int n = width;
+  if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+  return text.left(n);
+}
+
 QSqlDatabase programDatabase() { return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false); }
 
 bool prepareBound(QSqlQuery &q, const QString &sql, QString *error) {

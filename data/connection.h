@@ -24,6 +24,10 @@ struct ConnectionSettings {
 // message of a failed prepared statement as Latin-1; the server sends UTF-8, so such text is mended here.
 QString serverText(const QSqlError &error);
 
+// A text as a required text column of `width` characters takes it: never NULL, cut to the width
+// without splitting a character in two.
+QString columnText(const QString &text, int width);
+
 // The program's connection (Qt's default connection) as it stands: never opened from here.
 QSqlDatabase programDatabase();
 

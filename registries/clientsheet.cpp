@@ -2,16 +2,11 @@
 
 #include <QList>
 
+#include "common/routines.h"
+
 namespace ClientSheet {
 
 namespace {
-
-QString digitsOf(const QVariant &value) {
-  QString out;
-  for (QChar c : value.toString())
-    if (c.isDigit()) out.append(c);
-  return out;
-}
 
 struct Line {
   QString label;
@@ -29,7 +24,7 @@ constexpr double kValueLeft = 44;
 
 }  // namespace
 
-bool isCompany(const QString &document) { return digitsOf(document).size() > 11; }
+bool isCompany(const QString &document) { return Routines::digitsOf(document).size() > 11; }
 
 QString title(bool company) {
   return company ? QStringLiteral("Relatório de Clientes - Pessoa Jurídica")
@@ -40,13 +35,13 @@ QString postalCode(const QVariant &digits) { return Report::format(digits, QStri
 
 QString telephone(const QVariant &digits) {
   // an 11-digit mobile number takes the extra digit after the area code
-  const bool mobile = digitsOf(digits).size() == 11;
+  const bool mobile = Routines::digitsOf(digits.toString()).size() == 11;
   return Report::format(digits, mobile ? QStringLiteral("(99)99999-9999") : QStringLiteral("(99)9999-9999"));
 }
 
 QString document(const QVariant &digits) {
   return Report::format(
-      digits, digitsOf(digits).size() > 11 ? QStringLiteral("99.999.999/9999-99") : QStringLiteral("999.999.999-99"));
+      digits, Routines::digitsOf(digits.toString()).size() > 11 ? QStringLiteral("99.999.999/9999-99") : QStringLiteral("999.999.999-99"));
 }
 
 Report::Definition definition(bool company) {

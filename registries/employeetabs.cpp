@@ -15,6 +15,7 @@
 #include "app/record/fields.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
+#include "app/tdm.h"
 #include "common/report/render.h"
 #include "common/routines.h"
 #include "registries/employeereports.h"
@@ -265,8 +266,7 @@ std::optional<double> EmployeeTabs::quantity(QLineEdit *edit) {
   }
 }
 
-void EmployeeTabs::deleteRow(Movement &m, const QString &statement,
-                             const std::function<bool(const Person &, int, QString *)> &remove) {
+void EmployeeTabs::deleteRow(Movement &m, const QString &statement, Remove remove) {
   const auto p = person_();
   if (!p || m.rows->row() < 0) return;
   const int codigo = m.rows->value(QStringLiteral("codigo")).toInt();
@@ -274,7 +274,7 @@ void EmployeeTabs::deleteRow(Movement &m, const QString &statement,
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
   QString error;
-  if (!remove(*p, codigo, &error)) Messages::error(error);
+  if (!remove(*p, codigo, &error, dm().database())) Messages::error(error);
   reopen(m, statement);
 }
 

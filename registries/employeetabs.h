@@ -65,9 +65,9 @@ class EmployeeTabs : public QObject {
   };
   Movement makePage(QTabWidget *pages, const QString &caption, const QString &suffix);
   void reopen(Movement &m, const QString &statement);
-  // Asks the deletion question and runs `remove` on the grid's row.
-  void deleteRow(Movement &m, const QString &statement,
-                 const std::function<bool(const EmployeeMovements::Person &, int, QString *)> &remove);
+  // Asks the deletion question and runs `remove` (one of the movements' deletions) on the grid's row.
+  using Remove = bool (*)(const EmployeeMovements::Person &, int codigo, QString *error, QSqlDatabase db);
+  void deleteRow(Movement &m, const QString &statement, Remove remove);
   // The quantity typed, or nothing (a message said why) when it cannot be read.
   std::optional<double> quantity(QLineEdit *edit);
   bool dateReady(DateEdit *date) const;

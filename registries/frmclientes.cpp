@@ -25,13 +25,6 @@ namespace {
 
 const QString kPhoneMask = QStringLiteral("(99)#9999-9999;0;_");
 
-QString onlyDigits(const QString &text) {
-  QString out;
-  for (QChar c : text)
-    if (c.isDigit()) out.append(c);
-  return out;
-}
-
 }  // namespace
 
 TFrmClientes::TFrmClientes(QWidget *parent)
@@ -215,11 +208,11 @@ void TFrmClientes::declareRecord() {
   b.onExit(EdCidade_, [this] { return EdCidadeExit(); });
 }
 
-QString TFrmClientes::documentDigits() const { return onlyDigits(mecgc_->isBlank() ? QString() : mecgc_->value()); }
+QString TFrmClientes::documentDigits() const { return Routines::digitsOf(mecgc_->isBlank() ? QString() : mecgc_->value()); }
 
 void TFrmClientes::showDocument(const QString &stored) {
   // A document stored as digits is shown in its mask; anything else as it was stored.
-  if (!stored.isEmpty() && onlyDigits(stored) == stored) {
+  if (!stored.isEmpty() && Routines::digitsOf(stored) == stored) {
     mecgc_->setEditMask(documentMask(int(stored.size())));
     mecgc_->setValue(stored);
   } else {
@@ -230,7 +223,7 @@ void TFrmClientes::showDocument(const QString &stored) {
 
 void TFrmClientes::showTelephone(MaskedEdit *field, const QString &digits) {
   // A number of 8 digits after the area code leaves the mask's optional ninth place blank.
-  if (digits.size() == 10 && onlyDigits(digits) == digits)
+  if (digits.size() == 10 && Routines::digitsOf(digits) == digits)
     field->setValue(digits.left(2) + QChar(u'_') + digits.mid(2));
   else
     field->setValue(digits);

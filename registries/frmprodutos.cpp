@@ -12,6 +12,7 @@
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "common/routines.h"
+#include "registries/core/produtocommands.h"
 
 namespace {
 
@@ -115,10 +116,10 @@ void TFrmProdutos::btcancelarClick() {
   clearFields();
 }
 
-void TFrmProdutos::updateCurrent(const QString &sql, const QVariant &value) {
+void TFrmProdutos::updateCurrent(const std::function<bool(int codigo, QString *error)> &change) {
   const QVariant code = dataset()->value(QStringLiteral("codigo"));
   QString error;
-  if (!execStatement(sql, {value, code}, &error)) {
+  if (!change(code.toInt(), &error)) {
     Messages::error(error);
     return;
   }
@@ -141,12 +142,12 @@ void TFrmProdutos::DBGrid1KeyF11() {
       return;
     }
   }
-  updateCurrent(QStringLiteral("update produtos set comissao = ? where codigo = ?"), commission);
+  updateCurrent(
+      [commission](int codigo, QString *error) { return ProdutoCommands::setCommission(codigo, commission, error); });
 }
 
 void TFrmProdutos::DBGrid1KeyF12() {
   if (state() != State::Browse || dataset()->row() < 0) return;
   const bool active = dataset()->value(QStringLiteral("ativo")).toString() == QLatin1String("S");
-  updateCurrent(QStringLiteral("update produtos set ativo = ? where codigo = ?"),
-                active ? QStringLiteral("N") : QStringLiteral("S"));
+  updateCurrent([active](int codigo, QString *error) { return ProdutoCommands::setActive(codigo, !active, error); });
 }

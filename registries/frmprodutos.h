@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/record/recordscreen.h"
 
 class QLineEdit;
@@ -25,8 +27,8 @@ class TFrmProdutos : public RecordScreen {
   void afterSave(Mode mode) override;
 
  private:
-  // Runs one update of the current product and shows the list again standing on it.
-  void updateCurrent(const QString &sql, const QVariant &value);
+  // Runs a change of the current product (its code given) and shows the list again standing on it.
+  void updateCurrent(const std::function<bool(int codigo, QString *error)> &change);
 
   QueryCombo *cbseguradora_;
   QLineEdit *ednome_;

@@ -1,8 +1,9 @@
 #include "registries/core/employeemovements.h"
 
 #include <QLocale>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
 
 #include "data/audit.h"
 #include "data/connection.h"
@@ -12,17 +13,27 @@ namespace EmployeeMovements {
 
 namespace {
 
-// Runs one statement with its values; *found gets whether it returned a row, *row that row.
-bool query(const QString &sql, const QVariantList &values, QString *error, QSqlQuery *out = nullptr) {
-  QSqlQuery q(programDatabase());
-  if (!execBound(q, sql, values, error)) return false;
-  if (out) *out = q;
-  return true;
-}
-
-bool audit(const AuditEntry &entry, QString *error) { return Audit::write(entry, error, programDatabase()); }
-
 QString quantityText(const QVariant &stored) { return QLocale().toString(stored.toDouble()); }
+
+// Deletes the row `codigo` of `table`, its audit row made from the `columns` of the row as stored.
+// A row already gone is no failure.
+bool deleteAudited(QSqlDatabase db, const QString &table, const QString &columns, int codigo,
+                   const std::function<AuditEntry(const QSqlRecord &row)> &entry, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *failure) {
+        QSqlQuery row(db);
+        if (!execBound(row, QStringLiteral("select %1 from %2 where codigo = ?").arg(columns, table), {codigo},
+                       failure))
+          return false;
+        if (!row.next()) return true;  // already gone
+        const AuditEntry audit = entry(row.record());
+        row.finish();
+        return Audit::execAudited(audit, QStringLiteral("delete from %1 where codigo = ?").arg(table), {codigo},
+                                  failure, db);
+      },
+      error);
+}
 
 }  // namespace
 
@@ -36,132 +47,96 @@ QString overtimeStatement() {
   return QStringLiteral("select * from horasextras where (funcionario = ?) order by data, codigo");
 }
 
-bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error) {
+bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error, QSqlDatabase db) {
   return inTransaction(
+      db,
       [&](QString *failure) {
-        QSqlQuery last;
-        if (!query(QStringLiteral("select saldo from emprestimos where funcionario = ? "
-                                  "order by codigo desc limit 1 for update"),
-                   {person.code}, failure, &last))
+        QSqlQuery last(db);
+        if (!execBound(last,
+                       QStringLiteral("select saldo from emprestimos where funcionario = ? "
+                                      "order by codigo desc limit 1 for update"),
+                       {person.code}, failure))
           return false;
         const double before = last.next() ? last.value(0).toDouble() : 0.0;
         last.finish();
         const double balance = credit ? before + amount : before - amount;
-        if (!execBound(programDatabase(),
-                       QStringLiteral("insert into emprestimos (funcionario, data, credito, debito, saldo) "
-                                      "values (?, ?, ?, ?, ?)"),
-                       {person.code, date, credit ? QVariant(amount) : QVariant(QMetaType(QMetaType::Double)),
-                        credit ? QVariant(QMetaType(QMetaType::Double)) : QVariant(amount), balance},
-                       failure))
-          return false;
-        return audit({u'I', QStringLiteral("EMPRESTIMO"), person.name, person.code, amount,
-                      credit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")},
-                     failure);
+        return Audit::execAudited(
+            {u'I', QStringLiteral("EMPRESTIMO"), person.name, person.code, amount,
+             credit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")},
+            QStringLiteral("insert into emprestimos (funcionario, data, credito, debito, saldo) "
+                           "values (?, ?, ?, ?, ?)"),
+            {person.code, date, credit ? QVariant(amount) : QVariant(QMetaType(QMetaType::Double)),
+             credit ? QVariant(QMetaType(QMetaType::Double)) : QVariant(amount), balance},
+            failure, db);
       },
       error);
 }
 
-bool deleteLoan(const Person &person, int codigo, QString *error) {
-  return inTransaction(
-      [&](QString *failure) {
-        QSqlQuery row;
-        if (!query(QStringLiteral("select credito, debito from emprestimos where codigo = ?"), {codigo}, failure, &row))
-          return false;
-        if (!row.next()) return true;  // already gone
+bool deleteLoan(const Person &person, int codigo, QString *error, QSqlDatabase db) {
+  return deleteAudited(
+      db, QStringLiteral("emprestimos"), QStringLiteral("credito, debito"), codigo,
+      [&](const QSqlRecord &row) {
         const double credito = row.value(0).toDouble();
         const double debito = row.value(1).toDouble();
-        row.finish();
         const bool isCredit = credito > 0;
-        if (!audit({u'E', QStringLiteral("EMPRESTIMO"), person.name, person.code, isCredit ? credito : debito,
-                    isCredit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")},
-                   failure))
-          return false;
-        return execBound(programDatabase(), QStringLiteral("delete from emprestimos where codigo = ?"), {codigo},
-                         failure);
+        return AuditEntry{
+            u'E',        QStringLiteral("EMPRESTIMO"), person.name,
+            person.code, isCredit ? credito : debito,  isCredit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")};
       },
       error);
 }
 
 bool addAbsence(const Person &person, const QDate &date, double quantity, const QString &typed, const QString &remark,
-                QString *error) {
+                QString *error, QSqlDatabase db) {
   const bool justified = !remark.isEmpty();
-  return inTransaction(
-      [&](QString *failure) {
-        if (!execBound(
-                programDatabase(),
-                QStringLiteral("insert into faltasfunc (funcionario, data, qtd, tipo, obs) values (?, ?, ?, ?, ?)"),
-                {person.code, date, quantity, justified ? QStringLiteral("FJ") : QStringLiteral("F"),
-                 justified ? QVariant(remark.left(40)) : QVariant(QMetaType(QMetaType::QString))},
-                failure))
-          return false;
-        return audit({u'I', QStringLiteral("FALTAS"), person.name + QStringLiteral(" - ") + typed, person.code, 0,
-                      justified ? QStringLiteral("FJ - ") + remark : QStringLiteral("F")},
-                     failure);
-      },
-      error);
+  return Audit::commitAudited(
+      {u'I', QStringLiteral("FALTAS"), person.name + QStringLiteral(" - ") + typed, person.code, 0,
+       justified ? QStringLiteral("FJ - ") + remark : QStringLiteral("F")},
+      QStringLiteral("insert into faltasfunc (funcionario, data, qtd, tipo, obs) values (?, ?, ?, ?, ?)"),
+      {person.code, date, quantity, justified ? QStringLiteral("FJ") : QStringLiteral("F"),
+       justified ? QVariant(remark.left(40)) : QVariant(QMetaType(QMetaType::QString))},
+      error, db);
 }
 
-bool deleteAbsence(const Person &person, int codigo, QString *error) {
-  return inTransaction(
-      [&](QString *failure) {
-        QSqlQuery row;
-        if (!query(QStringLiteral("select qtd, tipo, obs from faltasfunc where codigo = ?"), {codigo}, failure, &row))
-          return false;
-        if (!row.next()) return true;
-        const QString history = person.name + QStringLiteral(" - ") + quantityText(row.value(0));
+bool deleteAbsence(const Person &person, int codigo, QString *error, QSqlDatabase db) {
+  return deleteAudited(
+      db, QStringLiteral("faltasfunc"), QStringLiteral("qtd, tipo, obs"), codigo,
+      [&](const QSqlRecord &row) {
         const QString tipo = row.value(1).toString();
         const QString obs = row.value(2).toString();
-        row.finish();
-        if (!audit({u'E', QStringLiteral("FALTAS"), history, person.code, 0,
-                    obs.isEmpty() ? tipo : tipo + QStringLiteral(" - ") + obs},
-                   failure))
-          return false;
-        return execBound(programDatabase(), QStringLiteral("delete from faltasfunc where codigo = ?"), {codigo},
-                         failure);
+        return AuditEntry{u'E',
+                          QStringLiteral("FALTAS"),
+                          person.name + QStringLiteral(" - ") + quantityText(row.value(0)),
+                          person.code,
+                          0,
+                          obs.isEmpty() ? tipo : tipo + QStringLiteral(" - ") + obs};
       },
       error);
 }
 
-bool addOvertime(const Person &person, const QDate &date, double quantity, const QString &typed, QString *error) {
-  return inTransaction(
-      [&](QString *failure) {
-        if (!execBound(programDatabase(),
-                       QStringLiteral("insert into horasextras (funcionario, data, qtd) values (?, ?, ?)"),
-                       {person.code, date, quantity}, failure))
-          return false;
-        return audit({u'I', QStringLiteral("Horas Extras"), person.name + QStringLiteral(" - ") + typed, person.code},
-                     failure);
+bool addOvertime(const Person &person, const QDate &date, double quantity, const QString &typed, QString *error,
+                 QSqlDatabase db) {
+  return Audit::commitAudited(
+      {u'I', QStringLiteral("Horas Extras"), person.name + QStringLiteral(" - ") + typed, person.code},
+      QStringLiteral("insert into horasextras (funcionario, data, qtd) values (?, ?, ?)"),
+      {person.code, date, quantity}, error, db);
+}
+
+bool deleteOvertime(const Person &person, int codigo, QString *error, QSqlDatabase db) {
+  return deleteAudited(
+      db, QStringLiteral("horasextras"), QStringLiteral("qtd"), codigo,
+      [&](const QSqlRecord &row) {
+        return AuditEntry{u'E', QStringLiteral("Horas Extras"),
+                          person.name + QStringLiteral(" - ") + quantityText(row.value(0)), person.code};
       },
       error);
 }
 
-bool deleteOvertime(const Person &person, int codigo, QString *error) {
-  return inTransaction(
-      [&](QString *failure) {
-        QSqlQuery row;
-        if (!query(QStringLiteral("select qtd from horasextras where codigo = ?"), {codigo}, failure, &row))
-          return false;
-        if (!row.next()) return true;
-        const QString history = person.name + QStringLiteral(" - ") + quantityText(row.value(0));
-        row.finish();
-        if (!audit({u'E', QStringLiteral("Horas Extras"), history, person.code}, failure)) return false;
-        return execBound(programDatabase(), QStringLiteral("delete from horasextras where codigo = ?"), {codigo},
-                         failure);
-      },
-      error);
-}
-
-bool assignCompany(const Person &seller, const QVariant &company, const QString &companyName, QString *error) {
-  return inTransaction(
-      [&](QString *failure) {
-        if (!execBound(programDatabase(), QStringLiteral("update fornecedores set empresa = ? where codigo = ?"),
-                       {company, seller.code}, failure))
-          return false;
-        return audit({u'A', QStringLiteral("FORNECEDOR"), seller.name, seller.code, 0,
-                      QStringLiteral("Repasse: ") + companyName},
-                     failure);
-      },
-      error);
+bool assignCompany(const Person &seller, const QVariant &company, const QString &companyName, QString *error,
+                   QSqlDatabase db) {
+  return Audit::commitAudited(
+      {u'A', QStringLiteral("FORNECEDOR"), seller.name, seller.code, 0, QStringLiteral("Repasse: ") + companyName},
+      QStringLiteral("update fornecedores set empresa = ? where codigo = ?"), {company, seller.code}, error, db);
 }
 
 }  // namespace EmployeeMovements

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
+#include "data/connection.h"
+
 // The movements kept for a person of `fornecedores` who works for the brokerage: loans and their
 // repayments with a running balance (`emprestimos`), absences (`faltasfunc`) and overtime
-// (`horasextras`). Each write runs with its audit row in one transaction.
+// (`horasextras`). Each write runs with its audit row in one transaction, so a failure leaves neither;
+// *error then holds the server's text.
 namespace EmployeeMovements {
 
 struct Person {
@@ -23,21 +27,24 @@ QString overtimeStatement();
 // Appends a loan (credit) or a repayment (debit) whose balance is the person's last balance plus
 // the credit or minus the debit. The last balance is read under a lock, so two workstations
 // entering at once both count.
-bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error);
+bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error,
+             QSqlDatabase db = programDatabase());
 // Deletes one loan row; the balances of the later rows stay as they were.
-bool deleteLoan(const Person &person, int codigo, QString *error);
+bool deleteLoan(const Person &person, int codigo, QString *error, QSqlDatabase db = programDatabase());
 
 // `quantityText` is the quantity as typed, for the audit history. An empty remark records an
 // unjustified absence ("F"); a remark, a justified one ("FJ").
 bool addAbsence(const Person &person, const QDate &date, double quantity, const QString &quantityText,
-                const QString &remark, QString *error);
-bool deleteAbsence(const Person &person, int codigo, QString *error);
+                const QString &remark, QString *error, QSqlDatabase db = programDatabase());
+bool deleteAbsence(const Person &person, int codigo, QString *error, QSqlDatabase db = programDatabase());
 
-bool addOvertime(const Person &person, const QDate &date, double quantity, const QString &quantityText, QString *error);
-bool deleteOvertime(const Person &person, int codigo, QString *error);
+bool addOvertime(const Person &person, const QDate &date, double quantity, const QString &quantityText, QString *error,
+                 QSqlDatabase db = programDatabase());
+bool deleteOvertime(const Person &person, int codigo, QString *error, QSqlDatabase db = programDatabase());
 
 // The company through which a seller's commissions are passed on (`fornecedores.empresa`); a null
 // company clears it.
-bool assignCompany(const Person &seller, const QVariant &company, const QString &companyName, QString *error);
+bool assignCompany(const Person &seller, const QVariant &company, const QString &companyName, QString *error,
+                   QSqlDatabase db = programDatabase());
 
 }  // namespace EmployeeMovements
