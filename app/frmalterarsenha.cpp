@@ -12,7 +12,6 @@
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "common/scramble.h"
-#include "data/connection.h"
 #include "data/session.h"
 
 namespace {
@@ -77,13 +76,8 @@ void TFrmAlterarSenha::showEvent(QShowEvent *event) {
 bool TFrmAlterarSenha::readUser() {
   found_ = false;
   const QString user = Session::instance().user();
-  QSqlQuery q(dm().database());
-  q.prepare(QStringLiteral("select codigo, nome, senha from usuarios where nome = ?"));
-  q.addBindValue(user);
-  if (!q.exec()) {
-    Messages::error(serverText(q.lastError()));
-    return false;
-  }
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("select codigo, nome, senha from usuarios where nome = ?"), {user})) return false;
   // The server's comparison ignores case and accents; the user is the row with exactly that name.
   while (q.next()) {
     if (q.value(1).toString() == user) {
@@ -142,12 +136,7 @@ void TFrmAlterarSenha::btconfirmarClick() {
     Messages::warning(QStringLiteral("Usuário não cadastrado"));
     return;
   }
-  QString error;
-  if (!execBound(dm().database(), QStringLiteral("update usuarios set senha = ? where codigo = ?"),
-                 {confirmada, codigo_}, &error)) {
-    Messages::error(error);
-    return;
-  }
+  if (!dm().exec(QStringLiteral("update usuarios set senha = ? where codigo = ?"), {confirmada, codigo_})) return;
   senha_ = confirmada;
   Messages::information(QStringLiteral("Senha alterada com Sucesso"));
   accept();

@@ -9,14 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "app/messages.h"
 #include "app/tdm.h"
 #include "common/scramble.h"
-#include "data/connection.h"
 #include "data/session.h"
 
 namespace {
@@ -131,13 +129,8 @@ void TFrmBemVindo::focusWithoutExit(QWidget *widget) {
 
 bool TFrmBemVindo::lookUp(const QString &name, UserRow *row) {
   *row = {};
-  QSqlQuery q(dm().database());
-  q.prepare(QStringLiteral("SELECT nome, senha FROM usuarios WHERE nome = ?"));
-  q.addBindValue(name);
-  if (!q.exec()) {
-    Messages::error(serverText(q.lastError()));
-    return false;
-  }
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("SELECT nome, senha FROM usuarios WHERE nome = ?"), {name})) return false;
   // The server's comparison ignores case and accents; the user name must match exactly.
   while (q.next()) {
     if (q.value(0).toString() == name) {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -179,12 +178,7 @@ void TFrmCadUsuarios::afterSave(Mode) { behaviour().focusWithoutExit(buttonBar()
 
 bool TFrmCadUsuarios::nameTaken(const QString &name, QString *error) const {
   QSqlQuery q(dm().database());
-  q.prepare(QStringLiteral("select codigo, nome from usuarios where nome = ?"));
-  q.addBindValue(name);
-  if (!q.exec()) {
-    *error = serverText(q.lastError());
-    return false;
-  }
+  if (!execBound(q, QStringLiteral("select codigo, nome from usuarios where nome = ?"), {name}, error)) return false;
   // The server's comparison ignores case and accents; the login tells names apart exactly.
   while (q.next()) {
     if (q.value(1).toString() != name) continue;
@@ -198,27 +192,14 @@ bool TFrmCadUsuarios::deleteRecord(const QVariant &, QString *error) {
   // Every row with exactly the name shown goes.
   const QString name = ednome->text();
   QSqlQuery q(dm().database());
-  q.prepare(QStringLiteral("select codigo, nome from usuarios where nome = ?"));
-  q.addBindValue(name);
-  if (!q.exec()) {
-    *error = serverText(q.lastError());
-    return false;
-  }
+  if (!execBound(q, QStringLiteral("select codigo, nome from usuarios where nome = ?"), {name}, error)) return false;
   QVariantList codes;
   while (q.next())
     if (q.value(1).toString() == name) codes << q.value(0);
   q.finish();
   QSqlQuery remove(dm().database());
-  if (!remove.prepare(QStringLiteral("delete from usuarios where codigo = ?"))) {
-    *error = serverText(remove.lastError());
-    return false;
-  }
-  for (const QVariant &code : codes) {
-    remove.addBindValue(code);
-    if (!remove.exec()) {
-      *error = serverText(remove.lastError());
-      return false;
-    }
-  }
+  if (!prepareBound(remove, QStringLiteral("delete from usuarios where codigo = ?"), error)) return false;
+  for (const QVariant &code : codes)
+    if (!execPrepared(remove, {code}, error)) return false;
   return true;
 }

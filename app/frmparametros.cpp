@@ -9,7 +9,6 @@
 #include "app/record/fields.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
-#include "data/connection.h"
 
 namespace {
 const QString kUnknown = QStringLiteral("Conta não Cadastrada");
@@ -51,11 +50,8 @@ void TFrmParametros::load() {
     Messages::error(error);
     return;
   }
-  QSqlQuery q(dm().database());
-  if (!q.exec(QStringLiteral("select contacaixa, contabanco from parametros limit 1"))) {
-    Messages::error(serverText(q.lastError()));
-    return;
-  }
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("select contacaixa, contabanco from parametros limit 1"))) return;
   if (q.next()) {
     cbcontacaixa->setCode(q.value(0));
     cbcontabanco->setCode(q.value(1));
@@ -75,11 +71,6 @@ bool TFrmParametros::save() {
     const QVariant c = combo->code();
     return c.isNull() ? QStringLiteral("") : c.toString();
   };
-  QString error;
-  if (!execBound(dm().database(), QStringLiteral("update parametros set contacaixa = ?, contabanco = ?"),
-                 {code(cbcontacaixa), code(cbcontabanco)}, &error)) {
-    Messages::error(error);
-    return false;
-  }
-  return true;
+  return dm().exec(QStringLiteral("update parametros set contacaixa = ?, contabanco = ?"),
+                   {code(cbcontacaixa), code(cbcontabanco)});
 }

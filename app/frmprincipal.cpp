@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
@@ -24,7 +23,6 @@
 #include "app/programlocale.h"
 #include "app/screens.h"
 #include "app/tdm.h"
-#include "data/connection.h"
 #include "data/session.h"
 
 const QString TFrmPrincipal::kBaseCaption = QStringLiteral("Velmora - Sistema Integrado de Gestão");
@@ -208,11 +206,8 @@ void TFrmPrincipal::FormShow() {
 }
 
 void TFrmPrincipal::loadCaption() {
-  QSqlQuery q(dm().database());
-  if (!q.exec(QStringLiteral("SELECT fantasia FROM parametros LIMIT 1"))) {
-    Messages::error(serverText(q.lastError()));
-    return;
-  }
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("SELECT fantasia FROM parametros LIMIT 1"))) return;
   const QString fantasia = q.next() ? q.value(0).toString() : QString();
   setWindowTitle(kBaseCaption + QStringLiteral(": ") + fantasia);
 }

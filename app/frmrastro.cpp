@@ -10,7 +10,6 @@
 #include "common/report/render.h"
 #include "common/report/source.h"
 #include "common/routines.h"
-#include "data/connection.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -151,11 +149,8 @@ void TFrmRastro::buildControls() {
 }
 
 void TFrmRastro::fillOperators() {
-  QSqlQuery q(dm().database());
-  if (!q.exec(QStringLiteral("select nome from usuarios order by nome"))) {
-    Messages::error(serverText(q.lastError()));
-    return;
-  }
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("select nome from usuarios order by nome"))) return;
   while (q.next()) cboperador->addItem(q.value(0).toString());
   cboperador->setCurrentIndex(-1);
 }

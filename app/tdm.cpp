@@ -14,6 +14,19 @@ QSqlDatabase Tdm::database() const { return programDatabase(); }
 
 bool Tdm::isConnected() const { return database().isOpen(); }
 
+bool Tdm::query(QSqlQuery &q, const QString &sql, const QVariantList &values) const {
+  q = QSqlQuery(database());
+  QString error;
+  if (execBound(q, sql, values, &error)) return true;
+  Messages::error(error);
+  return false;
+}
+
+bool Tdm::exec(const QString &sql, const QVariantList &values) const {
+  QSqlQuery q(database());
+  return query(q, sql, values);
+}
+
 void Tdm::disconnect() {
   if (QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection))) database().close();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 #include "data/connection.h"
@@ -20,6 +22,11 @@ class Tdm {
 
   QSqlDatabase database() const;
   bool isConnected() const;
+
+  // The screens' statements on the program's connection, values bound in order. A failure shows the
+  // server's text and gives false. `query` leaves the rows in `q`.
+  bool query(QSqlQuery &q, const QString &sql, const QVariantList &values = {}) const;
+  bool exec(const QString &sql, const QVariantList &values = {}) const;
 
   // Closes the connection, sets it up again from the settings and opens it. On failure *error holds
   // the server's text; nothing is shown.

@@ -40,8 +40,8 @@ QString telephone(const QVariant &digits) {
 }
 
 QString document(const QVariant &digits) {
-  return Report::format(
-      digits, Routines::digitsOf(digits.toString()).size() > 11 ? QStringLiteral("99.999.999/9999-99") : QStringLiteral("999.999.999-99"));
+  return Report::format(digits, Routines::digitsOf(digits.toString()).size() > 11 ? QStringLiteral("99.999.999/9999-99")
+                                                                                  : QStringLiteral("999.999.999-99"));
 }
 
 Report::Definition definition(bool company) {

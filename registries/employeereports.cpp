@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "app/tdm.h"
+#include "data/connection.h"
 #include "common/report/format.h"
 #include "common/report/report.h"
 
@@ -37,7 +38,7 @@ Report::Document loanStatement(const QString &name, const QList<QVariantMap> &ro
 
 Employer employer() {
   QSqlQuery q(dm().database());
-  if (q.exec(QStringLiteral("select razaosocial, cidade from parametros limit 1")) && q.next())
+  if (execBound(q, QStringLiteral("select razaosocial, cidade from parametros limit 1"), {}, nullptr) && q.next())
     return {q.value(0).toString(), q.value(1).toString()};
   return {};
 }

@@ -24,13 +24,6 @@ using EmployeeMovements::Person;
 
 namespace {
 
-QPushButton *button(QWidget *parent, const QString &caption, const QString &name) {
-  auto *b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
 QLabel *shown(QWidget *parent, const QString &name) {
   auto *l = new QLabel(parent);
   l->setObjectName(name);
@@ -97,8 +90,8 @@ EmployeeTabs::EmployeeTabs(QTabWidget *pages, ScreenBehaviour &behaviour, Person
     layout->addWidget(loans_.grid, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btrelatorioE_ = button(p, QStringLiteral("Relatório"), QStringLiteral("btrelatorioE"));
-    auto *sair = button(p, QStringLiteral("Sair"), QStringLiteral("btsairE"));
+    btrelatorioE_ = Fields::button(p, QStringLiteral("Relatório"), QStringLiteral("btrelatorioE"));
+    auto *sair = Fields::button(p, QStringLiteral("Sair"), QStringLiteral("btsairE"));
     buttons->addWidget(btrelatorioE_);
     buttons->addWidget(sair);
     layout->addLayout(buttons);
@@ -142,7 +135,7 @@ EmployeeTabs::EmployeeTabs(QTabWidget *pages, ScreenBehaviour &behaviour, Person
     layout->addWidget(absences_.grid, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *sair = button(p, QStringLiteral("Sair"), QStringLiteral("btsairF"));
+    auto *sair = Fields::button(p, QStringLiteral("Sair"), QStringLiteral("btsairF"));
     buttons->addWidget(sair);
     layout->addLayout(buttons);
     behaviour_.onExit(edqtdF_, [this] { return edqtdFExit(); });
@@ -172,7 +165,7 @@ EmployeeTabs::EmployeeTabs(QTabWidget *pages, ScreenBehaviour &behaviour, Person
     layout->addWidget(overtime_.grid, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *sair = button(p, QStringLiteral("Sair"), QStringLiteral("btsairHE"));
+    auto *sair = Fields::button(p, QStringLiteral("Sair"), QStringLiteral("btsairHE"));
     buttons->addWidget(sair);
     layout->addLayout(buttons);
     behaviour_.onExit(edqtdHE_, [this] { return edqtdHEExit(); });
@@ -206,9 +199,9 @@ EmployeeTabs::EmployeeTabs(QTabWidget *pages, ScreenBehaviour &behaviour, Person
     cbfilialFF_ = Fields::query(p, QStringLiteral("cbfilialFF"), QStringLiteral("Filial não Cadastrada!"));
     Fields::applyRule(cbfilialFF_->lineEdit(), Fields::Case::Upper);
     row->addWidget(cbfilialFF_, 1);
-    auto *atualizar = button(p, QStringLiteral("Atualizar"), QStringLiteral("btatualizar"));
+    auto *atualizar = Fields::button(p, QStringLiteral("Atualizar"), QStringLiteral("btatualizar"));
     row->addWidget(atualizar);
-    auto *sair = button(p, QStringLiteral("Sair"), QStringLiteral("btsairFF"));
+    auto *sair = Fields::button(p, QStringLiteral("Sair"), QStringLiteral("btsairFF"));
     row->addWidget(sair);
     layout->addLayout(row);
     pages->addTab(p, QStringLiteral("Funcionário/Filial"));

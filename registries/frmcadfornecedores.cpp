@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -26,7 +25,6 @@
 #include "app/tdm.h"
 #include "common/report/render.h"
 #include "common/routines.h"
-#include "data/connection.h"
 #include "registries/employeereports.h"
 #include "registries/employeetabs.h"
 #include "registries/core/fornecedorcommands.h"
@@ -67,13 +65,6 @@ QCheckBox *check(QWidget *parent, const QString &caption, const QString &name) {
   auto *c = new QCheckBox(caption, parent);
   c->setObjectName(name);
   return c;
-}
-
-QPushButton *button(QWidget *parent, const QString &caption, const QString &name) {
-  auto *b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
 }
 
 QLineEdit *count(QWidget *parent, const QString &name) {
@@ -213,8 +204,8 @@ void TFrmCadFornecedores::buildGeneral() {
   form.grid()->addWidget(Fields::label(panel, QStringLiteral("Observação"), Memo1_), form.row() + 2, 0);
   form.grid()->addWidget(Memo1_, form.row() + 2, 1, 1, 3);
 
-  btcliente_ = button(this, QStringLiteral("Cliente"), QStringLiteral("btcliente"));
-  btconectar_ = button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
+  btcliente_ = Fields::button(this, QStringLiteral("Cliente"), QStringLiteral("btcliente"));
+  btconectar_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
   addBeside(pages()->widget(1), {btcliente_, btconectar_});
   connect(btcliente_, &QPushButton::clicked, this, [this] {
     if (!behaviour().clickRefused(btcliente_)) btclienteClick();
@@ -254,8 +245,8 @@ void TFrmCadFornecedores::buildEmployee() {
   // The password character of the confidential fields is "*", whatever the style draws.
   for (AmountEdit *e : {edsalario_, edpremio_}) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-  btconectar2_ = button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar2"));
-  btavisoprevio_ = button(this, QStringLiteral("Aviso Prévio"), QStringLiteral("btavisoprevio"));
+  btconectar2_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar2"));
+  btavisoprevio_ = Fields::button(this, QStringLiteral("Aviso Prévio"), QStringLiteral("btavisoprevio"));
   addBeside(page.page, {btconectar2_, btavisoprevio_});
   connect(btconectar2_, &QPushButton::clicked, this, [this] {
     if (!behaviour().clickRefused(btconectar2_)) btconectarClick();
@@ -454,14 +445,11 @@ std::optional<int> TFrmCadFornecedores::shownCode() const {
 
 void TFrmCadFornecedores::openScreen() {
   caption_ = windowTitle();
-  QSqlQuery q(dm().database());
+  QSqlQuery q;
   QList<QPair<QVariant, QString>> companies;
-  if (q.exec(QStringLiteral("select codigo, apelido from fornecedores where tipo = 'J' and coalesce(apelido, '') <> '' "
-                            "order by apelido, codigo"))) {
+  if (dm().query(q, QStringLiteral("select codigo, apelido from fornecedores where tipo = 'J' and "
+                                   "coalesce(apelido, '') <> '' order by apelido, codigo")))
     while (q.next()) companies.append({q.value(0), q.value(1).toString()});
-  } else {
-    Messages::error(serverText(q.lastError()));
-  }
   cbfilial_->setItems(companies);
   movements_->setCompanies(companies);
 
@@ -528,14 +516,12 @@ bool TFrmCadFornecedores::documentExit(MaskedEdit *field, bool company) {
       return false;
     }
     if (!ednome_->text().trimmed().isEmpty()) return true;
-    QSqlQuery q(dm().database());
-    q.prepare(company ? QStringLiteral("SELECT codigo FROM fornecedores WHERE cnpj = ?")
-                      : QStringLiteral("SELECT codigo FROM fornecedores WHERE cpf = ?"));
-    q.addBindValue(digits);
-    if (!q.exec()) {
-      Messages::error(serverText(q.lastError()));
+    QSqlQuery q;
+    if (!dm().query(q,
+                    company ? QStringLiteral("SELECT codigo FROM fornecedores WHERE cnpj = ?")
+                            : QStringLiteral("SELECT codigo FROM fornecedores WHERE cpf = ?"),
+                    {digits}))
       return false;
-    }
     if (!q.next()) return true;
     Messages::information(QStringLiteral("Registro já cadastrado!"));
     btcancelarClick();
@@ -654,13 +640,8 @@ void TFrmCadFornecedores::btavisoprevioClick() {
   const auto code = shownCode();
   QSqlRecord person;
   if (code) {
-    QSqlQuery q(dm().database());
-    q.prepare(QStringLiteral("select * from fornecedores where codigo = ?"));
-    q.addBindValue(*code);
-    if (!q.exec()) {
-      Messages::error(serverText(q.lastError()));
-      return;
-    }
+    QSqlQuery q;
+    if (!dm().query(q, QStringLiteral("select * from fornecedores where codigo = ?"), {*code})) return;
     if (q.next()) person = q.record();
   }
   if (person.isEmpty()) {

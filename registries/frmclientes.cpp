@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -18,7 +17,6 @@
 #include "app/tdm.h"
 #include "common/report/render.h"
 #include "common/routines.h"
-#include "data/connection.h"
 #include "registries/clientsheet.h"
 
 namespace {
@@ -208,7 +206,9 @@ void TFrmClientes::declareRecord() {
   b.onExit(EdCidade_, [this] { return EdCidadeExit(); });
 }
 
-QString TFrmClientes::documentDigits() const { return Routines::digitsOf(mecgc_->isBlank() ? QString() : mecgc_->value()); }
+QString TFrmClientes::documentDigits() const {
+  return Routines::digitsOf(mecgc_->isBlank() ? QString() : mecgc_->value());
+}
 
 void TFrmClientes::showDocument(const QString &stored) {
   // A document stored as digits is shown in its mask; anything else as it was stored.
@@ -249,13 +249,8 @@ bool TFrmClientes::mecgcExit() {
   if (digits.size() == 11 || digits.size() == 14) {
     // a new record: its document must not be another client's
     if (mode() == Mode::Insert && ednome_->text().trimmed().isEmpty()) {
-      QSqlQuery q(dm().database());
-      q.prepare(QStringLiteral("SELECT codigo FROM clientes WHERE cnpj_cpf = ?"));
-      q.addBindValue(digits);
-      if (!q.exec()) {
-        Messages::error(serverText(q.lastError()));
-        return false;
-      }
+      QSqlQuery q;
+      if (!dm().query(q, QStringLiteral("SELECT codigo FROM clientes WHERE cnpj_cpf = ?"), {digits})) return false;
       if (q.next()) {
         Messages::plain(QStringLiteral("Registro já cadastrado!"), QStringLiteral("Velmora"));
         btcancelarClick();
@@ -290,13 +285,8 @@ void TFrmClientes::report() {
     Messages::error(QStringLiteral("Escolha um Destinatário"));
     return;
   }
-  QSqlQuery q(dm().database());
-  q.prepare(QStringLiteral("select * from clientes where codigo = ?"));
-  q.addBindValue(shownKey());
-  if (!q.exec()) {
-    Messages::error(serverText(q.lastError()));
-    return;
-  }
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("select * from clientes where codigo = ?"), {shownKey()})) return;
   const Report::MapSource rows = Report::rowsOf(q);
   const bool company =
       rows.rowCount() > 0 && ClientSheet::isCompany(rows.value(0, QStringLiteral("cnpj_cpf")).toString());

@@ -1,6 +1,5 @@
 #include "app/record/dataset.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "app/messages.h"
@@ -16,15 +15,7 @@ void Dataset::setStatement(const QString &sql, const QVariantList &values) {
 
 bool Dataset::open(QString *error) {
   QSqlQuery q(dm().database());
-  bool ok = q.prepare(sql_);
-  if (ok) {
-    for (const QVariant &v : values_) q.addBindValue(v);
-    ok = q.exec();
-  }
-  if (!ok) {
-    if (error) {
-      *error = serverText(q.lastError());
-    }
+  if (!execBound(q, sql_, values_, error)) {
     close();
     return false;
   }

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 
 namespace Fields {
@@ -152,6 +153,13 @@ QLabel *label(QWidget *parent, const QString &text, QWidget *buddy) {
   auto *l = new QLabel(text, parent);
   if (buddy) l->setBuddy(buddy);
   return l;
+}
+
+QPushButton *button(QWidget *parent, const QString &caption, const QString &name) {
+  auto *b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
 }
 
 }  // namespace Fields

@@ -13,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Builders for the recurring kinds of record field. Each gives the control its objectName (the name
@@ -60,5 +61,7 @@ QueryCombo *query(QWidget *parent, const QString &name, const QString &unknownMe
 MemoEdit *memo(QWidget *parent, const QString &name, int maxLength = 0, Case textCase = Case::AsTyped);
 PasswordEdit *password(QWidget *parent, const QString &name, int maxLength = 6);
 QLabel *label(QWidget *parent, const QString &text, QWidget *buddy = nullptr);
+// A push button that Enter presses only when it has the focus: elsewhere Enter moves to the next field.
+QPushButton *button(QWidget *parent, const QString &caption, const QString &name);
 
 }  // namespace Fields

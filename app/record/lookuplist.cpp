@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -13,7 +12,6 @@
 #include "app/tdm.h"
 #include "data/audit.h"
 #include "data/connection.h"
-#include "data/transaction.h"
 
 LookupListScreen::LookupListScreen(const LookupListDeclaration &declaration, QWidget *parent)
     : QDialog(parent), d_(declaration), behaviour_(new ScreenBehaviour(this)), dataset_(new Dataset(this)) {
@@ -71,31 +69,16 @@ bool LookupListScreen::ednomeExit() {
   const QString name = ednome_->text();
   // a name of blanks only is no entry
   if (name.trimmed().isEmpty()) return true;
-  QSqlQuery q(dm().database());
-  q.prepare(QStringLiteral("select nome from %1 where nome = ?").arg(d_.table));
-  q.addBindValue(name);
-  if (!q.exec()) {
-    Messages::error(serverText(q.lastError()));
-    return true;
-  }
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("select nome from %1 where nome = ?").arg(d_.table), {name})) return true;
   // The server's comparison ignores case, accents and trailing blanks; entries differ by any of them.
   while (q.next())
     if (q.value(0).toString() == name) return true;
 
+  const QString insert = QStringLiteral("insert into %1 (nome) values (?)").arg(d_.table);
   QString error;
-  const bool ok = inTransaction(
-      [&](QString *err) {
-        if (d_.auditOnAdd) {
-          AuditEntry entry;
-          entry.operacao = u'I';
-          entry.rotina = d_.rotina;
-          entry.historico = name;
-          if (!Audit::write(entry, err, dm().database())) return false;
-        }
-        return execBound(dm().database(), QStringLiteral("insert into %1 (nome) values (?)").arg(d_.table), {name},
-                         err);
-      },
-      &error);
+  const bool ok = d_.auditOnAdd ? Audit::commitAudited({u'I', d_.rotina, name}, insert, {name}, &error)
+                                : execBound(dm().database(), insert, {name}, &error);
   if (!ok) {
     Messages::error(error);
     return false;
@@ -111,12 +94,9 @@ void LookupListScreen::DBGrid1KeyF12() {
   if (dataset_->row() < 0) return;
   const QVariant code = dataset_->value(QStringLiteral("codigo"));
   const QString flag = dataset_->value(QStringLiteral("ativo")).toString();
-  QString error;
-  if (!execBound(dm().database(), QStringLiteral("update %1 set ativo = ? where codigo = ?").arg(d_.table),
-                 {flag == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"), code}, &error)) {
-    Messages::error(error);
+  if (!dm().exec(QStringLiteral("update %1 set ativo = ? where codigo = ?").arg(d_.table),
+                 {flag == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"), code}))
     return;
-  }
   // Stays on the entry, so a second F12 turns the same one back.
   reopen(code);
 }
@@ -128,17 +108,8 @@ void LookupListScreen::DBGrid1DblClick() {
   if (refusedInUse(d_.inUse, code)) return;
   if (Messages::ask(d_.deleteText, d_.deleteTitle, d_.deleteButtons, d_.deleteDefault) != QMessageBox::Yes) return;
   QString error;
-  const bool ok = inTransaction(
-      [&](QString *err) {
-        AuditEntry entry;
-        entry.operacao = u'E';
-        entry.rotina = d_.rotina;
-        entry.historico = name;
-        return Audit::write(entry, err, dm().database()) &&
-               execBound(dm().database(), QStringLiteral("delete from %1 where codigo = ?").arg(d_.table), {code}, err);
-      },
-      &error);
-  if (!ok) {
+  if (!Audit::commitAudited({u'E', d_.rotina, name}, QStringLiteral("delete from %1 where codigo = ?").arg(d_.table),
+                            {code}, &error)) {
     Messages::error(error);
     return;
   }

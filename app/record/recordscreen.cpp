@@ -74,9 +74,7 @@ void RecordScreen::buildTabbed(ButtonBar::Buttons buttons) {
   grid_ = new RecordGrid(search);
   grid_->setDataset(dataset_);
   searchLayout->addWidget(grid_, 1);
-  auto *sair = new QPushButton(QStringLiteral("Sair"), search);
-  sair->setObjectName(QStringLiteral("btsair"));
-  sair->setAutoDefault(false);
+  QPushButton *sair = Fields::button(search, QStringLiteral("Sair"), QStringLiteral("btsair"));
   auto *sairRow = new QHBoxLayout;
   sairRow->addStretch();
   sairRow->addWidget(sair);
