@@ -81,13 +81,6 @@ bool insertRows(QString *error) {
   return true;
 }
 
-template <class T>
-T *child(QWidget *screen, const char *name) {
-  T *w = screen->findChild<T *>(QString::fromLatin1(name));
-  if (!w) qFatal("control %s not found", name);
-  return w;
-}
-
 // Types a text key by key, accented letters included (QTest::keyClicks takes ASCII only).
 void type(QWidget *widget, const QString &text) {
   for (const QChar ch : text) {

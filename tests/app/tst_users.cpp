@@ -50,15 +50,6 @@ bool showUser(TFrmCadUsuarios &screen, const QString &name) {
   return edit(&screen, QStringLiteral("ednome"))->text() == name;
 }
 
-// Makes the server refuse the rows of `table` that `when` picks for `event`, with `text`, until allow().
-bool refuse(const QString &event, const QString &table, const QString &when, const QString &text) {
-  QSqlQuery q;
-  return q.exec(QStringLiteral("create or replace trigger tst_refuse before %1 on %2 for each row "
-                               "if %3 then signal sqlstate '45000' set message_text = '%4'; end if")
-                    .arg(event, table, when, text));
-}
-bool allow() { return QSqlQuery().exec(QStringLiteral("drop trigger if exists tst_refuse")); }
-
 }  // namespace
 
 class TestUsers : public QObject {
@@ -104,7 +95,7 @@ void TestUsers::init() {
 
 void TestUsers::cleanup() {
   messages_.reset();
-  QVERIFY(allow());
+  QVERIFY(TestDatabase::allow());
 }
 
 void TestUsers::isRegisteredAndShowsTheFirstUser() {
@@ -356,7 +347,7 @@ void TestUsers::aRefusedDeletionLeavesEveryRow() {
     QVERIFY2(insertUser(QStringLiteral("DUPLO"), QStringLiteral("X"), QStringLiteral("1"), &error), qPrintable(error));
   // the server refuses only the second of the two rows: the first may already be gone when it does
   const int second = rows(QStringLiteral("select max(codigo) from usuarios where nome = 'DUPLO'"));
-  QVERIFY(refuse(QStringLiteral("delete"), QStringLiteral("usuarios"), QStringLiteral("old.codigo = %1").arg(second),
+  QVERIFY(TestDatabase::refuse(QStringLiteral("delete"), QStringLiteral("usuarios"), QStringLiteral("old.codigo = %1").arg(second),
                  QStringLiteral("Exclusão recusada")));
   TFrmCadUsuarios screen;
   QVERIFY(showActive(&screen));
@@ -391,7 +382,7 @@ void TestUsers::passwordChange() {
   QFETCH(QString, message);
   QFETCH(QString, stored);
   if (QByteArray(QTest::currentDataTag()) == "refused by the server")
-    QVERIFY(refuse(QStringLiteral("update"), QStringLiteral("usuarios"), QStringLiteral("true"), message));
+    QVERIFY(TestDatabase::refuse(QStringLiteral("update"), QStringLiteral("usuarios"), QStringLiteral("true"), message));
   TFrmAlterarSenha dialog;
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Alterar Senha"));
   QVERIFY(showActive(&dialog));

@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QtTest>
 
 #include "app/schemainstaller.h"
@@ -20,24 +19,11 @@ namespace {
 // The date the screens send for a date left blank.
 const QDate kBlank(1899, 12, 30);
 
-// Qt's MySQL driver reads the message of a failed prepared statement as Latin-1 although the
-// server sends UTF-8; undo that so the procedures' own messages can be compared.
-QString serverText(const QString &text) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QByteArray bytes = text.toLatin1();
-  const QString decoded = utf8(bytes);
-  return utf8.hasError() || QString::fromLatin1(bytes) != text ? text : decoded;
-}
-
 bool call(const QString &procedure, const QVariantList &values, QString *error = nullptr) {
   QStringList marks;
   for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-  QString message;
-  const bool ok =
-      execBound(QSqlDatabase::database(),
-                QStringLiteral("CALL %1(%2)").arg(procedure, marks.join(QStringLiteral(", "))), values, &message);
-  if (error) *error = serverText(message);
-  return ok;
+  return execBound(QSqlDatabase::database(),
+                   QStringLiteral("CALL %1(%2)").arg(procedure, marks.join(QStringLiteral(", "))), values, error);
 }
 
 #define CALL_OK(procedure, ...)                                                \

@@ -2,8 +2,6 @@
 // Small helpers for driving screens offscreen and reading back what they wrote.
 
 #include <QApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
 #include <QTest>
 #include <QVariant>
@@ -17,6 +15,7 @@
 #include "app/record/screenbehaviour.h"
 #include "common/report/layout.h"
 #include "common/report/render.h"
+#include "tests/support/testdatabase.h"
 
 // Shows the window and waits until it has the keyboard, so focus moves and key clicks act as typed.
 inline bool showActive(QWidget *window) {
@@ -33,42 +32,6 @@ T *child(QObject *parent, const QString &name) {
   if (!w) qFatal("control %s not found", qPrintable(name));
   return w;
 }
-
-// The first column of the first row. A missing row gives the text "<no row>", so that a test
-// expecting a NULL column cannot pass on a row that is not there.
-inline QVariant scalar(const QString &sql, const QVariantList &values = {}) {
-  QSqlQuery q;
-  q.prepare(sql);
-  for (const QVariant &v : values) q.addBindValue(v);
-  if (!q.exec()) qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-  if (!q.isActive() || !q.next()) return QVariant(QStringLiteral("<no row>"));
-  return q.value(0);
-}
-
-// Runs a statement with its values; *id gets the key the server generated for an insert, *error the
-// server's text of a failure.
-inline bool run(const QString &sql, const QVariantList &values, QVariant *id, QString *error) {
-  QSqlQuery q;
-  q.prepare(sql);
-  for (const QVariant &v : values) q.addBindValue(v);
-  if (!q.exec()) {
-    if (error)
-      *error = q.lastError().text();
-    else
-      qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    return false;
-  }
-  if (id) *id = q.lastInsertId();
-  return true;
-}
-inline bool run(const QString &sql, const QVariantList &values = {}, QVariant *id = nullptr) {
-  return run(sql, values, id, nullptr);
-}
-inline bool run(const QString &sql, const QVariantList &values, QString *error) {
-  return run(sql, values, nullptr, error);
-}
-
-inline int rows(const QString &sql, const QVariantList &values = {}) { return scalar(sql, values).toInt(); }
 
 // Types text key by key, accented letters included (QTest::keyClicks takes ASCII only).
 inline void typeText(QWidget *widget, const QString &text) {

@@ -35,3 +35,12 @@ bool TestDatabase::openFresh(const QString &name, QString *error) {
   if (!settings.open(QLatin1String(QSqlDatabase::defaultConnection), error)) return false;
   return SchemaInstaller(QSqlDatabase::database()).apply(error);
 }
+
+bool TestDatabase::refuse(const QString &event, const QString &table, const QString &when, const QString &text) {
+  // A trigger cannot be a prepared statement, nor take bound values: the test's own texts go into it.
+  return QSqlQuery().exec(QStringLiteral("create or replace trigger tst_refuse before %1 on %2 for each row "
+                                         "if %3 then signal sqlstate '45000' set message_text = '%4'; end if")
+                              .arg(event, table, when, text));
+}
+
+bool TestDatabase::allow() { return QSqlQuery().exec(QStringLiteral("drop trigger if exists tst_refuse")); }

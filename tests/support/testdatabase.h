@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 #include "data/connection.h"
 
@@ -13,4 +15,43 @@ class TestDatabase {
   // An empty name is taken from the test program's name.
   static bool openFresh(const QString &name, QString *error);
   static bool openFresh(QString *error) { return openFresh({}, error); }
+
+  // Makes the server refuse, with `text`, the rows of `table` that the condition `when` picks for
+  // `event` ("insert", "update" or "delete"), until allow(): the way to make a write fail half-way.
+  static bool refuse(const QString &event, const QString &table, const QString &when, const QString &text);
+  static bool allow();
 };
+
+// The first column of the first row. A missing row gives the text "<no row>", so that a test
+// expecting a NULL column cannot pass on a row that is not there.
+inline QVariant scalar(const QString &sql, const QVariantList &values = {}) {
+  QSqlQuery q;
+  QString error;
+  if (!execBound(q, sql, values, &error)) qWarning("%s: %s", qPrintable(sql), qPrintable(error));
+  if (!q.isActive() || !q.next()) return QVariant(QStringLiteral("<no row>"));
+  return q.value(0);
+}
+
+// Runs a statement with its values; *id gets the key the server generated for an insert, *error the
+// server's text of a failure.
+inline bool run(const QString &sql, const QVariantList &values, QVariant *id, QString *error) {
+  QSqlQuery q;
+  QString failure;
+  if (!execBound(q, sql, values, &failure)) {
+    if (error)
+      *error = failure;
+    else
+      qWarning("%s: %s", qPrintable(sql), qPrintable(failure));
+    return false;
+  }
+  if (id) *id = q.lastInsertId();
+  return true;
+}
+inline bool run(const QString &sql, const QVariantList &values = {}, QVariant *id = nullptr) {
+  return run(sql, values, id, nullptr);
+}
+inline bool run(const QString &sql, const QVariantList &values, QString *error) {
+  return run(sql, values, nullptr, error);
+}
+
+inline int rows(const QString &sql, const QVariantList &values = {}) { return scalar(sql, values).toInt(); }

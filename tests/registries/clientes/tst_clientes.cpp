@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "app/messages.h"
-#include "app/programlocale.h"
 #include "app/record/amountedit.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
@@ -20,9 +19,9 @@
 #include "data/session.h"
 #include "registries/clientsheet.h"
 #include "registries/frmclientes.h"
-#include "registries/registryscreens.h"
 #include "tests/app/loginfixture.h"
 #include "tests/support/screenhelpers.h"
+#include "tests/support/registryfixture.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
@@ -105,19 +104,17 @@ class TestClientes : public QObject {
 };
 
 void TestClientes::initTestCase() {
-  ProgramLocale::apply(QStringLiteral("pt_BR"));
   QString error;
-  QVERIFY2(TestDatabase::openFresh(&error), qPrintable(error));
+  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
   QVERIFY2(insertUser(QStringLiteral("TESTE"), QStringLiteral("TESTE"), QStringLiteral("5"), &error),
            qPrintable(error));
   Session::instance().login(QStringLiteral("TESTE"));
-  registerRegistryScreens();
 }
 
 void TestClientes::init() {
   messages_ = std::make_unique<ScriptedMessages>();
-  for (const char *table : {"clientes", "rastro", "seguros", "docreceber"})
-    QVERIFY(run(QStringLiteral("delete from ") + QLatin1String(table)));
+  QString error;
+  QVERIFY2(RegistryFixture::clean({"clientes", "rastro", "seguros", "docreceber"}, &error), qPrintable(error));
 }
 
 void TestClientes::cleanup() {

@@ -11,7 +11,6 @@
 #include <QTabWidget>
 
 #include "app/messages.h"
-#include "app/programlocale.h"
 #include "app/record/amountedit.h"
 #include "app/record/combos.h"
 #include "app/record/dataset.h"
@@ -22,6 +21,7 @@
 #include "data/session.h"
 #include "registries/frmcadfornecedores.h"
 #include "tests/support/screenhelpers.h"
+#include "tests/support/registryfixture.h"
 #include "tests/support/testdatabase.h"
 
 class TestFornecedores : public QObject {
@@ -113,20 +113,11 @@ QWidget *focused() { return QApplication::focusWidget(); }
 
 void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
 
-// Makes the server refuse the rows of `table` that `when` picks on insert, with `text`; init() drops it.
-bool refuseInsert(const QString &table, const QString &when, const QString &text) {
-  QSqlQuery q;
-  return q.exec(QStringLiteral("create or replace trigger tst_refuse before insert on %1 for each row "
-                               "if %2 then signal sqlstate '45000' set message_text = '%3'; end if")
-                    .arg(table, when, text));
-}
-
 }  // namespace
 
 void TestFornecedores::initTestCase() {
   QString error;
-  QVERIFY2(TestDatabase::openFresh(&error), qPrintable(error));
-  ProgramLocale::apply(QStringLiteral("pt_BR"));
+  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
   addUser(QStringLiteral("RH"), QStringLiteral("5"), QStringLiteral("5"));
   addUser(QStringLiteral("BALCAO"), QStringLiteral("5"), QStringLiteral("1"));
   for (const QString level : {"0", "1", "2", "3", "4", "5"})
@@ -134,10 +125,9 @@ void TestFornecedores::initTestCase() {
 }
 
 void TestFornecedores::init() {
-  QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger if exists tst_refuse")));
-  for (const char *table : {"fornecedores", "clientes", "corretores", "emprestimos", "faltasfunc", "horasextras",
-                            "rastro", "seguros", "docpagar"})
-    QVERIFY(run(QStringLiteral("delete from %1").arg(QLatin1String(table))));
+  QString error;
+  QVERIFY2(RegistryFixture::clean({"fornecedores", "clientes", "corretores", "emprestimos", "faltasfunc", "horasextras",
+                                   "rastro", "seguros", "docpagar"}, &error), qPrintable(error));
   Session::instance().login(QStringLiteral("RH"));
 }
 
@@ -605,7 +595,7 @@ void TestFornecedores::aRefusedBrokerLeavesNoneImported() {
       "values ('A', ?, '', ?, '1980-05-01', '', '', '', '', '', '', '')");
   QVERIFY(run(insert, {"PRIMEIRO", "111.444.777-35"}));
   QVERIFY(run(insert, {"SEGUNDO", "123.456.789-09"}));
-  QVERIFY(refuseInsert("fornecedores", "new.nome = 'SEGUNDO'", "Corretor recusado"));
+  QVERIFY(TestDatabase::refuse("insert", "fornecedores", "new.nome = 'SEGUNDO'", "Corretor recusado"));
   ScriptedMessages messages;
   auto s = openScreen();
   QTest::keyClick(s->grid(), Qt::Key_F12);
@@ -937,7 +927,7 @@ void TestFornecedores::aRefusedAuditRowUndoesItsWrite() {
   QFETCH(QString, command);
   const int sul = supplier({{"tipo", "J"}, {"cnpj", "11222333000181"}, {"nome", "REPASSE SUL LTDA"}, {"apelido", "SUL"}});
   const int ana = supplier({{"tipo", "F"}, {"nome", "ANA"}, {"funcao", "VENDEDOR"}});
-  QVERIFY(refuseInsert("rastro", "true", "Auditoria recusada"));
+  QVERIFY(TestDatabase::refuse("insert", "rastro", "true", "Auditoria recusada"));
   ScriptedMessages messages;
   auto s = openScreen();
   QStringList expected{"Auditoria recusada"};

@@ -6,14 +6,13 @@
 #include <memory>
 
 #include "app/messages.h"
-#include "app/programlocale.h"
 #include "app/record/dataset.h"
 #include "app/record/lookuplist.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
 #include "data/session.h"
-#include "registries/registryscreens.h"
 #include "tests/support/screenhelpers.h"
+#include "tests/support/registryfixture.h"
 #include "tests/support/testdatabase.h"
 
 // The five lookup lists: adding by name, the exact-name rule, F12, and deleting by double click
@@ -93,14 +92,13 @@ struct ListScreen {
 
 void TestLookupLists::initTestCase() {
   QString error;
-  QVERIFY2(TestDatabase::openFresh(&error), qPrintable(error));
-  ProgramLocale::apply(QStringLiteral("pt_BR"));
-  registerRegistryScreens();
+  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
 }
 
 void TestLookupLists::init() {
   Session::instance().login(QStringLiteral("MARIA"));
-  QVERIFY(run("DELETE FROM seguros") && run("DELETE FROM seguros_clientes") && run("DELETE FROM rastro"));
+  QString error;
+  QVERIFY2(RegistryFixture::clean({"seguros", "seguros_clientes", "rastro"}, &error), qPrintable(error));
 }
 
 void TestLookupLists::addAndDelete_data() {

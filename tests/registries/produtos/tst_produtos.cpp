@@ -7,14 +7,13 @@
 #include <QSqlQuery>
 
 #include "app/messages.h"
-#include "app/programlocale.h"
 #include "app/record/dataset.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
 #include "data/session.h"
 #include "registries/frmprodutos.h"
-#include "registries/registryscreens.h"
 #include "tests/support/screenhelpers.h"
+#include "tests/support/registryfixture.h"
 #include "tests/support/testdatabase.h"
 
 // The products screen: insurer by trade name, save and its audit, the computed insurer column,
@@ -54,13 +53,6 @@ class RecordingMessages : public ScriptedMessages {
   QList<Button> defaults;
   QStringList inputDefaults;
 };
-
-template <class T>
-T *child(QWidget *screen, const char *name) {
-  T *w = screen->findChild<T *>(QString::fromLatin1(name));
-  if (!w) qFatal("control %s not found", name);
-  return w;
-}
 
 void click(QWidget *screen, const char *button) {
   QTest::mouseClick(child<QPushButton>(screen, button), Qt::LeftButton);
@@ -103,15 +95,13 @@ struct Screen {
 
 void TestProdutos::initTestCase() {
   QString error;
-  QVERIFY2(TestDatabase::openFresh(&error), qPrintable(error));
-  ProgramLocale::apply(QStringLiteral("pt_BR"));
-  registerRegistryScreens();
+  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
 }
 
 void TestProdutos::init() {
   Session::instance().login(QStringLiteral("MARIA"));
-  QVERIFY(run("DELETE FROM produtos") && run("DELETE FROM clientes") && run("DELETE FROM seguros") &&
-          run("DELETE FROM rastro"));
+  QString error;
+  QVERIFY2(RegistryFixture::clean({"produtos", "clientes", "seguros", "rastro"}, &error), qPrintable(error));
 }
 
 void TestProdutos::savesAProductUnderTheFirstInsurerOfThatTradeName() {
