@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include "data/connection.h"
 
@@ -55,3 +57,13 @@ inline bool run(const QString &sql, const QVariantList &values, QString *error) 
 }
 
 inline int rows(const QString &sql, const QVariantList &values = {}) { return scalar(sql, values).toInt(); }
+
+// Inserts one row of `table` from column values; gives the key the server made for it.
+inline int insertRow(const QString &table, const QVariantMap &columns) {
+  QStringList marks;
+  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  QVariant id;
+  run(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.keys().join(u','), marks.join(u',')),
+      columns.values(), &id);
+  return id.toInt();
+}

@@ -74,18 +74,7 @@ const QString kProdutores = QStringLiteral("Cadastro de Produtores/Vendedores");
 QPushButton *button(QWidget *s, const QString &name) { return child<QPushButton>(s, name); }
 
 // A row of fornecedores from column values; returns its code.
-int supplier(const QVariantMap &columns) {
-  QStringList names, marks;
-  QVariantList values;
-  for (auto it = columns.begin(); it != columns.end(); ++it) {
-    names << it.key();
-    marks << QStringLiteral("?");
-    values << it.value();
-  }
-  QVariant id;
-  run(QStringLiteral("insert into fornecedores (%1) values (%2)").arg(names.join(','), marks.join(',')), values, &id);
-  return id.toInt();
-}
+int supplier(const QVariantMap &columns) { return insertRow(QStringLiteral("fornecedores"), columns); }
 
 void addUser(const QString &name, const QString &cadastro, const QString &rh) {
   run(QStringLiteral("insert into usuarios (nome, senha, cadastro, tabelas, financeiro, rh) values (?, 'X', ?, '5', '5', ?)"),
@@ -531,18 +520,11 @@ void TestFornecedores::copyIntoClientsOnlyOnce() {
   QTest::mouseClick(button(s.get(), "btcliente"), Qt::LeftButton);
   QCOMPARE(messages.texts(), QStringList{"Deseja Inserir o Fornecedor em Cliente?"});
   QCOMPARE(messages.calls.at(0).title, QStringLiteral("Velmora"));
-  QSqlQuery q;
-  QVERIFY(q.exec("select cnpj_cpf, ie_rg, nome, cidade, fone1, cadastro from clientes where nome = 'JOAO DO PASTEL'"));
-  QVERIFY(q.next());
-  QCOMPARE(q.value(0).toString(), document);
-  QCOMPARE(q.value(1).toString(), registration);
-  QCOMPARE(q.value(2).toString(), QStringLiteral("JOAO DO PASTEL"));
-  QCOMPARE(q.value(3).toString(), QStringLiteral("SAO LUIS"));
-  QCOMPARE(q.value(4).toString(), QStringLiteral("9832321234"));
-  QCOMPARE(q.value(5).toDate(), QDate::currentDate());
-  QCOMPARE(rows("select count(*) from rastro where rotina = 'CLIENTE' and operacao = 'I' and favorecido = 0 "
-                 "and obs = 'Cliente Inserido Via Cad. Fornecedor'"),
+  // the shown supplier became the client (the columns it takes: tst_registries_core)
+  QCOMPARE(rows("select count(*) from clientes where nome = 'JOAO DO PASTEL' and coalesce(cnpj_cpf, '') = ? "
+                 "and coalesce(ie_rg, '') = ?", {document, registration}),
            1);
+  QCOMPARE(rows("select count(*) from rastro where rotina = 'CLIENTE' and operacao = 'I'"), 1);
 
   messages.clear();
   messages.answer(QMessageBox::Yes);
@@ -574,18 +556,7 @@ void TestFornecedores::brokersBecomeSellersOnce() {
     QCOMPARE(rows("select count(*) from fornecedores"), 3);
     QCOMPARE(rows("select count(*) from fornecedores where cpf = '11144477735'"), 1);
   }
-  QSqlQuery q;
-  QVERIFY(q.exec("select tipo, rg, nome, endereco, bairro, cidade, estado, cep, fone1, email, dtnasc, funcao, situacao, "
-                 "apelido from fornecedores where cpf = '11144477735'"));
-  QVERIFY(q.next());
-  const QStringList expected{"F", "111", "CORRETOR PRIMEIRO DA SILVA", "RUA A", "CENTRO", "SAO LUIS", "MA", "65000000",
-                             "9832321234", "um@x.com"};
-  for (int i = 0; i < expected.size(); ++i) QCOMPARE(q.value(i).toString(), expected.at(i));
-  QCOMPARE(q.value(10).toDate(), QDate(1980, 5, 1));
-  QCOMPARE(q.value(11).toString(), QStringLiteral("VENDEDOR"));
-  QCOMPARE(q.value(12).toString(), QStringLiteral("A"));
-  QCOMPARE(q.value(13).toString(), QStringLiteral("CORRETOR PRIMEIRO DA"));  // the first 20 characters
-  QVERIFY(scalar("select dtnasc is null from fornecedores where cpf = '12345678909'").toBool());
+  // what each new seller holds: tst_registries_core
 }
 
 void TestFornecedores::aRefusedBrokerLeavesNoneImported() {
