@@ -16,6 +16,7 @@
 
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
+#include "app/record/likepattern.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/connection.h"
@@ -683,13 +684,14 @@ void RecordScreen::edpesquisaExit() {
   for (const SearchOption &o : searchOptions_)
     if (o.button->isChecked()) option = &o;
   if (!option || option->by == SearchBy::General) return;
-  QString sql = QStringLiteral("select * from %1 where %2 ").arg(table_, option->column);
+  QString sql = QStringLiteral("select * from %1 where ").arg(table_);
   QVariant value = text;
   if (option->by == SearchBy::Contains) {
-    sql += QStringLiteral("like ?");
-    value = QStringLiteral("%") + text + QStringLiteral("%");
+    // What was typed is searched for as it is: its % and _ are no wildcards.
+    sql += LikePattern::condition(option->column);
+    value = LikePattern::contains(text);
   } else {
-    sql += QStringLiteral("= ?");
+    sql += option->column + QStringLiteral(" = ?");
   }
   if (!searchOrder_.isEmpty()) sql += QStringLiteral(" order by ") + searchOrder_;
   dataset_->setStatement(sql, {value});

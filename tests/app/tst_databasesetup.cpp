@@ -14,6 +14,7 @@ class TestDatabaseSetup : public QObject {
   void reportsTheServerTextOfAFailingScript();
   void refusesAnUnusableFirstUser_data();
   void refusesAnUnusableFirstUser();
+  void everyConnectionIsStrict();
 };
 
 static QVariant scalar(const QString &connection, const QString &sql) {
@@ -101,6 +102,26 @@ void TestDatabaseSetup::refusesAnUnusableFirstUser() {
   QVERIFY(!SchemaInstaller(QSqlDatabase::database()).createFirstUser(name, password, &error));
   QVERIFY(!error.isEmpty());
   QCOMPARE(scalar(QLatin1String(QSqlDatabase::defaultConnection), "SELECT COUNT(*) FROM usuarios").toInt(), 0);
+}
+
+void TestDatabaseSetup::everyConnectionIsStrict() {
+  QString error;
+  QVERIFY2(TestDatabase::openFresh(QStringLiteral("t_setup_strict"), &error), qPrintable(error));
+  ConnectionSettings settings = TestDatabase::serverSettings();
+  settings.database = QStringLiteral("t_setup_strict");
+  QVERIFY2(settings.open(QStringLiteral("strict"), &error), qPrintable(error));
+  const QStringList modes = scalar("strict", "SELECT @@SESSION.sql_mode").toString().split(u',');
+  // Strict for every table kind, whatever the server's own setting; zero dates still admitted.
+  QVERIFY2(modes.contains(QStringLiteral("STRICT_ALL_TABLES")), qPrintable(modes.join(u',')));
+  QVERIFY(!modes.contains(QStringLiteral("NO_ZERO_DATE")));
+  QVERIFY(!modes.contains(QStringLiteral("NO_ZERO_IN_DATE")));
+
+  QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
+  // A name longer than its 30 characters is refused, not cut; a zero date is taken as stored rows hold it.
+  QVERIFY(q.exec(QStringLiteral("CREATE TABLE loose (nome VARCHAR(30), data DATE)")));
+  QVERIFY(!q.exec(QStringLiteral("INSERT INTO loose (nome) VALUES (REPEAT('A', 31))")));
+  QVERIFY(q.exec(QStringLiteral("INSERT INTO loose (nome, data) VALUES ('A', '0000-00-00')")));
+  QCOMPARE(scalar("strict", "SELECT COUNT(*) FROM loose").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseSetup)

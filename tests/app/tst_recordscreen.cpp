@@ -150,6 +150,8 @@ class TestRecordScreen : public QObject {
 
   // the tabbed family
   void opensOnTheSearchTabAndFindsContainedNames();
+  void nameSearchTakesWildcardsAsTyped_data();
+  void nameSearchTakesWildcardsAsTyped();
   void checksRunInOrderAndFocusTheirField_data();
   void checksRunInOrderAndFocusTheirField();
   void escapeClosesWithoutSavingOrAudit();
@@ -347,6 +349,33 @@ void TestRecordScreen::opensOnTheSearchTabAndFindsContainedNames() {
   child<QRadioButton>(&screen, QStringLiteral("rbgeral"))->click();
   QCOMPARE(screen.dataset()->rowCount(), 3);
   QCOMPARE(QApplication::focusWidget(), screen.grid());
+}
+
+void TestRecordScreen::nameSearchTakesWildcardsAsTyped_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QStringList>("found");
+  QTest::newRow("percent") << "100%" << QStringList{"100% SEGURO"};
+  QTest::newRow("underscore") << "A_B" << QStringList{"A_B LTDA"};
+  QTest::newRow("backslash") << "C\\D" << QStringList{"C\\D LTDA"};
+  QTest::newRow("exclamation") << "!%" << QStringList{"OI!% LTDA"};
+  QTest::newRow("plain text still anywhere") << "LTDA" << QStringList{"A_B LTDA", "AXB LTDA", "C\\D LTDA", "CD LTDA", "OI!% LTDA"};
+}
+
+void TestRecordScreen::nameSearchTakesWildcardsAsTyped() {
+  QFETCH(QString, typed);
+  QFETCH(QStringList, found);
+  for (const char *name : {"100% SEGURO", "1000 SEGUROS", "A_B LTDA", "AXB LTDA", "C\\D LTDA", "CD LTDA", "OI!% LTDA"})
+    addClient(QString::fromLatin1(name));
+  ClientesDeTeste screen;
+  QVERIFY(showActive(&screen));
+  typeInto(screen.searchField(), typed);
+  pressEnter();
+  QStringList names;
+  for (int row = 0; row < screen.dataset()->rowCount(); ++row) names << screen.grid()->cellText(row, 1);
+  // the server's collation orders the symbols among the letters as it will
+  names.sort();
+  found.sort();
+  QCOMPARE(names, found);
 }
 
 void TestRecordScreen::checksRunInOrderAndFocusTheirField_data() {
