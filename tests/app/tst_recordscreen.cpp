@@ -1,6 +1,8 @@
 #include <QtTest>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -175,6 +177,7 @@ class TestRecordScreen : public QObject {
   // the lookup-list family
   void lookupListAddsOnLeavingTheName();
   void lookupListF12TogglesTheSameEntry();
+  void gridColumnsFitTitlesAndNames();
   void lookupListDeletionIsRefusedWhileASaleUsesIt();
 
  private:
@@ -827,6 +830,25 @@ void TestRecordScreen::lookupListF12TogglesTheSameEntry() {
   QTest::keyClick(grid, Qt::Key_F12);
   QCOMPARE(flag(), QStringLiteral("S"));
   QVERIFY(scalar(QStringLiteral("select ativo from regiao where nome = 'CENTRO'")).isNull());
+}
+
+void TestRecordScreen::gridColumnsFitTitlesAndNames() {
+  const QString name = QStringLiteral("ADMINISTRADORA DE BENEFICIOS DO NORTE");
+  const QString tooLong(70, u'W');
+  QVERIFY(run(QStringLiteral("insert into regiao (nome, ativo) values (?, 'S'), ('SUL', 'N'), (?, 'S')"), {name, tooLong}));
+  LookupListScreen screen(regioes());
+  QVERIFY(showActive(&screen));
+  auto *grid = child<RecordGrid>(&screen, QStringLiteral("DBGrid1"));
+  const QFontMetrics fm = grid->fontMetrics();
+  // Each column as wide as its title and its texts; a very long text stops short of its whole width.
+  QVERIFY(grid->columnWidth(0) >= grid->horizontalHeader()->sectionSizeHint(0));
+  QVERIFY2(grid->columnWidth(1) > fm.horizontalAdvance(name), qPrintable(QString::number(grid->columnWidth(1))));
+  QVERIFY(grid->columnWidth(1) < fm.horizontalAdvance(tooLong));
+  QVERIFY(grid->columnWidth(2) >= grid->horizontalHeader()->sectionSizeHint(2));
+  // The window is wide enough for all of them side by side.
+  QVERIFY2(grid->width() >= grid->contentsWidth(),
+           qPrintable(QStringLiteral("%1 < %2").arg(grid->width()).arg(grid->contentsWidth())));
+  QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestRecordScreen::lookupListDeletionIsRefusedWhileASaleUsesIt() {

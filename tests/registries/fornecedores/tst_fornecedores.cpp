@@ -44,6 +44,7 @@ class TestFornecedores : public QObject {
   void duplicateDocumentCancelsTheNewRecord();
   void sellerNeedsANickname();
   void insertThenChangeWriteTheirColumns();
+  void generalTabShowsEveryFieldInItsOrder();
   void deletionRefusedWhileInUse_data();
   void deletionRefusedWhileInUse();
   void copyIntoClientsOnlyOnce_data();
@@ -396,6 +397,50 @@ void TestFornecedores::sellerNeedsANickname() {
   s->btgravarClick();
   QVERIFY2(messages.calls.isEmpty(), qPrintable(messages.texts().join('|')));
   QCOMPARE(scalar("select apelido from fornecedores where nome = 'JOSE'").toString(), QStringLiteral("ZE"));
+}
+
+void TestFornecedores::generalTabShowsEveryFieldInItsOrder() {
+  const QStringList order{"cbtipo",     "mecgc",    "edie",       "edim",      "mecpf",        "edrg",
+                          "meorgao",    "EdCodigo", "ednome",     "edfantasia", "EdContato",   "EdEndereco",
+                          "EdBairro",   "EdCidade", "cbestado",   "mecep",     "mefone1",      "mefone2",
+                          "mefone3",    "Edemail",  "edhome",     "edapelido", "EdFuncao",     "cbsituacao",
+                          "edbanco",    "edagencia", "edcc",      "chtipocc",  "medtnasc",     "cbsexo",
+                          "edplanoconta", "chpagarvital", "chDebencargos", "Memo1"};
+  ScriptedMessages messages;
+  auto s = openScreen();
+  s->btnovoClick();
+  s->resize(s->minimumSizeHint());
+  QTRY_COMPARE(s->size(), s->minimumSizeHint());
+  QWidget *panel = s->fieldsPanel();
+  QVERIFY(panel->isVisible());
+
+  // Seen whole: inside the panel, and no control drawn over another.
+  QList<QWidget *> shown;
+  for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (w->isVisible()) shown << w;
+  for (const QString &name : order) {
+    QWidget *w = child<QWidget>(panel, name);
+    QVERIFY2(w->isVisible() && panel->rect().contains(w->geometry()), qPrintable(name));
+  }
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j)
+      QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+               qPrintable(shown[i]->objectName() + QStringLiteral(" and ") + shown[j]->objectName() +
+                          QStringLiteral(" overlap")));
+
+  // Reached from the keyboard in the order of entry: the chain that Tab and Enter follow.
+  QStringList reached;
+  QWidget *w = child<QWidget>(panel, QStringLiteral("cbtipo"));
+  for (int steps = 0; steps < 500 && w; ++steps, w = w->nextInFocusChain()) {
+    if (!panel->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+        w->focusProxy())
+      continue;
+    // an editable combo takes the focus through its own edit
+    QWidget *control = qobject_cast<QComboBox *>(w->parentWidget()) ? w->parentWidget() : w;
+    if (reached.contains(control->objectName())) break;
+    reached << control->objectName();
+  }
+  QCOMPARE(reached, order);
 }
 
 void TestFornecedores::insertThenChangeWriteTheirColumns() {
