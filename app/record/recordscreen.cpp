@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/likepattern.h"
@@ -274,6 +276,42 @@ QRadioButton *RecordScreen::addSearchOption(const QString &caption, SearchBy by,
 
 void RecordScreen::useAsLookup(Choose choose) { lookup_ = std::move(choose); }
 
+QString RecordScreen::columnOf(const QWidget *field) const {
+  for (const auto &b : bindings_)
+    if (b->field == field && !b->value) return b->column;
+  return {};
+}
+
+void RecordScreen::limitToColumns() {
+  if (table_.isEmpty()) return;
+  QSqlQuery q(dm().database());
+  // Without the widths the fields keep their own limits; the server still refuses a value too long.
+  if (!execBound(q,
+                 QStringLiteral("select lower(column_name), character_maximum_length from information_schema.columns "
+                                "where table_schema = database() and table_name = ? "
+                                "and character_maximum_length is not null"),
+                 {table_}, nullptr))
+    return;
+  QHash<QString, qint64> widths;
+  while (q.next()) widths.insert(q.value(0).toString(), q.value(1).toLongLong());
+  for (const auto &b : bindings_) {
+    if (!b->field || b->value) continue;
+    const qint64 width = widths.value(b->column.toLower());
+    if (width <= 0 || width > std::numeric_limits<int>::max()) continue;
+    const int limit = int(width);
+    QWidget *w = b->field;
+    if (auto *m = qobject_cast<MaskedEdit *>(w)) {
+      if (m->editMask().isEmpty() && m->maxLength() > limit) m->setMaxLength(limit);  // a mask sets its own
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+      if (e->maxLength() > limit) e->setMaxLength(limit);
+    } else if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit()) {
+      if (c->lineEdit()->maxLength() > limit) c->lineEdit()->setMaxLength(limit);
+    } else if (auto *t = qobject_cast<MemoEdit *>(w)) {
+      if (t->maxLength() == 0 || t->maxLength() > limit) t->setMaxLength(limit);
+    }
+  }
+}
+
 // ---- showing ----
 
 void RecordScreen::showEvent(QShowEvent *event) {
@@ -294,6 +332,7 @@ void RecordScreen::showEvent(QShowEvent *event) {
   }
   if (family_ == Family::Grid) order << grid_;
   for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
+  limitToColumns();
   openScreen();
 }
 
