@@ -385,29 +385,31 @@ void TestReport::scopesOfSumsAndCounts() {
   Definition r;
   Group &g = r.group({"g"});
   g.header.setHeight(5).expr({0, 0, 90, 5}, [](const Context &c) {
-    return QStringLiteral("H %1: %2 / %3").arg(c.text("g")).arg(c.sum("v")).arg(c.count());
+    return QStringLiteral("H %1: %2 / %3").arg(c.text("g")).arg(format(c.sum("v"), "0")).arg(c.count());
   });
   // The inner group keeps its key across the outer break and still starts again there.
   r.group({"h"}).header.setHeight(5).expr({0, 0, 90, 5}, [](const Context &c) {
-    return QStringLiteral("h %1: %2 / %3").arg(c.text("h")).arg(c.sum("v")).arg(c.count());
+    return QStringLiteral("h %1: %2 / %3").arg(c.text("h")).arg(format(c.sum("v"), "0")).arg(c.count());
   });
   r.detail(5).expr({0, 0, 90, 5}, [](const Context &c) {
     return QStringLiteral("D %1: %2 / %3 / %4")
         .arg(c.count())
-        .arg(c.sum("v"))
-        .arg(c.reportSum("v"))
+        .arg(format(c.sum("v"), "0"))
+        .arg(format(c.reportSum("v"), "0"))
         .arg(c.reportCount());
   });
   g.footer.setHeight(5).expr({0, 0, 90, 5}, [](const Context &c) {
     return QStringLiteral("F %1: %2 / %3")
         .arg(c.text("g"))
-        .arg(c.sum([](const Row &row) { return 2 * row.number("v"); }))
-        .arg(c.reportSum("v"));
+        .arg(format(c.sum([](const Row &row) { return row.amount("v") + row.amount("v"); }), "0"))
+        .arg(format(c.reportSum("v"), "0"));
   });
-  r.title(5).expr({0, 0, 90, 5},
-                  [](const Context &c) { return QStringLiteral("T %1 / %2").arg(c.sum("v")).arg(c.count()); });
-  r.summary(5).expr({0, 0, 90, 5},
-                    [](const Context &c) { return QStringLiteral("S %1 / %2").arg(c.sum("v")).arg(c.count()); });
+  r.title(5).expr({0, 0, 90, 5}, [](const Context &c) {
+    return QStringLiteral("T %1 / %2").arg(format(c.sum("v"), "0")).arg(c.count());
+  });
+  r.summary(5).expr({0, 0, 90, 5}, [](const Context &c) {
+    return QStringLiteral("S %1 / %2").arg(format(c.sum("v"), "0")).arg(c.count());
+  });
 
   const QList<QVariantMap> rows{
       {{"g", "a"}, {"h", "x"}, {"v", 1}}, {{"g", "a"}, {"h", "x"}, {"v", 2}}, {{"g", "b"}, {"h", "x"}, {"v", 4}}};
