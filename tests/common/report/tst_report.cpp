@@ -164,12 +164,26 @@ void TestReport::masks_data() {
                                                   << "1,01";
   QTest::newRow("rounding carries into thousands") << QVariant(999.999) << "#,##0.00"
                                                    << "1.000,00";
+  QTest::newRow("half a cent as stored in binary rounds up") << QVariant(2.675) << "#,##0.00"
+                                                            << "2,68";
+  QTest::newRow("minus half a cent") << QVariant(-0.005) << "#,##0.00"
+                                     << "-0,01";
+  QTest::newRow("negative with a prefix") << QVariant(-10.0) << "R$ #,##0.00"
+                                          << "-R$ 10,00";
+  QTest::newRow("a money value") << QVariant::fromValue(Money::fromCentavos(-123456)) << "#,##0.00"
+                                 << "-1.234,56";
+  QTest::newRow("a money value without mask") << QVariant::fromValue(Money::fromCentavos(123456)) << ""
+                                              << "1.234,56";
   QTest::newRow("integer column") << QVariant(1500) << "#,##0.00"
                                   << "1.500,00";
   QTest::newRow("decimal text from the database") << QVariant(QString("1234.5")) << "#,##0.00"
                                                   << "1.234,50";
   QTest::newRow("no grouping") << QVariant(1234.5) << "0.00"
                                << "1234,50";
+  QTest::newRow("no grouping rounds as amounts do") << QVariant(2.675) << "0.00"
+                                                   << "2,68";
+  QTest::newRow("beyond 64 bits") << QVariant(1e20) << "0.00"
+                                  << "100000000000000000000,00";
   QTest::newRow("percent") << QVariant(12.5) << "0.00"
                            << "12,50";
   QTest::newRow("zero padded") << QVariant(42) << "000000"
@@ -184,6 +198,10 @@ void TestReport::masks_data() {
                                   << "R$ 10,00";
   QTest::newRow("optional decimals used") << QVariant(1.5) << "0.##"
                                           << "1,5";
+  QTest::newRow("optional decimals rounded half away from zero") << QVariant(-1.2345) << "0.###"
+                                                                << "-1,235";
+  QTest::newRow("zero padded rounds half away from zero") << QVariant(-42.5) << "000000"
+                                                          << "-000043";
   QTest::newRow("optional decimals dropped") << QVariant(2.0) << "0.##"
                                              << "2";
   QTest::newRow("null amount") << QVariant() << "#,##0.00"
