@@ -8,8 +8,8 @@
 // "dd/MM/yyyy" stops the start.
 namespace ProgramLocale {
 
-// Makes `name` the default locale of the process, loads the toolkit's own translations for it, and
-// returns it.
+// Makes `name` the default locale of the process (and of its reports), loads the toolkit's own
+// translations for it, and returns it.
 QLocale apply(const QString &name);
 
 // Loads the toolkit's translations of `locale` ("Sim", "Não", "Cancelar" on the standard buttons),
