@@ -200,6 +200,8 @@ void TFrmCadFornecedores::buildGeneral() {
     form.grid()->getItemPosition(at, &r, &c, &rows, &columns);
     form.grid()->removeWidget(edplanoconta_);
     auto *cell = new QHBoxLayout;
+    // The hint never squeezes the field below a readable account code.
+    edplanoconta_->setMinimumWidth(edplanoconta_->fontMetrics().horizontalAdvance(QStringLiteral("9.9.9.99.999")) + 16);
     cell->addWidget(edplanoconta_, 1);
     auto *hint = new QLabel(QStringLiteral("F10 consultar"), panel);
     hint->setObjectName(QStringLiteral("lbF10planoconta"));
