@@ -199,7 +199,7 @@ void TFrmRastro::btfiltrarClick() {
     add(QStringLiteral("and (historico like ? escape '!')"), containsPattern(edhistorico->text()));
   if (filled(edobs->text())) add(QStringLiteral("and (obs like ? escape '!')"), containsPattern(edobs->text()));
   if (filled(edvalor->text())) {
-    double amount = 0;
+    Money amount;
     try {
       amount = edvalor->value();  // the shared amount reader: "1.234,50" is 1234.5
     } catch (const Routines::ConversionError &e) {
@@ -207,8 +207,8 @@ void TFrmRastro::btfiltrarClick() {
       behaviour_->focusWithoutExit(edvalor);
       return;
     }
-    // amounts are floating-point: a row matches when it shows as the amount typed, to the centavo
-    add(QStringLiteral("and (abs(valor - ?) < 0.005)"), amount);
+    // rows written before amounts were whole centavos: a row matches when it shows as the amount typed
+    add(QStringLiteral("and (abs(valor - ?) < 0.005)"), amount.toVariant());
   }
   sql << QStringLiteral("order by data, operador, hora");
 

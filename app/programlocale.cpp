@@ -2,11 +2,14 @@
 
 #include <QRegularExpression>
 
+#include "common/report/format.h"
+
 namespace ProgramLocale {
 
 QLocale apply(const QString &name) {
   const QLocale locale(name);
   QLocale::setDefault(locale);
+  Report::setLocale(locale);  // reports print amounts and dates as fields and grids show them
   return locale;
 }
 

@@ -8,7 +8,7 @@
 // "dd/MM/yyyy" stops the start.
 namespace ProgramLocale {
 
-// Makes `name` the default locale of the process and returns it.
+// Makes `name` the default locale of the process (and of its reports) and returns it.
 QLocale apply(const QString &name);
 
 // The locale's long time format without the time-zone part ("HH:mm:ss" for pt-BR).

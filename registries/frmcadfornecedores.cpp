@@ -26,6 +26,7 @@
 #include "app/screens.h"
 #include "app/tdm.h"
 #include "common/report/render.h"
+#include "common/money.h"
 #include "common/routines.h"
 #include "registries/employeereports.h"
 #include "registries/employeetabs.h"
@@ -350,10 +351,11 @@ void TFrmCadFornecedores::declareRecord() {
     Binding &b = bind(e, column);
     b.value = [this, e, column](Mode mode) { return moneyValue(e, column, mode); };
     b.show = [this, e](const QVariant &v) {
-      if (confidential_ || v.isNull() || v.toDouble() == 0)
+      const Money stored = Money::fromStored(v);
+      if (confidential_ || stored.isZero())
         e->clear();
       else
-        e->setValue(v.toDouble());
+        e->setValue(stored);
     };
   }
   bind(eddepartamento_, QStringLiteral("departamento"));
@@ -571,7 +573,7 @@ bool TFrmCadFornecedores::EdFuncaoExit() {
 QVariant TFrmCadFornecedores::moneyValue(AmountEdit *edit, const QString &column, Mode mode) const {
   if (!edit->text().trimmed().isEmpty()) {
     try {
-      return edit->value();
+      return edit->value().toVariant();
     } catch (const Routines::ConversionError &) {
       return QVariant(0.0);  // beforeSave refuses it first
     }

@@ -168,7 +168,7 @@ void TFrmClientes::declareRecord() {
   setAudit(QStringLiteral("CLIENTE"), [this](AuditEntry &entry, const QVariant &key) {
     entry.historico = ednome_->text();
     entry.favorecido = key.toInt();
-    entry.valor = 0;
+    entry.valor = {};
     entry.obs = documentDigits();
   });
 

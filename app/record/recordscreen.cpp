@@ -20,6 +20,7 @@
 #include "app/record/screenbehaviour.h"
 #include "app/connection.h"
 #include "app/tdm.h"
+#include "common/money.h"
 #include "common/routines.h"
 
 namespace {
@@ -327,7 +328,7 @@ void RecordScreen::showFields(const QSqlRecord &row) {
     else if (auto *m = qobject_cast<MaskedEdit *>(w))
       m->setValue(v.toString());
     else if (auto *a = qobject_cast<AmountEdit *>(w))
-      a->setValue(v.isNull() ? 0.0 : v.toDouble());
+      a->setValue(Money::fromStored(v));
     else if (auto *e = qobject_cast<QLineEdit *>(w))
       e->setText(v.toString());
     else if (auto *cc = qobject_cast<CodeCombo *>(w))
@@ -500,7 +501,7 @@ QVariant RecordScreen::fieldValue(const Binding &b, Mode mode) const {
   if (auto *a = qobject_cast<AmountEdit *>(w)) {
     if (a->text().trimmed().isEmpty()) return emptyNull ? QVariant() : QVariant(0.0);
     try {
-      return a->value();
+      return a->value().toVariant();
     } catch (const Routines::ConversionError &) {
       return emptyNull ? QVariant() : QVariant(0.0);  // runChecks refuses it first
     }

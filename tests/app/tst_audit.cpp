@@ -125,7 +125,8 @@ void TestAudit::writesTheRowInsideTheCallersTransaction() {
   QSqlQuery(db).exec("DELETE FROM rastro");
   const QString longHistory = QString(80, u'H');
   const QString longObs = QString(75, u'O');
-  const AuditEntry change{u'A', QStringLiteral("CONTAS CORRENTE X"), longHistory, 12, 1234.5, longObs};
+  const AuditEntry change{u'A', QStringLiteral("CONTAS CORRENTE X"), longHistory, 12, Money::fromCentavos(123450),
+                          longObs};
 
   // rolled back with the caller's write: the routine neither commits nor opens a transaction
   QVERIFY(db.transaction());

@@ -58,6 +58,8 @@ class TestFornecedores : public QObject {
   void employeeChangeNeedsAPerson();
   void movementsWaitWhileARecordIsEdited();
   void loansKeepARunningBalance();
+  void loanBalanceIsExact_data();
+  void loanBalanceIsExact();
   void absencesAreRecordedOnLeaving_data();
   void absencesAreRecordedOnLeaving();
   void overtimeIsRecordedOnLeavingTheQuantity();
@@ -800,6 +802,50 @@ void TestFornecedores::loansKeepARunningBalance() {
   valor->setText(QStringLiteral("5"));
   enter(valor);
   QCOMPARE(grid->cellText(1, 3), QStringLiteral("75,00"));
+}
+
+void TestFornecedores::loanBalanceIsExact_data() {
+  QTest::addColumn<QVariant>("earlier");  // the balance of a row written before amounts were centavos
+  QTest::addColumn<QStringList>("credits");
+  QTest::addColumn<QString>("debit");
+  QTest::newRow("ten credits of 0,10 and a debit of 1,00") << QVariant() << QStringList(10, "0,10") << "1,00";
+  QTest::newRow("an earlier balance summed as doubles") << QVariant(0.1 + 0.2) << QStringList() << "0,30";
+  QTest::newRow("half centavos typed") << QVariant() << QStringList{"0,005", "0,005"} << "0,02";
+}
+
+// Summed as doubles the first case leaves -1.1e-16: a balance that shows 0,00 and is not zero.
+void TestFornecedores::loanBalanceIsExact() {
+  QFETCH(QVariant, earlier);
+  QFETCH(QStringList, credits);
+  QFETCH(QString, debit);
+  const int codigo = supplier({{"tipo", "F"}, {"nome", "TOMADOR"}});
+  if (!earlier.isNull())
+    QVERIFY(run("insert into emprestimos (funcionario, data, credito, saldo) values (?, '2024-01-01', ?, ?)",
+                {codigo, earlier, earlier}));
+  ScriptedMessages messages;
+  auto s = openScreen();
+  showRow(s.get(), codigo);
+  s->pages()->setCurrentWidget(child<QWidget>(s.get(), "tsE"));
+  auto *valor = child<AmountEdit>(s.get(), "edvalorE");
+  auto *grid = child<RecordGrid>(s.get(), "DBGridE");
+  child<MaskedEdit>(s.get(), "medataE")->setFocus();
+  const auto enterAmount = [&](const char *kind, const QString &amount) {
+    child<QRadioButton>(s.get(), kind)->setChecked(true);
+    valor->setFocus();
+    valor->setText(amount);
+    enter(valor);
+  };
+  for (const QString &credit : credits) enterAmount("rbcreditoE", credit);
+  enterAmount("rbdebitoE", debit);
+  QVERIFY2(messages.calls.isEmpty(), qPrintable(messages.texts().join('|')));
+
+  const int last = grid->model()->rowCount() - 1;
+  QCOMPARE(last, int(credits.size()) + (earlier.isNull() ? 0 : 1));
+  QCOMPARE(grid->cellText(last, 3), QStringLiteral("0,00"));
+  // exactly zero: QCOMPARE would take anything below 1e-12 for zero
+  const double balance =
+      scalar("select saldo from emprestimos where funcionario = ? order by codigo desc limit 1", {codigo}).toDouble();
+  QVERIFY2(balance == 0.0, qPrintable(QString::number(balance, 'g', 17)));
 }
 
 void TestFornecedores::absencesAreRecordedOnLeaving_data() {
