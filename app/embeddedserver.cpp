@@ -202,6 +202,10 @@ bool EmbeddedServer::makePrivateFolder(const QString &path, QString *error) {
   return true;
 }
 
+QString EmbeddedServer::unwritableMessage() const {
+  return QStringLiteral("A pasta de dados %1 não pode ser gravada.\nVerifique as permissões da pasta.").arg(folder_);
+}
+
 QString EmbeddedServer::dataPath() const { return folder_ + QStringLiteral("/data"); }
 QString EmbeddedServer::pidPath() const { return folder_ + QStringLiteral("/mariadb.pid"); }
 QString EmbeddedServer::tmpPath() const { return folder_ + QStringLiteral("/tmp"); }
@@ -318,8 +322,7 @@ bool EmbeddedServer::initialise(const QString &installDb, QString *error) {
     QDir(folder.filePath(left)).removeRecursively();
   QTemporaryDir fresh(folder_ + QStringLiteral("/data.init-XXXXXX"));
   if (!fresh.isValid()) {
-    *error =
-        QStringLiteral("A pasta de dados %1 não pode ser gravada.\nVerifique as permissões da pasta.").arg(folder_);
+    *error = unwritableMessage();
     return false;
   }
   QStringList args{QStringLiteral("--no-defaults"),
@@ -432,16 +435,14 @@ bool EmbeddedServer::start(QString *error, const std::function<bool(QString *)> 
   }
   // The parents as the user's other folders; the data folder and the socket's folder for this user alone.
   if (!QDir().mkpath(QFileInfo(folder_).absolutePath())) {
-    *error =
-        QStringLiteral("A pasta de dados %1 não pode ser gravada.\nVerifique as permissões da pasta.").arg(folder_);
+    *error = unwritableMessage();
     return false;
   }
   if (!makePrivateFolder(folder_, error)) return false;
   {
     QTemporaryFile probe(folder_ + QStringLiteral("/.write-test-XXXXXX"));
     if (!probe.open()) {
-      *error =
-          QStringLiteral("A pasta de dados %1 não pode ser gravada.\nVerifique as permissões da pasta.").arg(folder_);
+      *error = unwritableMessage();
       return false;
     }
   }

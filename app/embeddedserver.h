@@ -86,6 +86,7 @@ class EmbeddedServer {
   bool initialise(const QString &installDb, QString *error);
   bool waitUntilAnswering(qint64 pid, int seconds, QString *error);
   QString errorLogTail() const;
+  QString unwritableMessage() const;
 
   QString folder_;
   QString socketPath_;
