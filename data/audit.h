@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include "common/money.h"
 #include "data/connection.h"
 
 // The audit trail: one `rastro` row per insert, change, settlement, cancellation, deletion or report
@@ -19,7 +20,7 @@ struct AuditEntry {
   QString rotina = {};     // kind of record or process, stored exactly as given ("DOC. RECEBER", "REGIÃO")
   QString historico = {};  // what was touched, in words
   int favorecido = 0;      // code of the party concerned, or 0
-  double valor = 0;        // amount concerned, or 0
+  Money valor = {};        // amount concerned, or 0
   QString obs = {};        // remark, may be empty
 };
 

@@ -5,6 +5,7 @@
 #include "common/spreadsheet/sheetsource.h"
 #include "common/spreadsheet/xlsxsheetscan.h"
 
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -231,7 +232,8 @@ class SheetPatcher {
       out.writeEndElement();
       out.writeEndElement();
     } else if (std::isfinite(cell.number)) {
-      out.writeTextElement(tag("v"), QString::number(cell.number, 'g', 17));
+      // the shortest text that reads back to the same double: 2.68, not 2.6800000000000002
+      out.writeTextElement(tag("v"), QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
     }
     out.writeEndElement();
   }

@@ -47,7 +47,7 @@ QString overtimeStatement() {
   return QStringLiteral("select * from horasextras where (funcionario = ?) order by data, codigo");
 }
 
-bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error, QSqlDatabase db) {
+bool addLoan(const Person &person, const QDate &date, bool credit, Money amount, QString *error, QSqlDatabase db) {
   return inTransaction(
       db,
       [&](QString *failure) {
@@ -57,17 +57,18 @@ bool addLoan(const Person &person, const QDate &date, bool credit, double amount
                                       "order by codigo desc limit 1 for update"),
                        {person.code}, failure))
           return false;
-        const double before = last.next() ? last.value(0).toDouble() : 0.0;
+        // whole centavos, so the balance of equal credits and debits is exactly zero
+        const Money before = last.next() ? Money::fromStored(last.value(0)) : Money();
         last.finish();
-        const double balance = credit ? before + amount : before - amount;
-        return Audit::execAudited(
-            {u'I', QStringLiteral("EMPRESTIMO"), person.name, person.code, amount,
-             credit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")},
-            QStringLiteral("insert into emprestimos (funcionario, data, credito, debito, saldo) "
-                           "values (?, ?, ?, ?, ?)"),
-            {person.code, date, credit ? QVariant(amount) : QVariant(QMetaType(QMetaType::Double)),
-             credit ? QVariant(QMetaType(QMetaType::Double)) : QVariant(amount), balance},
-            failure, db);
+        const Money balance = credit ? before + amount : before - amount;
+        const QVariant none(QMetaType(QMetaType::Double));
+        return Audit::execAudited({u'I', QStringLiteral("EMPRESTIMO"), person.name, person.code, amount,
+                                   credit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")},
+                                  QStringLiteral("insert into emprestimos (funcionario, data, credito, debito, saldo) "
+                                                 "values (?, ?, ?, ?, ?)"),
+                                  {person.code, date, credit ? amount.toVariant() : none,
+                                   credit ? none : amount.toVariant(), balance.toVariant()},
+                                  failure, db);
       },
       error);
 }
@@ -76,9 +77,9 @@ bool deleteLoan(const Person &person, int codigo, QString *error, QSqlDatabase d
   return deleteAudited(
       db, QStringLiteral("emprestimos"), QStringLiteral("credito, debito"), codigo,
       [&](const QSqlRecord &row) {
-        const double credito = row.value(0).toDouble();
-        const double debito = row.value(1).toDouble();
-        const bool isCredit = credito > 0;
+        const Money credito = Money::fromStored(row.value(0));
+        const Money debito = Money::fromStored(row.value(1));
+        const bool isCredit = credito > Money();
         return AuditEntry{
             u'E',        QStringLiteral("EMPRESTIMO"), person.name,
             person.code, isCredit ? credito : debito,  isCredit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")};
@@ -90,7 +91,7 @@ bool addAbsence(const Person &person, const QDate &date, double quantity, const 
                 QString *error, QSqlDatabase db) {
   const bool justified = !remark.isEmpty();
   return Audit::commitAudited(
-      {u'I', QStringLiteral("FALTAS"), person.name + QStringLiteral(" - ") + typed, person.code, 0,
+      {u'I', QStringLiteral("FALTAS"), person.name + QStringLiteral(" - ") + typed, person.code, Money(),
        justified ? QStringLiteral("FJ - ") + remark : QStringLiteral("F")},
       QStringLiteral("insert into faltasfunc (funcionario, data, qtd, tipo, obs) values (?, ?, ?, ?, ?)"),
       {person.code, date, quantity, justified ? QStringLiteral("FJ") : QStringLiteral("F"),
@@ -108,7 +109,7 @@ bool deleteAbsence(const Person &person, int codigo, QString *error, QSqlDatabas
                           QStringLiteral("FALTAS"),
                           person.name + QStringLiteral(" - ") + quantityText(row.value(0)),
                           person.code,
-                          0,
+                          Money(),
                           obs.isEmpty() ? tipo : tipo + QStringLiteral(" - ") + obs};
       },
       error);
@@ -134,9 +135,10 @@ bool deleteOvertime(const Person &person, int codigo, QString *error, QSqlDataba
 
 bool assignCompany(const Person &seller, const QVariant &company, const QString &companyName, QString *error,
                    QSqlDatabase db) {
-  return Audit::commitAudited(
-      {u'A', QStringLiteral("FORNECEDOR"), seller.name, seller.code, 0, QStringLiteral("Repasse: ") + companyName},
-      QStringLiteral("update fornecedores set empresa = ? where codigo = ?"), {company, seller.code}, error, db);
+  return Audit::commitAudited({u'A', QStringLiteral("FORNECEDOR"), seller.name, seller.code, Money(),
+                               QStringLiteral("Repasse: ") + companyName},
+                              QStringLiteral("update fornecedores set empresa = ? where codigo = ?"),
+                              {company, seller.code}, error, db);
 }
 
 }  // namespace EmployeeMovements

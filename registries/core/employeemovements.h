@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/money.h"
 #include "data/connection.h"
 
 // The movements kept for a person of `fornecedores` who works for the brokerage: loans and their
@@ -27,7 +28,7 @@ QString overtimeStatement();
 // Appends a loan (credit) or a repayment (debit) whose balance is the person's last balance plus
 // the credit or minus the debit. The last balance is read under a lock, so two workstations
 // entering at once both count.
-bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error,
+bool addLoan(const Person &person, const QDate &date, bool credit, Money amount, QString *error,
              QSqlDatabase db = programDatabase());
 // Deletes one loan row; the balances of the later rows stay as they were.
 bool deleteLoan(const Person &person, int codigo, QString *error, QSqlDatabase db = programDatabase());

@@ -55,7 +55,7 @@ CopyResult copyToClients(int codigo, QString *error, QSqlDatabase db) {
   for (const auto &[column, width] : columns) values << fit(f.value(QLatin1String(column)), width);
   values << QDate::currentDate();  // a client's registration date, as every new client has
   const bool copied = Audit::commitAudited(
-      {u'I', QStringLiteral("CLIENTE"), nome, 0, 0, QStringLiteral("Cliente Inserido Via Cad. Fornecedor")},
+      {u'I', QStringLiteral("CLIENTE"), nome, 0, Money(), QStringLiteral("Cliente Inserido Via Cad. Fornecedor")},
       QStringLiteral(
           "insert into clientes (cnpj_cpf, ie_rg, nome, fantasia, contato, endereco, bairro, cidade, estado, "
           "cep, fone1, fone2, fone3, email, homepage, obs, cadastro) "

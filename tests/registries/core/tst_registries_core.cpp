@@ -98,8 +98,8 @@ QStringList stored(const QString &table, const Movements &m) {
 // Runs one of the movement commands on ANA's rows.
 bool runMovement(const QString &command, const Movements &m, QString *error) {
   const QDate day(2024, 2, 1);
-  if (command == "loan credit") return EmployeeMovements::addLoan(m.ana, day, true, 50.25, error);
-  if (command == "loan debit") return EmployeeMovements::addLoan(m.ana, day, false, 30.5, error);
+  if (command == "loan credit") return EmployeeMovements::addLoan(m.ana, day, true, Money::fromCentavos(5025), error);
+  if (command == "loan debit") return EmployeeMovements::addLoan(m.ana, day, false, Money::fromCentavos(3050), error);
   if (command == "loan deletion") return EmployeeMovements::deleteLoan(m.ana, m.loan, error);
   if (command == "deletion of a loan already gone") return EmployeeMovements::deleteLoan(m.ana, m.loan + 1000, error);
   if (command == "absence") return EmployeeMovements::addAbsence(m.ana, day, 1, "1", {}, error);
@@ -342,14 +342,23 @@ void TestRegistriesCore::movementIsWrittenWithItsAuditRowOrNotAtAll() {
 }
 
 void TestRegistriesCore::loanBalancesRunOnPerPerson_data() {
-  QTest::addColumn<QStringList>("steps");     // person and amount: "A+100" a credit to ANA, "B-30" a debit of BIA
-  QTest::addColumn<QStringList>("balances");  // each row's balance, in the order entered
+  // "A+100" a credit of 100,00 to ANA, "B-30" a debit of BIA, "x1" deletes the first row, "A=0.3" an
+  // earlier row of ANA's whose balance was stored as that double
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QStringList>("balances");  // each row's stored balance, in the order entered
   QTest::newRow("credits and debits") << QStringList{"A+100", "A-30", "A+5"} << QStringList{"A100", "A70", "A75"};
   QTest::newRow("a debit beyond the balance") << QStringList{"A+10", "A-25"} << QStringList{"A10", "A-15"};
   QTest::newRow("each person their own") << QStringList{"A+100", "B+40", "A-30", "B-40"}
                                          << QStringList{"A100", "B40", "A70", "B0"};
   QTest::newRow("a deleted row leaves the balances, the next goes on from the last")
       << QStringList{"A+100", "A-30", "x1", "A+5"} << QStringList{"A70", "A75"};
+  // summed as doubles these would leave -1.1e-16 and 5.5e-17: balances that show 0,00 and are not zero
+  QTest::newRow("ten credits of 0,10 and a debit of 1,00 end at exactly zero")
+      << (QStringList(10, "A+0,10") << "A-1,00")
+      << QStringList{"A0.1", "A0.2", "A0.3", "A0.4", "A0.5", "A0.6", "A0.7", "A0.8", "A0.9", "A1", "A0"};
+  QTest::newRow("an earlier balance summed as doubles goes on in centavos")
+      << QStringList{QString("A=%1").arg(0.1 + 0.2, 0, 'g', 17), "A-0,30"}
+      << QStringList{"A0.30000000000000004", "A0"};
 }
 
 void TestRegistriesCore::loanBalancesRunOnPerPerson() {
@@ -365,8 +374,12 @@ void TestRegistriesCore::loanBalancesRunOnPerPerson() {
       QVERIFY2(EmployeeMovements::deleteLoan(people['A'], first, &error), qPrintable(error));
       continue;
     }
-    const double amount = step.mid(2).toDouble();
-    QVERIFY2(EmployeeMovements::addLoan(people[step.at(0)], QDate(2024, 3, 1), step.at(1) == '+', amount, &error),
+    const Person person = people[step.at(0)];
+    if (step.at(1) == '=') {
+      insertRow("emprestimos", {{"funcionario", person.code}, {"data", QDate(2024, 1, 1)}, {"saldo", step.mid(2).toDouble()}});
+      continue;
+    }
+    QVERIFY2(EmployeeMovements::addLoan(person, QDate(2024, 3, 1), step.at(1) == '+', Money::parse(step.mid(2)), &error),
              qPrintable(error));
   }
   QCOMPARE(column("select concat(if(funcionario = ?, 'A', 'B'), saldo) from emprestimos order by codigo",
