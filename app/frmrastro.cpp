@@ -10,7 +10,6 @@
 #include "app/tdm.h"
 #include "common/report/render.h"
 #include "common/report/source.h"
-#include "common/routines.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -191,16 +190,13 @@ void TFrmRastro::btfiltrarClick() {
     add(QStringLiteral("and (%1)").arg(LikePattern::condition(QStringLiteral("obs"))),
         LikePattern::contains(edobs->text()));
   if (filled(edvalor->text())) {
-    Money amount;
-    try {
-      amount = edvalor->value();  // the shared amount reader: "1.234,50" is 1234.5
-    } catch (const Routines::ConversionError &e) {
-      Messages::error(QString::fromStdString(e.what()));
+    const std::optional<Money> amount = edvalor->checkedValue();  // "1.234,50" is 1234.5
+    if (!amount) {
       behaviour_->focusWithoutExit(edvalor);
       return;
     }
     // rows written before amounts were whole centavos: a row matches when it shows as the amount typed
-    add(QStringLiteral("and (abs(valor - ?) < 0.005)"), amount.toVariant());
+    add(QStringLiteral("and (abs(valor - ?) < 0.005)"), amount->toVariant());
   }
   sql << QStringLiteral("order by data, operador, hora");
 

@@ -277,15 +277,10 @@ bool EmployeeTabs::edvalorEExit() {
   const QString text = edvalorE_->text().trimmed();
   const auto p = person_();
   if (text.isEmpty() || !p || !dateReady(medataE_)) return true;
-  Money amount;
-  try {
-    amount = edvalorE_->value();
-  } catch (const Routines::ConversionError &e) {
-    Messages::error(QString::fromUtf8(e.what()));
-    return false;
-  }
+  const std::optional<Money> amount = edvalorE_->checkedValue();
+  if (!amount) return false;
   QString error;
-  if (!EmployeeMovements::addLoan(*p, medataE_->date(), rbcreditoE_->isChecked(), amount, &error)) {
+  if (!EmployeeMovements::addLoan(*p, medataE_->date(), rbcreditoE_->isChecked(), *amount, &error)) {
     Messages::error(error);
     return false;  // the amount stays, to be entered again
   }

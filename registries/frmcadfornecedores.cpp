@@ -559,29 +559,12 @@ bool TFrmCadFornecedores::EdFuncaoExit() {
 
 QVariant TFrmCadFornecedores::moneyValue(AmountEdit *edit, const QString &column, Mode mode) const {
   if (!edit->text().trimmed().isEmpty()) {
-    try {
-      return edit->value().toVariant();
-    } catch (const Routines::ConversionError &) {
-      return QVariant(0.0);  // beforeSave refuses it first
-    }
+    const std::optional<Money> amount = edit->readValue();  // the save's checks refuse a text that cannot be read
+    return amount ? amount->toVariant() : QVariant(0.0);
   }
   // A user who may not see the amount was shown an empty field: the stored amount stays.
   if (mode == Mode::Change && confidential_) return shownRecord().value(column);
   return QVariant(0.0);
-}
-
-bool TFrmCadFornecedores::beforeSave() {
-  for (AmountEdit *e : {edsalario_, edpremio_}) {
-    if (e->text().trimmed().isEmpty()) continue;
-    try {
-      e->value();
-    } catch (const Routines::ConversionError &error) {
-      Messages::error(QString::fromUtf8(error.what()));
-      focusField(e);
-      return false;
-    }
-  }
-  return true;
 }
 
 // ---- the commands ----

@@ -44,7 +44,6 @@ class TFrmCadFornecedores : public RecordScreen {
   void showFields(const QSqlRecord &row) override;
   void clearFields() override;
   void clearForNew() override;
-  bool beforeSave() override;
   void report() override;
 
  private:

@@ -1,5 +1,6 @@
 #include "app/record/amountedit.h"
 
+#include "app/messages.h"
 #include "common/routines.h"
 
 #include <QFocusEvent>
@@ -29,15 +30,26 @@ Money AmountEdit::value() const {
   return Money::parse(text(), locale());
 }
 
+std::optional<Money> AmountEdit::readValue() const {
+  try {
+    return value();
+  } catch (const Routines::ConversionError &) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Money> AmountEdit::checkedValue() const {
+  const std::optional<Money> amount = readValue();
+  if (!amount) Messages::error(QString::fromUtf8(Routines::ConversionError(text()).what()));
+  return amount;
+}
+
 void AmountEdit::setValue(Money value) { setText(value.toString(locale())); }
 
 void AmountEdit::formatText() {
   if (text().isEmpty()) return;
-  try {
-    setValue(value());
-  } catch (const Routines::ConversionError &) {
-    // Kept as typed: no exception may leave an event handler.
-  }
+  // A text that cannot be read is kept as typed.
+  if (const std::optional<Money> amount = readValue()) setValue(*amount);
 }
 
 void AmountEdit::focusOutEvent(QFocusEvent *event) {

@@ -7,6 +7,7 @@
 #include "common/money.h"
 
 #include <QLineEdit>
+#include <optional>
 
 class AmountEdit : public QLineEdit {
   Q_OBJECT
@@ -25,6 +26,11 @@ class AmountEdit : public QLineEdit {
   // The amount shown, to the centavo (what the field shows once left): 0 for an empty field;
   // throws Routines::ConversionError for a text that cannot be read.
   Money value() const;
+  // value() without the exception: nothing for a text that cannot be read.
+  std::optional<Money> readValue() const;
+  // readValue(), saying why (the reader's message, as an error box) when the text cannot be read:
+  // the check every screen runs before it uses a typed amount.
+  std::optional<Money> checkedValue() const;
   // Shows the amount as "#,##0.00".
   void setValue(Money value);
 

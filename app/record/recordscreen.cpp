@@ -23,7 +23,6 @@
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "common/money.h"
-#include "common/routines.h"
 #include "data/connection.h"
 #include "data/transaction.h"
 
@@ -505,22 +504,19 @@ bool RecordScreen::runChecks() {
       return false;
     }
   }
-  // The field kinds' own rules: a mistyped date or amount is never stored as blank or 0.
+  // The field kinds' own rules: a mistyped date or amount is never stored as blank or 0. An amount is
+  // checked also where the screen writes it its own way.
   for (const auto &b : bindings_) {
     QWidget *w = b->field;
-    if (!w || b->value) continue;
-    if (auto *own = dynamic_cast<ExitChecked *>(w); own && !own->checkOnExit()) {
+    if (!w) continue;
+    if (auto *a = qobject_cast<AmountEdit *>(w); a && !a->text().trimmed().isEmpty() && !a->checkedValue()) {
       focusField(w);
       return false;
     }
-    if (auto *a = qobject_cast<AmountEdit *>(w); a && !a->text().trimmed().isEmpty()) {
-      try {
-        a->value();
-      } catch (const Routines::ConversionError &e) {
-        Messages::error(QString::fromStdString(e.what()));
-        focusField(w);
-        return false;
-      }
+    if (b->value) continue;
+    if (auto *own = dynamic_cast<ExitChecked *>(w); own && !own->checkOnExit()) {
+      focusField(w);
+      return false;
     }
   }
   return true;
@@ -538,12 +534,10 @@ QVariant RecordScreen::fieldValue(const Binding &b, Mode mode) const {
   if (auto *d = qobject_cast<DateEdit *>(w)) return d->dateValue();
   if (auto *m = qobject_cast<MaskedEdit *>(w)) return text(m->isBlank() ? QString() : m->value());
   if (auto *a = qobject_cast<AmountEdit *>(w)) {
-    if (a->text().trimmed().isEmpty()) return emptyNull ? QVariant() : QVariant(0.0);
-    try {
-      return a->value().toVariant();
-    } catch (const Routines::ConversionError &) {
-      return emptyNull ? QVariant() : QVariant(0.0);  // runChecks refuses it first
-    }
+    // runChecks has refused a text that cannot be read
+    const std::optional<Money> amount = a->text().trimmed().isEmpty() ? std::nullopt : a->readValue();
+    if (!amount) return emptyNull ? QVariant() : QVariant(0.0);
+    return amount->toVariant();
   }
   if (auto *e = qobject_cast<QLineEdit *>(w)) return text(e->text());
   if (auto *cc = qobject_cast<CodeCombo *>(w)) return text(cc->code());

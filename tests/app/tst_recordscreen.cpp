@@ -31,7 +31,9 @@ namespace {
 // checks in order, its audit routine, the rows that keep a client and its texts. Nothing else.
 class ClientesDeTeste : public RecordScreen {
  public:
-  explicit ClientesDeTeste(QWidget *parent = nullptr)
+  // `ownAmountValue`: the amount is written by the screen's own value function, as screens do for
+  // amounts some users may not see.
+  explicit ClientesDeTeste(QWidget *parent = nullptr, bool ownAmountValue = false)
       : RecordScreen(parent, Family::Tabbed, QStringLiteral("Cadastro de Clientes/Seguradoras"),
                      ButtonBar::Buttons(ButtonBar::kStandard | ButtonBar::Report)) {
     QWidget *p = fieldsPanel();
@@ -56,7 +58,12 @@ class ClientesDeTeste : public RecordScreen {
     bind(ednome, QStringLiteral("nome"));
     bind(EdEndereco, QStringLiteral("endereco"));
     bind(medtnasc, QStringLiteral("dtnasc"));
-    bind(edtaxaPME, QStringLiteral("taxapme")).emptyAsNull(true, false);
+    Binding &taxa = bind(edtaxaPME, QStringLiteral("taxapme")).emptyAsNull(true, false);
+    if (ownAmountValue)
+      taxa.value = [this](Mode) {
+        const std::optional<Money> amount = edtaxaPME->readValue();
+        return amount ? amount->toVariant() : QVariant(0.0);
+      };
     bind(cbsexo, QStringLiteral("sexo"));
     bind(Memo1, QStringLiteral("obs"));
     bind(Edemail, QStringLiteral("email"));
@@ -161,6 +168,8 @@ class TestRecordScreen : public QObject {
   void showsStoredValues_data();
   void showsStoredValues();
   void unreadableDateKeepsTheFocus();
+  void unreadableAmountIsRefusedOnSave_data();
+  void unreadableAmountIsRefusedOnSave();
   void saveAndAuditShareOneTransaction();
   void changeWritesTheShownRow();
   void deletionIsRefusedInUseAndAsksFirst();
@@ -520,6 +529,37 @@ void TestRecordScreen::unreadableDateKeepsTheFocus() {
   screen.btgravarClick();
   QVERIFY(messages_->calls.isEmpty());
   QCOMPARE(scalar(QStringLiteral("select dtnasc from clientes")).toDate(), QDate(2024, 2, 29));
+}
+
+void TestRecordScreen::unreadableAmountIsRefusedOnSave_data() {
+  QTest::addColumn<bool>("ownValue");
+  QTest::newRow("bound as the field reads it") << false;
+  QTest::newRow("written the screen's own way") << true;
+}
+
+// A mistyped amount is never stored as 0, however the screen writes it.
+void TestRecordScreen::unreadableAmountIsRefusedOnSave() {
+  QFETCH(bool, ownValue);
+  ClientesDeTeste screen(nullptr, ownValue);
+  QVERIFY(showActive(&screen));
+  screen.pages()->setCurrentIndex(1);
+  button(&screen, "btnovo")->click();
+  screen.ednome->setText(QStringLiteral("ANA"));
+  screen.EdEndereco->setText(QStringLiteral("RUA"));
+  screen.edtaxaPME->setText(QStringLiteral("abc"));
+  screen.btgravarClick();
+  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("'abc' não é um valor numérico válido")});
+  QCOMPARE(messages_->calls.first().icon, Messages::Icon::Error);
+  QCOMPARE(QApplication::focusWidget(), screen.edtaxaPME);
+  QCOMPARE(screen.state(), RecordScreen::State::Edit);
+  QCOMPARE(rows(QStringLiteral("select count(*) from clientes")), 0);
+
+  // A readable one goes through.
+  screen.edtaxaPME->setText(QStringLiteral("1.234,5"));
+  messages_->clear();
+  screen.btgravarClick();
+  QVERIFY(messages_->calls.isEmpty());
+  QCOMPARE(scalar(QStringLiteral("select taxapme from clientes")).toDouble(), 1234.5);
 }
 
 void TestRecordScreen::saveAndAuditShareOneTransaction() {
