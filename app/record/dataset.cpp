@@ -6,19 +6,174 @@
 #include "app/tdm.h"
 #include "data/connection.h"
 
-Dataset::Dataset(QObject *parent) : QObject(parent), model_(new QSqlQueryModel(this)) {}
+// The query model of a dataset. A whole statement is QSqlQueryModel's own; a paged one keeps the
+// rows read so far here, page after page, and tells the views that more may be fetched.
+class DatasetModel : public QSqlQueryModel {
+ public:
+  using QSqlQueryModel::QSqlQueryModel;
+
+  bool paged() const { return paged_; }
+  bool more() const { return paged_ && more_; }
+  QSqlRecord header() const { return paged_ ? header_ : QSqlQueryModel::record(); }
+
+  void startPaged(const QSqlRecord &header) {
+    QSqlQueryModel::clear();
+    beginResetModel();
+    paged_ = true;
+    header_ = header;
+    header_.clearValues();
+    rows_.clear();
+    more_ = false;
+    endResetModel();
+  }
+
+  // Appends the rows of `q` (at most `limit`); fewer than `limit` means the list is complete.
+  void append(QSqlQuery &q, int limit) {
+    QList<QVariantList> page;
+    const int columns = header_.count();
+    while (page.size() < limit && q.next()) {
+      QVariantList values;
+      values.reserve(columns);
+      for (int c = 0; c < columns; ++c) values << q.value(c);
+      page << values;
+    }
+    more_ = page.size() == limit;
+    if (page.isEmpty()) return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size() - 1));
+    rows_ << page;
+    endInsertRows();
+  }
+
+  QSqlRecord rowRecord(int row) const {
+    if (!paged_) return QSqlQueryModel::record(row);
+    QSqlRecord r = header_;
+    if (row < 0 || row >= rows_.size()) return r;
+    const QVariantList &values = rows_.at(row);
+    for (int c = 0; c < values.size(); ++c) r.setValue(c, values.at(c));
+    return r;
+  }
+
+  void clear() override {
+    paged_ = false;
+    more_ = false;
+    rows_.clear();
+    header_ = QSqlRecord();
+    QSqlQueryModel::clear();
+  }
+
+  int rowCount(const QModelIndex &parent = {}) const override {
+    if (!paged_) return QSqlQueryModel::rowCount(parent);
+    return parent.isValid() ? 0 : int(rows_.size());
+  }
+  int columnCount(const QModelIndex &parent = {}) const override {
+    if (!paged_) return QSqlQueryModel::columnCount(parent);
+    return parent.isValid() ? 0 : header_.count();
+  }
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
+    if (!paged_) return QSqlQueryModel::data(index, role);
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= rows_.size()) return {};
+    return rows_.at(index.row()).value(index.column());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+    if (!paged_ || orientation != Qt::Horizontal || role != Qt::DisplayRole)
+      return QSqlQueryModel::headerData(section, orientation, role);
+    return header_.fieldName(section);
+  }
+  // Views ask for more when they are scrolled to the last row; the dataset reads the page.
+  bool canFetchMore(const QModelIndex &parent = {}) const override {
+    if (!paged_) return QSqlQueryModel::canFetchMore(parent);
+    return !parent.isValid() && more_;
+  }
+  void fetchMore(const QModelIndex &parent = {}) override {
+    if (!paged_) QSqlQueryModel::fetchMore(parent);
+    // a paged list is read by its dataset, which knows the statement
+  }
+
+ private:
+  bool paged_ = false;
+  bool more_ = false;
+  QSqlRecord header_;
+  QList<QVariantList> rows_;
+};
+
+Dataset::Dataset(QObject *parent) : QObject(parent), model_(new DatasetModel(this)) {}
+
+QSqlQueryModel *Dataset::model() const { return model_; }
+
+int Dataset::rowCount() const { return model_->rowCount(); }
 
 void Dataset::setStatement(const QString &sql, const QVariantList &values) {
   sql_ = sql;
   values_ = values;
+  keys_.clear();
+  keyColumns_.clear();
 }
 
+void Dataset::setPagedStatement(const QString &sql, const QVariantList &values, const QStringList &keys,
+                                const QStringList &keyColumns, int pageSize) {
+  sql_ = sql;
+  values_ = values;
+  keys_ = keys;
+  keyColumns_ = keyColumns;
+  pageSize_ = qMax(1, pageSize);
+}
+
+bool Dataset::readPage(const QSqlRecord &after, QString *error) {
+  // Rows after the last one read, in the keys' order: (k1 > v1) or (k1 = v1 and k2 > v2) or ...
+  QString sql = sql_;
+  QVariantList values = values_;
+  if (!after.isEmpty()) {
+    QStringList alternatives;
+    QVariantList afterValues;
+    for (int i = 0; i < keys_.size(); ++i) {
+      QStringList terms;
+      for (int j = 0; j < i; ++j) {
+        terms << keys_.at(j) + QStringLiteral(" = ?");
+        afterValues << after.value(keyColumns_.at(j));
+      }
+      terms << keys_.at(i) + QStringLiteral(" > ?");
+      afterValues << after.value(keyColumns_.at(i));
+      alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" and ")) + QStringLiteral(")");
+    }
+    sql += QStringLiteral(" and (") + alternatives.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    values << afterValues;
+  }
+  sql += QStringLiteral(" order by ") + keys_.join(QStringLiteral(", ")) + QStringLiteral(" limit ") +
+         QString::number(pageSize_);
+  QSqlQuery q(dm().database());
+  q.setForwardOnly(true);
+  if (!execBound(q, sql, values, error)) return false;
+  if (after.isEmpty()) model_->startPaged(q.record());
+  model_->append(q, pageSize_);
+  return true;
+}
+
+bool Dataset::hasMore() const { return model_->more(); }
+
+bool Dataset::fetchMore(QString *error) {
+  if (!open_ || !model_->more()) return false;
+  return readPage(model_->rowRecord(model_->rowCount() - 1), error);
+}
+
+QSqlRecord Dataset::columns() const { return model_->header(); }
+
 bool Dataset::open(QString *error) {
+  if (isPaged()) {
+    if (!readPage(QSqlRecord(), error)) {
+      close();
+      return false;
+    }
+    open_ = true;
+    row_ = rowCount() > 0 ? 0 : -1;
+    emit moved(row_);
+    return true;
+  }
   QSqlQuery q(dm().database());
   if (!execBound(q, sql_, values_, error)) {
     close();
     return false;
   }
+  if (model_->paged()) model_->clear();
   model_->setQuery(std::move(q));
   // Record screens hold a few hundred rows at most; having them all makes row counts and the
   // last-row button exact.
@@ -68,11 +223,11 @@ void Dataset::last() {
 
 QSqlRecord Dataset::record(int row) const {
   if (row < 0 || row >= rowCount()) return QSqlRecord();
-  return model_->record(row);
+  return model_->rowRecord(row);
 }
 
 bool Dataset::locate(const QString &column, const QVariant &value) {
-  const int col = model_->record().indexOf(column);
+  const int col = columns().indexOf(column);
   if (col < 0) return false;
   const QString wanted = value.toString();
   for (int r = 0; r < rowCount(); ++r) {

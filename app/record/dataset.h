@@ -4,11 +4,16 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
+class DatasetModel;
+
 // The rows a screen works on: a statement with bound values, opened into a query model, and the row
 // the screen stands on. Moving past either end stays at that end. Closing empties the rows.
+// A list that may be very long is read a page at a time instead (setPagedStatement): it opens at
+// once whatever the table's size, and the grid reads the next page as it is scrolled down.
 class Dataset : public QObject {
   Q_OBJECT
  public:
@@ -16,7 +21,18 @@ class Dataset : public QObject {
 
   // States the statement; it runs at the next open().
   void setStatement(const QString &sql, const QVariantList &values = {});
+  // States a statement read a page at a time. `sql` ends in its where conditions (it has a WHERE
+  // clause); its rows are ordered by the expressions `keys`, whose values come back in the columns
+  // `keyColumns`, never NULL and together naming one row; each page takes up after the last row read.
+  void setPagedStatement(const QString &sql, const QVariantList &values, const QStringList &keys,
+                         const QStringList &keyColumns, int pageSize = 200);
   QString statement() const { return sql_; }
+  QVariantList values() const { return values_; }
+  bool isPaged() const { return !keys_.isEmpty(); }
+  // A paged list with rows not read yet.
+  bool hasMore() const;
+  // Reads the next page of a paged list; false when nothing was left or on failure (*error).
+  bool fetchMore(QString *error = nullptr);
   // Runs the statement and stands on the first row (or none). On failure shows nothing, leaves the
   // dataset closed and puts the server's text in *error.
   bool open(QString *error = nullptr);
@@ -25,7 +41,7 @@ class Dataset : public QObject {
   void close();
   bool isOpen() const { return open_; }
 
-  int rowCount() const { return model_->rowCount(); }
+  int rowCount() const;
   bool isEmpty() const { return rowCount() == 0; }
   int row() const { return row_; }
   // Stands on `row`; out of range stays where it is and returns false.
@@ -41,19 +57,27 @@ class Dataset : public QObject {
   QSqlRecord record() const { return record(row_); }
   QSqlRecord record(int row) const;
   QVariant value(const QString &column) const { return record().value(column); }
-  // Stands on the first row whose `column` equals `value` (compared as text). False when none.
+  // The names and types of the columns, without values.
+  QSqlRecord columns() const;
+  // Stands on the first row (of those read) whose `column` equals `value` (compared as text). False when none.
   bool locate(const QString &column, const QVariant &value);
 
-  QSqlQueryModel *model() const { return model_; }
+  QSqlQueryModel *model() const;
 
  signals:
   // The row stood on changed (also after open and close; -1 when none).
   void moved(int row);
 
  private:
-  QSqlQueryModel *model_;
+  // The statement of one page: the first, or the one after `after` (the last row read).
+  bool readPage(const QSqlRecord &after, QString *error);
+
+  DatasetModel *model_;
   QString sql_;
   QVariantList values_;
+  QStringList keys_;
+  QStringList keyColumns_;
+  int pageSize_ = 200;
   int row_ = -1;
   bool open_ = false;
 };

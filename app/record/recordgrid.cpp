@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSqlQueryModel>
 
+#include "app/messages.h"
 #include "app/record/dataset.h"
 #include "app/record/display.h"
 
@@ -14,10 +15,11 @@ class RecordGrid::Model : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void setSource(QSqlQueryModel *source) {
+  void setSource(Dataset *dataset) {
     beginResetModel();
     if (source_) disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
+    dataset_ = dataset;
+    source_ = dataset ? dataset->model() : nullptr;
     if (source_) {
       connect(source_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
       connect(source_, &QAbstractItemModel::modelReset, this, [this] {
@@ -52,6 +54,16 @@ class RecordGrid::Model : public QAbstractTableModel {
   }
   int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns_.size(); }
 
+  // A long list is read as the grid is scrolled down to its last row.
+  bool canFetchMore(const QModelIndex &parent) const override {
+    return !parent.isValid() && dataset_ && dataset_->hasMore();
+  }
+  void fetchMore(const QModelIndex &parent) override {
+    if (parent.isValid() || !dataset_) return;
+    QString error;
+    if (!dataset_->fetchMore(&error) && !error.isEmpty()) Messages::error(error);
+  }
+
   Qt::ItemFlags flags(const QModelIndex &index) const override {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
   }
@@ -67,7 +79,7 @@ class RecordGrid::Model : public QAbstractTableModel {
     const GridColumn &c = columns_.at(column);
     QVariant v;
     if (c.compute)
-      v = c.compute(source_->record(row));
+      v = c.compute(dataset_->record(row));
     else if (sourceColumns_.value(column, -1) >= 0)
       v = source_->data(source_->index(row, sourceColumns_.at(column)));
     switch (c.format) {
@@ -91,7 +103,7 @@ class RecordGrid::Model : public QAbstractTableModel {
     if (role == Qt::TextAlignmentRole && columns_.at(index.column()).format == GridColumn::Format::Amount)
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole && colour_) {
-      const QColor c = colour_(source_->record(index.row()));
+      const QColor c = colour_(dataset_->record(index.row()));
       if (c.isValid()) return c;
     }
     return {};
@@ -100,10 +112,11 @@ class RecordGrid::Model : public QAbstractTableModel {
  private:
   void resolve() {
     sourceColumns_.clear();
-    const QSqlRecord r = source_ ? source_->record() : QSqlRecord();
+    const QSqlRecord r = dataset_ ? dataset_->columns() : QSqlRecord();
     for (const GridColumn &c : columns_) sourceColumns_.append(c.column.isEmpty() ? -1 : r.indexOf(c.column));
   }
 
+  QPointer<Dataset> dataset_;
   QPointer<QSqlQueryModel> source_;
   QList<GridColumn> columns_;
   QList<int> sourceColumns_;
@@ -135,7 +148,7 @@ RecordGrid::RecordGrid(QWidget *parent, const QString &name) : QTableView(parent
 void RecordGrid::setDataset(Dataset *dataset) {
   if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
   dataset_ = dataset;
-  model_->setSource(dataset ? dataset->model() : nullptr);
+  model_->setSource(dataset);
   if (!dataset) return;
   connect(dataset, &Dataset::moved, this, &RecordGrid::followDataset);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
