@@ -4,7 +4,7 @@
 #include "app/rastroreport.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
-#include "app/record/likepattern.h"
+#include "data/likepattern.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"

@@ -1,4 +1,4 @@
-#include "app/record/likepattern.h"
+#include "data/likepattern.h"
 
 namespace LikePattern {
 

@@ -18,7 +18,7 @@
 
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
-#include "app/record/likepattern.h"
+#include "data/likepattern.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
@@ -697,9 +697,7 @@ void RecordScreen::btrelatorioClick() {
 
 void RecordScreen::searchOptionChosen(const SearchOption &option) {
   if (option.by == SearchBy::General) {
-    QString sql = QStringLiteral("select * from %1").arg(table_);
-    if (!generalOrder_.isEmpty()) sql += QStringLiteral(" order by ") + generalOrder_;
-    dataset_->setStatement(sql);
+    stateSearch(SearchBy::General, option.column, QString());
     dataset_->openOrShow();
     behaviour_->focusWithoutExit(grid_);
     return;
@@ -717,18 +715,28 @@ void RecordScreen::edpesquisaExit() {
   for (const SearchOption &o : searchOptions_)
     if (o.button->isChecked()) option = &o;
   if (!option || option->by == SearchBy::General) return;
+  stateSearch(option->by, option->column, text);
+  dataset_->openOrShow();
+}
+
+void RecordScreen::stateSearch(SearchBy by, const QString &column, const QString &text) {
+  if (by == SearchBy::General) {
+    QString sql = QStringLiteral("select * from %1").arg(table_);
+    if (!generalOrder_.isEmpty()) sql += QStringLiteral(" order by ") + generalOrder_;
+    dataset_->setStatement(sql);
+    return;
+  }
   QString sql = QStringLiteral("select * from %1 where ").arg(table_);
   QVariant value = text;
-  if (option->by == SearchBy::Contains) {
+  if (by == SearchBy::Contains) {
     // What was typed is searched for as it is: its % and _ are no wildcards.
-    sql += LikePattern::condition(option->column);
+    sql += LikePattern::condition(column);
     value = LikePattern::contains(text);
   } else {
-    sql += option->column + QStringLiteral(" = ?");
+    sql += column + QStringLiteral(" = ?");
   }
   if (!searchOrder_.isEmpty()) sql += QStringLiteral(" order by ") + searchOrder_;
   dataset_->setStatement(sql, {value});
-  dataset_->openOrShow();
 }
 
 void RecordScreen::gridEnter() {

@@ -194,6 +194,13 @@ class RecordScreen : public QDialog, public LookupSource {
   virtual void report() {}
   // After a save has committed and the row is shown.
   virtual void afterSave(Mode mode) { Q_UNUSED(mode); }
+  // States the search tab's statement for an option (`column` as the option was declared) and the
+  // text typed, empty for "Geral": by default "select * from" the table with the option's condition
+  // and the search order.
+  virtual void stateSearch(SearchBy by, const QString &column, const QString &text);
+  // The "Gravar" checks in their order, then the field kinds' own rules; false (its message shown,
+  // the field focused) at the first that fails.
+  bool runChecks();
 
   // The field's value for a write, as its kind reads it.
   QVariant fieldValue(const Binding &b, Mode mode) const;
@@ -225,7 +232,6 @@ class RecordScreen : public QDialog, public LookupSource {
   void buildGrid(ButtonBar::Buttons buttons);
   void connectBar(ButtonBar *bar);
   void dispatch(ButtonBar *bar, ButtonBar::Button button);
-  bool runChecks();
   bool writeAudit(QChar operacao, const QVariant &key, QString *error);
   // Limits each bound text field to the width of its column, read once from the server: what the
   // column cannot hold is never typed.
