@@ -18,6 +18,7 @@
 #include "app/record/dataset.h"
 #include "app/record/display.h"
 #include "app/record/fields.h"
+#include "app/record/formgrid.h"
 #include "app/record/recordgrid.h"
 #include "app/record/rights.h"
 #include "app/record/screenbehaviour.h"
@@ -33,37 +34,6 @@
 namespace {
 
 const QString kProdutores = QStringLiteral("Cadastro de Produtores/Vendedores");
-
-// Fields laid out `pairs` pairs of label and field a row, in the order they are added (which is the
-// order Enter walks them). A field without a caption (a check box, a second telephone) takes a pair's
-// place with an empty label.
-class Form {
- public:
-  explicit Form(QWidget *panel, int pairs = 2) : panel_(panel), grid_(new QGridLayout(panel)), pairs_(pairs) {
-    for (int pair = 0; pair < pairs; ++pair) grid_->setColumnStretch(pair * 2 + 1, 1);
-  }
-  template <class W>
-  W *add(const QString &caption, W *field, int span = 1) {
-    if (column_ + span * 2 > pairs_ * 2) newRow();
-    grid_->addWidget(Fields::label(panel_, caption, field), row_, column_);
-    grid_->addWidget(field, row_, column_ + 1, 1, span * 2 - 1);
-    column_ += span * 2;
-    return field;
-  }
-  void newRow() {
-    if (column_ == 0) return;
-    ++row_;
-    column_ = 0;
-  }
-  QGridLayout *grid() const { return grid_; }
-
- private:
-  QWidget *panel_;
-  QGridLayout *grid_;
-  int pairs_;
-  int row_ = 0;
-  int column_ = 0;
-};
 
 QCheckBox *check(QWidget *parent, const QString &caption, const QString &name) {
   auto *c = new QCheckBox(caption, parent);
@@ -133,7 +103,7 @@ TFrmCadFornecedores::TFrmCadFornecedores(QWidget *parent)
 void TFrmCadFornecedores::buildGeneral() {
   QWidget *panel = fieldsPanel();
   // Three pairs a row: the whole record stands on a laptop screen.
-  Form form(panel, 3);
+  FormGrid form(panel, 3);
   cbtipo_ = form.add(QStringLiteral("Tipo"), Fields::codes(panel, QStringLiteral("cbtipo"),
                                                            {{QStringLiteral("F"), QStringLiteral("FÍSICA")},
                                                             {QStringLiteral("J"), QStringLiteral("JURÍDICA")}}));
@@ -224,7 +194,7 @@ void TFrmCadFornecedores::buildEmployee() {
       QStringLiteral("2"));
   employeeBar_ = page.bar;
   QWidget *panel = page.panel;
-  Form form(panel);
+  FormGrid form(panel);
   cbfilial_ = form.add(QStringLiteral("Repasse"),
                        Fields::query(panel, QStringLiteral("cbfilial"), QStringLiteral("Repasse não Localizado!")), 2);
   Fields::applyRule(cbfilial_->lineEdit(), Fields::Case::Upper);

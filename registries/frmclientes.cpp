@@ -20,12 +20,6 @@
 #include "common/routines.h"
 #include "registries/clientsheet.h"
 
-namespace {
-
-const QString kPhoneMask = QStringLiteral("(99)#9999-9999;0;_");
-
-}  // namespace
-
 TFrmClientes::TFrmClientes(QWidget *parent)
     : RecordScreen(parent, Family::Tabbed, QStringLiteral("Cadastro de Clientes/Seguradoras"),
                    ButtonBar::Buttons(ButtonBar::kStandard) | ButtonBar::Report) {
@@ -63,9 +57,9 @@ void TFrmClientes::buildFields() {
                             {QStringLiteral("MA"), QStringLiteral("PI"), QStringLiteral("CE")}, true);
   cbestado_->lineEdit()->setMaxLength(2);
   mecep_ = Fields::masked(p, QStringLiteral("mecep"), QStringLiteral("99.999.999;0;_"));
-  mefone1_ = Fields::masked(p, QStringLiteral("mefone1"), kPhoneMask);
-  mefone2_ = Fields::masked(p, QStringLiteral("mefone2"), kPhoneMask);
-  mefone3_ = Fields::masked(p, QStringLiteral("mefone3"), kPhoneMask);
+  mefone1_ = Fields::telephone(p, QStringLiteral("mefone1"));
+  mefone2_ = Fields::telephone(p, QStringLiteral("mefone2"));
+  mefone3_ = Fields::telephone(p, QStringLiteral("mefone3"));
   cbsexo_ = Fields::codes(
       p, QStringLiteral("cbsexo"),
       {{QStringLiteral("M"), QStringLiteral("MASCULINO")}, {QStringLiteral("F"), QStringLiteral("FEMININO")}});
@@ -142,8 +136,8 @@ void TFrmClientes::declareRecord() {
   for (auto [field, column] :
        {std::pair{mefone1_, "fone1"}, std::pair{mefone2_, "fone2"}, std::pair{mefone3_, "fone3"}}) {
     MaskedEdit *phone = field;
-    bind(phone, QString::fromLatin1(column)).show = [this, phone](const QVariant &v) {
-      showTelephone(phone, v.toString());
+    bind(phone, QString::fromLatin1(column)).show = [phone](const QVariant &v) {
+      Fields::showTelephone(phone, v.toString());
     };
   }
   bind(cbsexo_, QStringLiteral("sexo"));
@@ -225,14 +219,6 @@ void TFrmClientes::showDocument(const QString &stored) {
     mecgc_->setEditMask(QString());
     mecgc_->setText(stored);
   }
-}
-
-void TFrmClientes::showTelephone(MaskedEdit *field, const QString &digits) {
-  // A number of 8 digits after the area code leaves the mask's optional ninth place blank.
-  if (digits.size() == 10 && Routines::digitsOf(digits) == digits)
-    field->setValue(digits.left(2) + QChar(u'_') + digits.mid(2));
-  else
-    field->setValue(digits);
 }
 
 void TFrmClientes::clearForNew() {

@@ -37,7 +37,6 @@ class TFrmClientes : public RecordScreen {
   void declareRecord();
   QString documentDigits() const;
   void showDocument(const QString &digits);
-  void showTelephone(MaskedEdit *field, const QString &digits);
 
   MaskedEdit *mecgc_ = nullptr;
   QLineEdit *edie_ = nullptr;

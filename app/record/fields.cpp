@@ -100,6 +100,19 @@ DateEdit *date(QWidget *parent, const QString &name, bool todayOnEnter) {
   return e;
 }
 
+MaskedEdit *telephone(QWidget *parent, const QString &name) {
+  return masked(parent, name, QStringLiteral("(99)#9999-9999;0;_"));
+}
+
+void showTelephone(MaskedEdit *field, const QString &digits) {
+  bool allDigits = true;
+  for (QChar c : digits) allDigits = allDigits && c.isDigit();
+  if (digits.size() == 10 && allDigits)
+    field->setValue(digits.left(2) + QChar(u'_') + digits.mid(2));
+  else
+    field->setValue(digits);
+}
+
 AmountEdit *amount(QWidget *parent, const QString &name) {
   auto *e = new AmountEdit(parent);
   e->setObjectName(name);

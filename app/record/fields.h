@@ -49,6 +49,11 @@ QLineEdit *personName(QWidget *parent, const QString &name, int maxLength = 0);
 // `mask` as the screens give it: "99.999.999;0;_" (see MaskedEdit).
 MaskedEdit *masked(QWidget *parent, const QString &name, const QString &mask);
 DateEdit *date(QWidget *parent, const QString &name, bool todayOnEnter = false);
+// A telephone in the mask "(99)#9999-9999", stored as its digits.
+MaskedEdit *telephone(QWidget *parent, const QString &name);
+// Shows stored telephone digits: a number of 8 digits after the area code leaves the mask's optional
+// ninth place blank.
+void showTelephone(MaskedEdit *field, const QString &digits);
 AmountEdit *amount(QWidget *parent, const QString &name);
 // A combo of fixed items; with freeText any text may be typed (in the given case).
 QComboBox *combo(QWidget *parent, const QString &name, const QStringList &items, bool freeText = false,
