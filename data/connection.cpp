@@ -85,3 +85,9 @@ bool execBound(QSqlDatabase db, const QString &sql, const QVariantList &values, 
   QSqlQuery q(db);
   return execBound(q, sql, values, error);
 }
+
+bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error) {
+  QStringList marks;
+  for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+  return execBound(db, QStringLiteral("CALL %1(%2)").arg(procedure, marks.join(QStringLiteral(", "))), values, error);
+}

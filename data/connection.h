@@ -37,6 +37,9 @@ bool execBound(QSqlDatabase db, const QString &sql, const QVariantList &values, 
 // The same on a query of the caller's, which then holds the result rows.
 bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error);
 
+// Calls a stored procedure with its parameters bound in order ("CALL name(?, ?, ...)").
+bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error);
+
 // For a statement run many times: prepared once, then run with each row's values bound in order.
 bool prepareBound(QSqlQuery &q, const QString &sql, QString *error);
 bool execPrepared(QSqlQuery &q, const QVariantList &values, QString *error);
