@@ -89,6 +89,8 @@ CREATE TABLE IF NOT EXISTS seguros (
   KEY ix_origemV (origemV),
   KEY ix_regiao (regiao),
   KEY ix_tipo_producao (tipo, producao),
+  KEY ix_tipo_proposta (tipo, proposta),
+  KEY ix_contrato (contrato),
   KEY ix_producao (producao),
   KEY ix_efetivacao (efetivacao)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -131,6 +133,7 @@ CREATE TABLE IF NOT EXISTS seguros_clientes (
   PRIMARY KEY (codigo),
   KEY ix_cnpj_cpf (cnpj_cpf),
   KEY ix_nome_mae (nome, mae),
+  KEY ix_nome (nome),
   KEY ix_profissao (profissao),
   KEY ix_entidade (entidade)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -142,19 +145,19 @@ CREATE TABLE IF NOT EXISTS seguros_idclientes (
   tipo       CHAR(1)      NULL,         -- "P": holder of the plan
   carencia   CHAR(1)      NULL,         -- "S" when a waiting-period agreement applies
   convenio   VARCHAR(20)  NULL,
-  KEY ix_seguro_favorecido (seguro, favorecido),
+  UNIQUE KEY ux_seguro_favorecido (seguro, favorecido),
   KEY ix_favorecido (favorecido)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Dependents of a sale. PME: favorecido is the holder the dependent depends on.
--- Individual/Adesão: favorecido is the dependent itself.
+-- Individual/Adesão: favorecido is the dependent itself. A dependent is linked once under a holder.
 CREATE TABLE IF NOT EXISTS seguros_idterceiros (
   seguro     INT          NOT NULL,     -- seguros.codigo
   favorecido INT          NOT NULL,     -- seguros_clientes.codigo
   terceiro   INT          NOT NULL,     -- dependent: seguros_clientes.codigo
   carencia   CHAR(1)      NULL,
   convenio   VARCHAR(20)  NULL,
-  KEY ix_seguro_favorecido_terceiro (seguro, favorecido, terceiro),
+  UNIQUE KEY ux_seguro_favorecido_terceiro (seguro, favorecido, terceiro),
   KEY ix_terceiro (terceiro)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
