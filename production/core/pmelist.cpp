@@ -1,0 +1,57 @@
+#include "production/core/pmelist.h"
+
+#include "data/likepattern.h"
+
+namespace PmeList {
+
+Statement search(Option option, const QString &text) {
+  Statement s;
+  s.sql = QStringLiteral(
+      "select S.codigo, S.segurado, S.operador, S.data_operacao, S.produto, S.proposta, S.contrato, "
+      "S.seguradora, S.vendedor, S.status_prop, S.producao, S.efetivacao, V.apelido, C.fantasia, P.nome, "
+      "F.nome as nomesegurado "
+      "from seguros S "
+      "join fornecedores V on S.vendedor = V.codigo "
+      "join clientes C on S.seguradora = C.codigo "
+      "join produtos P on S.produto = P.codigo "
+      "join seguros_clientes F on S.segurado = F.codigo "
+      "where S.tipo = ?");
+  s.values << QStringLiteral("01");
+  switch (option) {
+    case Option::Proposta:
+      s.sql += QStringLiteral(" and S.proposta = ?");
+      s.values << text;
+      break;
+    case Option::Contrato:
+      s.sql += QStringLiteral(" and S.contrato = ?");
+      s.values << text;
+      break;
+    case Option::Nome:
+      s.sql += QStringLiteral(" and ") + LikePattern::condition(QStringLiteral("F.nome"));
+      s.values << LikePattern::contains(text);
+      break;
+    case Option::Fantasia:
+      s.sql += QStringLiteral(" and ") + LikePattern::condition(QStringLiteral("F.fantasia"));
+      s.values << LikePattern::contains(text);
+      break;
+    case Option::Cnpj:
+      s.sql += QStringLiteral(" and F.cnpj_cpf = ?");
+      s.values << text;
+      break;
+    case Option::Geral:
+      break;
+  }
+  return s;
+}
+
+const QStringList &orderKeys() {
+  static const QStringList keys{QStringLiteral("S.proposta"), QStringLiteral("S.codigo")};
+  return keys;
+}
+
+const QStringList &orderColumns() {
+  static const QStringList columns{QStringLiteral("proposta"), QStringLiteral("codigo")};
+  return columns;
+}
+
+}  // namespace PmeList
