@@ -1,0 +1,741 @@
+#include "production/frmplanosaudeemp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/record/dataset.h"
+#include "app/record/display.h"
+#include "app/record/fields.h"
+#include "app/record/formgrid.h"
+#include "app/record/recordgrid.h"
+#include "app/record/screenbehaviour.h"
+#include "app/tdm.h"
+#include "common/routines.h"
+#include "production/core/pmelist.h"
+
+namespace {
+
+const QString kCnpjMask = QStringLiteral("99.999.999/9999-99;0;_");
+const QString kSelect = QStringLiteral("Selecione um Registro");
+
+QRadioButton *radio(QWidget *parent, const QString &caption, const QString &name) {
+  auto *r = new QRadioButton(caption, parent);
+  r->setObjectName(name);
+  return r;
+}
+
+// A group of radio buttons side by side, the first one checked.
+QGroupBox *group(QWidget *parent, const QString &caption, const QList<QRadioButton *> &buttons) {
+  auto *box = new QGroupBox(caption, parent);
+  auto *row = new QHBoxLayout(box);
+  row->setContentsMargins(6, 2, 6, 2);
+  for (QRadioButton *b : buttons) {
+    b->setParent(box);
+    row->addWidget(b);
+  }
+  buttons.first()->setChecked(true);
+  return box;
+}
+
+// A whole number of at most `digits` digits.
+QLineEdit *count(QWidget *parent, const QString &name, int digits) {
+  QLineEdit *e = Fields::upper(parent, name, digits);
+  int top = 1;
+  for (int i = 0; i < digits; ++i) top *= 10;
+  e->setValidator(new QIntValidator(0, top - 1, e));
+  return e;
+}
+
+// The font colour of a listed proposal by its status.
+QColor statusColour(const QSqlRecord &row) {
+  switch (row.value(QStringLiteral("status_prop")).toInt()) {
+    case 1:
+      return QColor(0x80, 0x00, 0x00);
+    case 2:
+      return QColor(0xFF, 0x80, 0x40);
+    case 3:
+      return QColor(0x80, 0x80, 0x00);
+    case 4:
+      return QColor(0x80, 0xFF, 0x80);
+    case 5:
+      return QColor(0x80, 0x80, 0xFF);
+    case 6:
+      return QColor(0x00, 0x00, 0xFF);
+    case 7:
+    case 8:
+      return QColor(0xFF, 0x00, 0x00);
+    default:
+      return {};
+  }
+}
+
+// An amount as a field shows a stored one: empty when not above 0.
+void showAmount(AmountEdit *field, const QVariant &stored) {
+  const Money value = Money::fromStored(stored);
+  if (value > Money())
+    field->setValue(value);
+  else
+    field->clear();
+}
+
+Money amountOf(const AmountEdit *field) {
+  return field->text().trimmed().isEmpty() ? Money() : field->readValue().value_or(Money());
+}
+
+QString digits(const MaskedEdit *m) { return m->isBlank() ? QString() : Routines::digitsOf(m->value()); }
+
+}  // namespace
+
+TFrmPlanoSaudeEmp::TFrmPlanoSaudeEmp(QWidget *parent)
+    : RecordScreen(parent, Family::Tabbed, QStringLiteral("Plano de Saúde Empresarial"),
+                   ButtonBar::New | ButtonBar::Save | ButtonBar::Change | ButtonBar::Delete | ButtonBar::Report |
+                       ButtonBar::Cancel) {
+  setObjectName(QStringLiteral("TFrmPlanoSaudeEmp"));
+  setTable(QStringLiteral("seguros"));
+  buildSearch();
+  buildCompany();
+  holders_ = new HoldersTab(
+      pages(), behaviour(), [this] { return partySale(); }, this);
+  dependents_ = new DependentsTab(
+      pages(), behaviour(), [this] { return partySale(); }, [this] { return holders_->holder(); }, this);
+  connect(holders_, &HoldersTab::holderChanged, dependents_, &DependentsTab::showHolder);
+  connect(holders_, &HoldersTab::dependentsWanted, this, [this] { pages()->setCurrentWidget(dependents_->page()); });
+  connect(holders_, &HoldersTab::closeRequested, this, &QDialog::reject);
+  connect(dependents_, &DependentsTab::closeRequested, this, &QDialog::reject);
+  buildHistory();
+  buildBar();
+  declareChecks();
+  setBrowseGrade(Rights::Grade(QStringLiteral("pme"), {{QStringLiteral("5"), ButtonBar::New | ButtonBar::Change |
+                                                                                 ButtonBar::Delete | ButtonBar::Report},
+                                                       {QStringLiteral("1"), ButtonBar::Buttons(ButtonBar::Report)}}));
+  setSelectMessage(kSelect);
+  behaviour().setEscapeCloses(true);
+  showNumber();
+}
+
+TFrmPlanoSaudeEmp::~TFrmPlanoSaudeEmp() { qDeleteAll(combos_); }
+
+// ---- building ----
+
+void TFrmPlanoSaudeEmp::buildSearch() {
+  addSearchOption(QStringLiteral("Proposta"), SearchBy::Equals, QStringLiteral("proposta"),
+                  QStringLiteral("rbProposta"));
+  addSearchOption(QStringLiteral("Contrato"), SearchBy::Equals, QStringLiteral("contrato"),
+                  QStringLiteral("rbapolice"));
+  addSearchOption(QStringLiteral("Nome"), SearchBy::Contains, QStringLiteral("nome"), QStringLiteral("rbnome"), true);
+  addSearchOption(QStringLiteral("Fantasia"), SearchBy::Contains, QStringLiteral("fantasia"),
+                  QStringLiteral("rbfantasia"));
+  addSearchOption(QStringLiteral("CNPJ"), SearchBy::Equals, QStringLiteral("cnpj"), QStringLiteral("rbcnpj"));
+  addSearchOption(QStringLiteral("Geral"), SearchBy::General, QString(), QStringLiteral("rbgeral"));
+  grid()->setColumns({
+      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 220},
+      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
+      {QStringLiteral("contrato"), QStringLiteral("Contrato")},
+      {QStringLiteral("producao"), QStringLiteral("Produção"), GridColumn::Format::Date},
+      {QStringLiteral("efetivacao"), QStringLiteral("Efetivação"), GridColumn::Format::Date},
+      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
+      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
+      {QStringLiteral("nome"), QStringLiteral("Produto")},
+      {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
+      {QStringLiteral("data_operacao"), QStringLiteral("Operação"), GridColumn::Format::Date},
+  });
+  grid()->setRowColour(statusColour);
+
+  QWidget *search = pages()->widget(0);
+  auto *layout = qobject_cast<QVBoxLayout *>(search->layout());
+  for (const QString &hint : {QStringLiteral("Pressione: F3 para Cancelar a Proposta"),
+                              QStringLiteral("Pressione: F12 - Atualizar Apólice na Conta do Produtor")}) {
+    auto *l = new QLabel(hint, search);
+    l->setStyleSheet(QStringLiteral("color: red"));
+    layout->insertWidget(layout->count() - 1, l);
+  }
+}
+
+TFrmPlanoSaudeEmp::NamedCombo *TFrmPlanoSaudeEmp::named(QComboBox *combo, const QString &list, const QString &code,
+                                                        const QString &name, const QString &unknown) {
+  auto *c = new NamedCombo{combo, list, code, name, unknown};
+  combos_ << c;
+  behaviour().onExit(combo, [this, c] { return knownName(*c); });
+  return c;
+}
+
+void TFrmPlanoSaudeEmp::buildCompany() {
+  pages()->setTabText(1, QStringLiteral("Estipulante"));
+  QWidget *p = fieldsPanel();
+  p->setObjectName(QStringLiteral("P_dadosS"));
+  FormGrid form(p, 3);
+  const auto combo = [p](const QString &name, int width) {
+    QComboBox *c = Fields::combo(p, name, {}, true);
+    c->lineEdit()->setMaxLength(width);
+    return c;
+  };
+
+  // Created in the order Enter walks them.
+  mecgc_ = form.add(QStringLiteral("CNPJ"), Fields::masked(p, QStringLiteral("mecgc"), kCnpjMask));
+  ednomeS_ = form.add(QStringLiteral("Nome"), Fields::upper(p, QStringLiteral("ednomeS"), 70), 2);
+  edfantasia_ = form.add(QStringLiteral("Fantasia"), Fields::upper(p, QStringLiteral("edfantasia"), 40));
+  cbseguradora_ = form.add(QStringLiteral("CIA"), combo(QStringLiteral("cbseguradora"), 50));
+  cbproduto_ = form.add(QStringLiteral("Produto"), combo(QStringLiteral("cbproduto"), 40));
+  cbvendedor_ = form.add(QStringLiteral("Produtor"), combo(QStringLiteral("cbvendedor"), 30));
+  cbprodutor_ = form.add(QStringLiteral("Repasse"), combo(QStringLiteral("cbprodutor"), 50));
+  cbsupervisor_ = form.add(QStringLiteral("Supervisor"), combo(QStringLiteral("cbsupervisor"), 30));
+  cbstatus_ = form.add(QStringLiteral("Status"), combo(QStringLiteral("cbstatus"), 40));
+  edproposta_ = form.add(QStringLiteral("Proposta"), Fields::upper(p, QStringLiteral("edproposta"), 15));
+  edcontrato_ = form.add(QStringLiteral("Contrato Saúde"), Fields::upper(p, QStringLiteral("edcontrato"), 15));
+  edcontratoii_ = form.add(QStringLiteral("Contrato Dental"), Fields::upper(p, QStringLiteral("edcontratoii"), 15));
+  meproducao_ = form.add(QStringLiteral("Produção"), Fields::date(p, QStringLiteral("meproducao")));
+  meefetivacao_ = form.add(QStringLiteral("Vigência"), Fields::date(p, QStringLiteral("meefetivacao")));
+  form.newRow();
+  rb1titular_ = radio(p, QStringLiteral("1 Titular"), QStringLiteral("rb1titular"));
+  rbmais1titular_ = radio(p, QStringLiteral("Mais de 1 Titular"), QStringLiteral("rbmais1titular"));
+  form.addWide(group(p, QStringLiteral("Nº de Titulares"), {rb1titular_, rbmais1titular_}));
+  rb3a29_ = radio(p, QStringLiteral("2 a 29"), QStringLiteral("rb3a29"));
+  rb30a99_ = radio(p, QStringLiteral("30 a 99"), QStringLiteral("rb30a99"));
+  rb100a199_ = radio(p, QStringLiteral("100 a 199"), QStringLiteral("rb100a199"));
+  form.addWide(group(p, QStringLiteral("Tipo de PME/SPG"), {rb3a29_, rb30a99_, rb100a199_}));
+  ed18_ = form.add(QStringLiteral("Vidas Saúde"), count(p, QStringLiteral("ed18"), 6));
+  ed23_ = form.add(QStringLiteral("Vidas Dental"), count(p, QStringLiteral("ed23"), 6));
+  cbacomodacao_ =
+      form.add(QStringLiteral("Acomodação"),
+               Fields::combo(p, QStringLiteral("cbacomodacao"),
+                             {QStringLiteral("ENFERMARIA"), QStringLiteral("APARTAMENTO"), QStringLiteral("MIXTO")}));
+  edreembolso_ = form.add(QStringLiteral("Reembolso"), count(p, QStringLiteral("edreembolso"), 2));
+  rbopcional_ = radio(p, QStringLiteral("Opcional"), QStringLiteral("rbopcional"));
+  rbcompulsorio_ = radio(p, QStringLiteral("Compulsório"), QStringLiteral("rbcompulsorio"));
+  form.addWide(group(p, QStringLiteral("Tipo de Adesão"), {rbopcional_, rbcompulsorio_}));
+  cbadministradora_ = form.add(QStringLiteral("Administradora"), combo(QStringLiteral("cbadministradora"), 40));
+  edvlrcomissionado_ = form.add(QStringLiteral("Vlr Comis."), Fields::amount(p, QStringLiteral("edvlrcomissionado")));
+  mevencto1a_ = form.add(QStringLiteral("Vencto 1ª"), Fields::date(p, QStringLiteral("mevencto1a")));
+  edvlr1a_ = form.add(QStringLiteral("Vlr 1ª Parc."), Fields::amount(p, QStringLiteral("edvlr1a")));
+  mepgto1a_ = form.add(QStringLiteral("Pagto 1ª"), Fields::date(p, QStringLiteral("mepgto1a")));
+  edvlrparcelas_ = form.add(QStringLiteral("Vlr Parcelas"), Fields::amount(p, QStringLiteral("edvlrparcelas")));
+  edenderecoS_ = form.add(QStringLiteral("Endereço"), Fields::upper(p, QStringLiteral("edenderecoS"), 70), 2);
+  edbairroS_ = form.add(QStringLiteral("Bairro"), Fields::upper(p, QStringLiteral("edbairroS"), 30));
+  edcidadeS_ = form.add(QStringLiteral("Cidade"), Fields::upper(p, QStringLiteral("edcidadeS"), 40));
+  cbestadoS_ = form.add(QStringLiteral("Estado"), combo(QStringLiteral("cbestadoS"), 2));
+  cbestadoS_->addItems({QStringLiteral("MA"), QStringLiteral("PI"), QStringLiteral("CE")});
+  cbestadoS_->setCurrentIndex(-1);
+  mecepS_ =
+      form.add(QStringLiteral("CEP"), Fields::masked(p, QStringLiteral("mecepS"), QStringLiteral("99.999.999;0;_")));
+  {
+    auto *phones = new QWidget(p);
+    auto *row = new QHBoxLayout(phones);
+    row->setContentsMargins(0, 0, 0, 0);
+    mefone1S_ = Fields::telephone(phones, QStringLiteral("mefone1S"));
+    mefone2S_ = Fields::telephone(phones, QStringLiteral("mefone2S"));
+    mefone3S_ = Fields::telephone(phones, QStringLiteral("mefone3S"));
+    row->addWidget(mefone1S_);
+    row->addWidget(mefone2S_);
+    row->addWidget(mefone3S_);
+    form.add(QStringLiteral("Telefones"), phones, 2);
+  }
+  EdContatoS_ = form.add(QStringLiteral("Contato"), Fields::upper(p, QStringLiteral("EdContatoS"), 30));
+  edemailS_ = form.add(QStringLiteral("E-mail"), Fields::lower(p, QStringLiteral("edemailS"), 40));
+  edhomeS_ = form.add(QStringLiteral("Home Page"), Fields::lower(p, QStringLiteral("edhomeS"), 40));
+  chpagarvital_ = new QCheckBox(QStringLiteral("Pagar Vitalicio"), p);
+  chpagarvital_->setObjectName(QStringLiteral("chpagarvital"));
+  form.addWide(chpagarvital_);
+  form.finish();
+
+  // The sale's columns: their widths limit what is typed.
+  for (auto [field, column] : {std::pair<QWidget *, const char *>{edproposta_, "proposta"},
+                               {edcontrato_, "contrato"},
+                               {edcontratoii_, "contratoii"},
+                               {meproducao_, "producao"},
+                               {meefetivacao_, "efetivacao"},
+                               {mevencto1a_, "vencto1a"},
+                               {mepgto1a_, "pgto1a"},
+                               {edvlrcomissionado_, "vlrcomissionado"},
+                               {edvlr1a_, "valor1a"},
+                               {edvlrparcelas_, "vlrparcelas"}})
+    bind(field, QString::fromLatin1(column)).notWritten().shown = false;
+  setFirstField(Mode::Insert, mecgc_);
+  setFirstField(Mode::Change, mecgc_);
+
+  seguradora_ = named(cbseguradora_, QStringLiteral("select fantasia from clientes order by fantasia"),
+                      QStringLiteral("select codigo from clientes where fantasia = ? order by codigo limit 1"),
+                      QStringLiteral("select fantasia from clientes where codigo = ?"),
+                      QStringLiteral("Seguradora não Cadastrada!"));
+  produto_ =
+      named(cbproduto_, QStringLiteral("select nome from produtos where ativo = 'S' order by nome"),
+            QStringLiteral("select codigo from produtos where nome = ? order by codigo limit 1"),
+            QStringLiteral("select nome from produtos where codigo = ?"), QStringLiteral("Produto não Cadastrado!"));
+  vendedor_ = named(
+      cbvendedor_, QStringLiteral("select apelido from fornecedores where funcao = 'VENDEDOR' order by apelido"),
+      QStringLiteral("select codigo from fornecedores where apelido = ? order by codigo limit 1"),
+      QStringLiteral("select apelido from fornecedores where codigo = ?"), QStringLiteral("Vendedor não Cadastrado!"));
+  produtor_ = named(cbprodutor_, QStringLiteral("select fantasia from fornecedores where tipo = 'J' order by fantasia"),
+                    QStringLiteral("select codigo from fornecedores where fantasia = ? order by codigo limit 1"),
+                    QStringLiteral("select fantasia from fornecedores where codigo = ?"),
+                    QStringLiteral("Repasse não Cadastrado!"));
+  supervisor_ = named(cbsupervisor_,
+                      QStringLiteral("select apelido from fornecedores where funcao = 'SUPERVISOR' or funcao = 'ADM' "
+                                     "order by apelido"),
+                      QStringLiteral("select codigo from fornecedores where apelido = ? order by codigo limit 1"),
+                      QStringLiteral("select apelido from fornecedores where codigo = ?"),
+                      QStringLiteral("Supervisor não Cadastrado!"));
+  status_ =
+      named(cbstatus_, QStringLiteral("select nome from statusprop where ativo = 'S' order by nome"),
+            QStringLiteral("select codigo from statusprop where nome = ? order by codigo limit 1"),
+            QStringLiteral("select nome from statusprop where codigo = ?"), QStringLiteral("Status não Cadastrado!"));
+  administradora_ =
+      named(cbadministradora_, QStringLiteral("select nome from adma where ativo = 'S' order by nome"),
+            QStringLiteral("select codigo from adma where nome = ? order by codigo limit 1"),
+            QStringLiteral("select nome from adma where codigo = ?"), QStringLiteral("Administradora não Cadastrada!"));
+
+  ScreenBehaviour &b = behaviour();
+  b.onExit(mecgc_, [this] { return mecgcExit(); });
+  b.onExit(meefetivacao_, [this] { return meefetivacaoExit(); });
+  for (QLineEdit *lives : {ed18_, ed23_})
+    b.onExit(lives, [lives] {
+      if (lives->text().trimmed().isEmpty()) lives->setText(QStringLiteral("0"));
+      return true;
+    });
+  b.onEnter(edcidadeS_, [this] { edcidadeSEnter(); });
+  b.onExit(edcidadeS_, [this] { return edcidadeSExit(); });
+  b.onExit(edhomeS_, [this] {
+    // the last field: the next step is saving
+    QMetaObject::invokeMethod(
+        this, [this] { behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::Save)); }, Qt::QueuedConnection);
+    return true;
+  });
+}
+
+void TFrmPlanoSaudeEmp::buildHistory() {
+  auto *page = new QWidget(pages());
+  page->setObjectName(QStringLiteral("tsHistorico"));
+  auto *layout = new QVBoxLayout(page);
+  auto *row = new QHBoxLayout;
+  edobservacao_ = Fields::upper(page, QStringLiteral("edobservacao"), 50);
+  medataobs_ = Fields::date(page, QStringLiteral("medataobs"));
+  mehoraobs_ = Fields::masked(page, QStringLiteral("mehoraobs"), QStringLiteral("99:99;0;_"));
+  row->addWidget(Fields::label(page, QStringLiteral("Observação"), edobservacao_));
+  row->addWidget(edobservacao_, 1);
+  row->addWidget(Fields::label(page, QStringLiteral("Data"), medataobs_));
+  row->addWidget(medataobs_);
+  row->addWidget(Fields::label(page, QStringLiteral("Hora"), mehoraobs_));
+  row->addWidget(mehoraobs_);
+  QPushButton *incluir = Fields::button(page, QStringLiteral("Incluir"), QStringLiteral("btincluir"));
+  QPushButton *sair = Fields::button(page, QStringLiteral("Sair"), QStringLiteral("btsairH"));
+  row->addWidget(incluir);
+  row->addWidget(sair);
+  layout->addLayout(row);
+  history_ = new Dataset(this);
+  DBGrid3_ = new RecordGrid(page, QStringLiteral("DBGrid3"));
+  DBGrid3_->setDataset(history_);
+  GridColumn hora{QStringLiteral("hora"), QStringLiteral("Hora"), GridColumn::Format::Mask};
+  hora.mask = QStringLiteral("99:99");
+  DBGrid3_->setColumns({{QStringLiteral("data"), QStringLiteral("Data"), GridColumn::Format::Date},
+                        hora,
+                        {QStringLiteral("historico"), QStringLiteral("Histórico")},
+                        {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
+                        {QStringLiteral("operacao"), QStringLiteral("Operação"), GridColumn::Format::Date}});
+  layout->addWidget(DBGrid3_, 1);
+  pages()->addTab(page, QStringLiteral("Histórico"));
+  connect(incluir, &QPushButton::clicked, this, [this, incluir] {
+    if (!behaviour().clickRefused(incluir)) btincluirClick();
+  });
+  connect(sair, &QPushButton::clicked, this, [this, sair] {
+    if (!behaviour().clickRefused(sair)) reject();
+  });
+}
+
+void TFrmPlanoSaudeEmp::buildBar() {
+  // The button bar stands below the tabs, whichever tab is shown.
+  auto *row = new QHBoxLayout;
+  lbcodigo_ = new QLabel(this);
+  lbcodigo_->setObjectName(QStringLiteral("lbcodigo"));
+  QFont bold = lbcodigo_->font();
+  bold.setBold(true);
+  lbcodigo_->setFont(bold);
+  btconectar_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
+  btcalcular_ = Fields::button(this, QStringLiteral("Antecipar Comissão"), QStringLiteral("btcalcular"));
+  row->addWidget(lbcodigo_);
+  row->addWidget(btconectar_);
+  row->addWidget(btcalcular_);
+  row->addWidget(buttonBar(), 1);
+  qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
+  connect(btconectar_, &QPushButton::clicked, this, [this] {
+    if (!behaviour().clickRefused(btconectar_)) btconectarClick();
+  });
+}
+
+void TFrmPlanoSaudeEmp::declareChecks() {
+  requireFilled(mecgc_, QStringLiteral("CNPJ do Segurado Deve Ser Preenchido"));
+  requireFilled(ednomeS_, QStringLiteral("Nome do Segurado Deve Ser Preenchido"));
+  requireFilled(cbproduto_, QStringLiteral("Produto do Segurado Deve Ser Preenchido"));
+  requireFilled(edproposta_, QStringLiteral("Nº da Proposta do Segurado Deve Ser Preenchido"));
+  requireFilled(meproducao_, QStringLiteral("Data da Produção da Proposta Deve Ser Preenchido"));
+  requireFilled(cbseguradora_, QStringLiteral("Seguradora do Segurado Deve Ser Preenchido"));
+  requireFilled(cbvendedor_, QStringLiteral("Vendedor do Segurado Deve Ser Preenchido"));
+  requireFilled(cbstatus_, QStringLiteral("Status do Segurado Deve Ser Preenchido"));
+  requireFilled(edvlrcomissionado_, QStringLiteral("Valor Comissionado Deve Ser Preenchido"));
+  requireFilled(edenderecoS_, QStringLiteral("Endereço do Segurado Deve Ser Preenchido"));
+  requireFilled(edbairroS_, QStringLiteral("Bairro do Segurado Deve Ser Preenchido"));
+  requireFilled(edcidadeS_, QStringLiteral("Cidade do Segurado Deve Ser Preenchido"));
+  requireFilled(cbestadoS_, QStringLiteral("Estado do Segurado Deve Ser Preenchido"));
+  requireFilled(edvlr1a_, QStringLiteral("Valor da 1ª Parcela Deve Ser Preenchido"));
+  requireFilled(edvlrparcelas_, QStringLiteral("Valor das Parcelas Deve Ser Preenchido"));
+  addCheck(
+      ed18_, [this] { return ed18_->text().toInt() != 0 || ed23_->text().toInt() != 0; },
+      QStringLiteral("Nº de Vidas Deve Ser Preenchido"));
+}
+
+// ---- names and codes ----
+
+int TFrmPlanoSaudeEmp::codeOf(const NamedCombo &c) const {
+  const QString text = c.combo->currentText().trimmed();
+  if (text.isEmpty()) return 0;
+  QSqlQuery q;
+  if (!dm().query(q, c.code, {text}) || !q.next()) return 0;
+  return q.value(0).toInt();
+}
+
+void TFrmPlanoSaudeEmp::showName(const NamedCombo &c, const QVariant &code) {
+  QString name;
+  QSqlQuery q;
+  if (!code.isNull() && code.toInt() != 0 && dm().query(q, c.name, {code}) && q.next()) name = q.value(0).toString();
+  c.combo->setCurrentIndex(c.combo->findText(name));
+  c.combo->setEditText(name);
+}
+
+bool TFrmPlanoSaudeEmp::knownName(const NamedCombo &c) {
+  if (c.combo->currentText().trimmed().isEmpty() || codeOf(c) != 0) return true;
+  Messages::information(c.unknown);
+  return false;
+}
+
+// ---- showing ----
+
+void TFrmPlanoSaudeEmp::openScreen() {
+  for (NamedCombo *c : combos_) {
+    QSqlQuery q;
+    c->combo->clear();
+    if (!dm().query(q, c->list)) continue;
+    while (q.next()) c->combo->addItem(q.value(0).toString());
+    c->combo->setCurrentIndex(-1);
+  }
+  RecordScreen::openScreen();
+}
+
+void TFrmPlanoSaudeEmp::stateSearch(SearchBy by, const QString &column, const QString &text) {
+  static const QHash<QString, PmeList::Option> options{{QStringLiteral("proposta"), PmeList::Option::Proposta},
+                                                       {QStringLiteral("contrato"), PmeList::Option::Contrato},
+                                                       {QStringLiteral("nome"), PmeList::Option::Nome},
+                                                       {QStringLiteral("fantasia"), PmeList::Option::Fantasia},
+                                                       {QStringLiteral("cnpj"), PmeList::Option::Cnpj}};
+  const PmeList::Option option = by == SearchBy::General ? PmeList::Option::Geral : options.value(column);
+  if (by == SearchBy::General) searchField()->clear();
+  const PmeList::Statement s = PmeList::search(option, text);
+  dataset()->setPagedStatement(s.sql, s.values, PmeList::orderKeys(), PmeList::orderColumns());
+}
+
+void TFrmPlanoSaudeEmp::showNumber() { lbcodigo_->setText(QStringLiteral("%1").arg(sale_, 6, 10, QLatin1Char('0'))); }
+
+void TFrmPlanoSaudeEmp::showFields(const QSqlRecord &row) { loadSale(row.value(QStringLiteral("codigo")).toInt()); }
+
+void TFrmPlanoSaudeEmp::loadCompany(const QSqlRecord &c) {
+  const auto text = [&c](const char *column) { return c.value(QLatin1String(column)).toString(); };
+  mecgc_->setValue(text("cnpj_cpf"));
+  ednomeS_->setText(text("nome"));
+  edfantasia_->setText(text("fantasia"));
+  edenderecoS_->setText(text("endereco"));
+  edbairroS_->setText(text("bairro"));
+  edcidadeS_->setText(text("cidade"));
+  cbestadoS_->setEditText(text("estado"));
+  mecepS_->setValue(text("cep"));
+  Fields::showTelephone(mefone1S_, text("fone1"));
+  Fields::showTelephone(mefone2S_, text("fone2"));
+  Fields::showTelephone(mefone3S_, text("fone3"));
+  EdContatoS_->setText(text("contato"));
+  edemailS_->setText(text("email"));
+  edhomeS_->setText(text("home"));
+}
+
+void TFrmPlanoSaudeEmp::loadSale(int codigo) {
+  ScreenBehaviour::Quiet quiet(behaviour());
+  QSqlQuery q;
+  if (!dm().query(q, QStringLiteral("select * from seguros where codigo = ?"), {codigo}) || !q.next()) return;
+  const QSqlRecord s = q.record();
+  const auto value = [&s](const char *column) { return s.value(QLatin1String(column)); };
+  sale_ = codigo;
+  showNumber();
+  showName(*produto_, value("produto"));
+  edproposta_->setText(value("proposta").toString());
+  edcontrato_->setText(value("contrato").toString());
+  edcontratoii_->setText(value("contratoii").toString());
+  meproducao_->setStored(value("producao"));
+  meefetivacao_->setStored(value("efetivacao"));
+  mevencto1a_->setStored(value("vencto1a"));
+  mepgto1a_->setStored(value("pgto1a"));
+  showName(*seguradora_, value("seguradora"));
+  showName(*vendedor_, value("vendedor"));
+  showName(*produtor_, value("produtor"));
+  showName(*supervisor_, value("adm_super"));
+  showName(*status_, value("status_prop"));
+  (value("ntitular").toString() == QLatin1String("1") ? rb1titular_ : rbmais1titular_)->setChecked(true);
+  const QString spg = value("tipoSPG").toString();
+  (spg == QLatin1String("1") ? rb3a29_ : spg == QLatin1String("2") ? rb30a99_ : rb100a199_)->setChecked(true);
+  ed18_->setText(QString::number(value("v18").toInt()));
+  ed23_->setText(QString::number(value("v23").toInt()));
+  showAmount(edvlrcomissionado_, value("vlrcomissionado"));
+  showAmount(edvlr1a_, value("valor1a"));
+  showAmount(edvlrparcelas_, value("vlrparcelas"));
+  const int room = QStringLiteral("EAM").indexOf(value("acomodacao").toString());
+  cbacomodacao_->setCurrentIndex(value("acomodacao").toString().isEmpty() ? -1 : room);
+  edreembolso_->setText(QString::number(qMax(0, value("reembolso").toInt())));
+  (value("tipoAdesao").toString() == QLatin1String("O") ? rbopcional_ : rbcompulsorio_)->setChecked(true);
+  showName(*administradora_, value("administradora"));
+  chpagarvital_->setChecked(value("pagarvital").toInt() >= 1);
+
+  QSqlQuery company;
+  if (dm().query(company, QStringLiteral("select * from seguros_clientes where codigo = ?"), {value("segurado")}) &&
+      company.next())
+    loadCompany(company.record());
+  else
+    loadCompany(QSqlRecord());
+  holders_->showSale();
+  reopenHistory();
+}
+
+PartySale TFrmPlanoSaudeEmp::partySale() const {
+  if (sale_ == 0) return {};
+  return {sale_, digits(mecgc_), ednomeS_->text(), edproposta_->text()};
+}
+
+void TFrmPlanoSaudeEmp::reopenHistory() {
+  if (sale_ == 0) {
+    history_->close();
+    return;
+  }
+  history_->setStatement(QStringLiteral("select * from historico_seguros where seguro = ? order by data, hora, codigo"),
+                         {sale_});
+  history_->openOrShow();
+}
+
+void TFrmPlanoSaudeEmp::clearFields() {
+  ScreenBehaviour::Quiet quiet(behaviour());
+  RecordScreen::clearFields();
+  for (QLineEdit *e :
+       {ednomeS_, edfantasia_, edproposta_, edcontrato_, edcontratoii_, ed18_, ed23_, edreembolso_, edenderecoS_,
+        edbairroS_, edcidadeS_, EdContatoS_, edemailS_, edhomeS_, static_cast<QLineEdit *>(edvlrcomissionado_),
+        static_cast<QLineEdit *>(edvlr1a_), static_cast<QLineEdit *>(edvlrparcelas_)})
+    e->clear();
+  for (MaskedEdit *m : {mecgc_, mecepS_, mefone1S_, mefone2S_, mefone3S_, static_cast<MaskedEdit *>(meproducao_),
+                        static_cast<MaskedEdit *>(meefetivacao_), static_cast<MaskedEdit *>(mevencto1a_),
+                        static_cast<MaskedEdit *>(mepgto1a_)})
+    m->setText(QString());
+  for (QComboBox *c : {cbseguradora_, cbproduto_, cbvendedor_, cbprodutor_, cbsupervisor_, cbstatus_, cbacomodacao_,
+                       cbadministradora_, cbestadoS_}) {
+    c->setCurrentIndex(-1);
+    if (c->isEditable()) c->setEditText(QString());
+  }
+  for (QRadioButton *r : {rb1titular_, rb3a29_, rbopcional_}) r->setChecked(true);
+  chpagarvital_->setChecked(false);
+  sale_ = 0;
+  showNumber();
+  holders_->showSale();
+  reopenHistory();
+}
+
+void TFrmPlanoSaudeEmp::clearForNew() {
+  clearFields();
+  ed18_->setText(QStringLiteral("0"));
+  ed23_->setText(QStringLiteral("0"));
+}
+
+// ---- field checks ----
+
+bool TFrmPlanoSaudeEmp::mecgcExit() {
+  if (state() != State::Edit) return true;
+  const QString cnpj = digits(mecgc_);
+  if (cnpj.isEmpty()) return true;
+  bool valid = false;
+  try {
+    valid = cnpj.size() == 14 && Routines::cnpjIsValid(cnpj);
+  } catch (const Routines::ConversionError &) {
+    valid = false;
+  }
+  if (!valid) {
+    return Messages::ask(QStringLiteral("Deseja Prosseguir?"), QStringLiteral("C.N.P.J. inválido"),
+                         Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) == QMessageBox::Yes;
+  }
+  if (ednomeS_->text().trimmed().isEmpty()) {
+    QSqlQuery q;
+    if (dm().query(q, QStringLiteral("select * from seguros_clientes where cnpj_cpf = ? order by codigo limit 1"),
+                   {cnpj}) &&
+        q.next()) {
+      ScreenBehaviour::Quiet quiet(behaviour());
+      loadCompany(q.record());
+    }
+  }
+  return true;
+}
+
+bool TFrmPlanoSaudeEmp::meefetivacaoExit() {
+  if (meefetivacao_->isBlank() || !meefetivacao_->date().isValid() || !meproducao_->date().isValid()) return true;
+  if (meefetivacao_->date() >= meproducao_->date()) return true;
+  Messages::warning(QStringLiteral("Data da Efetivação Inferior à Data da Produção!!"));
+  return false;
+}
+
+void TFrmPlanoSaudeEmp::edcidadeSEnter() {
+  if (!edcidadeS_->text().isEmpty()) return;
+  edcidadeS_->setText(QStringLiteral("SAO LUIS"));
+  cbestadoS_->setEditText(QStringLiteral("MA"));
+  edcidadeS_->selectAll();
+}
+
+bool TFrmPlanoSaudeEmp::edcidadeSExit() {
+  if (!edcidadeS_->text().isEmpty()) edcidadeS_->setText(Routines::removeAccents(edcidadeS_->text()));
+  return true;
+}
+
+// ---- commands ----
+
+PmeSale::Company TFrmPlanoSaudeEmp::typedCompany() const {
+  PmeSale::Company c;
+  c.cnpj = digits(mecgc_);
+  c.nome = ednomeS_->text();
+  c.fantasia = edfantasia_->text();
+  c.endereco = edenderecoS_->text();
+  c.bairro = edbairroS_->text();
+  c.cep = digits(mecepS_);
+  c.cidade = edcidadeS_->text();
+  c.estado = cbestadoS_->currentText();
+  c.email = edemailS_->text();
+  c.home = edhomeS_->text();
+  c.fone1 = digits(mefone1S_);
+  c.fone2 = digits(mefone2S_);
+  c.fone3 = digits(mefone3S_);
+  c.contato = EdContatoS_->text();
+  return c;
+}
+
+PmeSale::Proposal TFrmPlanoSaudeEmp::typedProposal() const {
+  PmeSale::Proposal p;
+  p.codigo = mode() == Mode::Change ? sale_ : 0;
+  p.produto = codeOf(*produto_);
+  p.proposta = edproposta_->text().trimmed();
+  p.contrato = edcontrato_->text();
+  p.contratoii = edcontratoii_->text();
+  p.seguradora = codeOf(*seguradora_);
+  p.seguradoraNome = cbseguradora_->currentText();
+  p.vendedor = codeOf(*vendedor_);
+  p.produtor = codeOf(*produtor_);
+  p.admSuper = codeOf(*supervisor_);
+  p.statusProp = codeOf(*status_);
+  p.statusNome = cbstatus_->currentText();
+  p.producao = meproducao_->date();
+  p.efetivacao = meefetivacao_->date();
+  p.vencto1a = mevencto1a_->date();
+  p.pgto1a = mepgto1a_->date();
+  p.ntitular = rb1titular_->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
+  p.tipoSPG = rb3a29_->isChecked()    ? QStringLiteral("1")
+              : rb30a99_->isChecked() ? QStringLiteral("2")
+                                      : QStringLiteral("3");
+  p.v18 = ed18_->text().toInt();
+  p.v23 = ed23_->text().toInt();
+  p.vlrcomissionado = amountOf(edvlrcomissionado_);
+  p.valor1a = amountOf(edvlr1a_);
+  p.vlrparcelas = amountOf(edvlrparcelas_);
+  p.acomodacao = cbacomodacao_->currentText().left(1);
+  p.reembolso = edreembolso_->text().toInt();
+  p.tipoAdesao = rbopcional_->isChecked() ? QStringLiteral("O") : QStringLiteral("C");
+  p.administradora = codeOf(*administradora_);
+  p.pagarvital = chpagarvital_->isChecked();
+  return p;
+}
+
+void TFrmPlanoSaudeEmp::btgravarClick() {
+  if (state() != State::Edit || !runChecks()) return;
+  // A name typed that names nothing is refused here too, never saved as no code.
+  for (NamedCombo *c : combos_) {
+    if (!knownName(*c)) {
+      focusField(c->combo);
+      return;
+    }
+  }
+  const PmeSale::Company company = typedCompany();
+  const PmeSale::Proposal proposal = typedProposal();
+  PmeSale::Saved saved;
+  QString error;
+  const bool inserting = mode() == Mode::Insert;
+  const bool ok = inserting ? PmeSale::saveNew(company, proposal, &saved, &error)
+                            : PmeSale::saveChange(company, proposal, &saved, &error);
+  if (!ok) {
+    if (saved.storedSale != 0) {
+      // The operator has that proposal already: the entry is dropped and the stored sale shown.
+      Messages::information(error);
+      setState(State::Browse);
+      loadSale(saved.storedSale);
+      return;
+    }
+    Messages::error(error);
+    return;
+  }
+  loadSale(saved.codigo);
+  setState(State::Browse);
+  if (saved.scheduled && !saved.schedule.complete) Messages::information(saved.schedule.message);
+  behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
+}
+
+void TFrmPlanoSaudeEmp::btexcluirClick() {
+  if (state() != State::Browse) return;
+  if (sale_ == 0) {
+    Messages::information(kSelect);
+    pages()->setCurrentIndex(0);
+    behaviour().focusWithoutExit(searchField());
+    return;
+  }
+  if (Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Atenção"),
+                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
+    return;
+  PmeSale::Deletion d;
+  d.codigo = sale_;
+  d.nome = ednomeS_->text();
+  d.seguradora = cbseguradora_->currentText();
+  d.vlrcomissionado = amountOf(edvlrcomissionado_);
+  d.proposta = edproposta_->text();
+  d.cnpj = digits(mecgc_);
+  QString error;
+  if (!PmeSale::remove(d, &error)) {
+    Messages::error(error);
+    return;
+  }
+  clearFields();
+  behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
+}
+
+void TFrmPlanoSaudeEmp::btincluirClick() {
+  const QString note = edobservacao_->text().trimmed();
+  if (note.isEmpty() || medataobs_->isBlank() || mehoraobs_->isBlank() || digits(mehoraobs_).size() != 4) return;
+  if (!medataobs_->checkOnExit()) return;
+  if (sale_ == 0) {
+    Messages::information(kSelect);
+    return;
+  }
+  QString error;
+  if (!PmeSale::addNote(sale_, medataobs_->date(), digits(mehoraobs_), note, &error)) {
+    Messages::error(error);
+    return;
+  }
+  reopenHistory();
+  ScreenBehaviour::Quiet quiet(behaviour());
+  edobservacao_->clear();
+  medataobs_->clearDate();
+  mehoraobs_->setText(QString());
+}
+
+void TFrmPlanoSaudeEmp::btconectarClick() { dm().conectarBD(); }
