@@ -33,6 +33,13 @@ CellValue CellValue::ofError(const QString &code) {
   return cell;
 }
 
+CellValue CellValue::unreadable(const QString &reason) {
+  CellValue cell;
+  cell.kind = Kind::Unreadable;
+  cell.text = reason;
+  return cell;
+}
+
 NumberStyle builtinNumberStyle(int formatId) {
   if ((formatId >= 14 && formatId <= 17) || (formatId >= 27 && formatId <= 36) || (formatId >= 50 && formatId <= 58))
     return NumberStyle::Date;
@@ -170,6 +177,7 @@ QDateTime dateTimeOfSerial(double serial) {
 QString displayText(const CellValue &cell, QChar decimalPoint) {
   switch (cell.kind) {
     case CellValue::Kind::Empty:
+    case CellValue::Kind::Unreadable:
       return {};
     case CellValue::Kind::Text:
     case CellValue::Kind::Error:

@@ -218,7 +218,9 @@ class TestSpreadsheetReader : public QObject {
                                      << "o arquivo não está num formato de planilha conhecido (xlsx, xls, ods ou csv).";
     QTest::newRow("truncated xlsx") << "cortada.xlsx" << xlsx.left(xlsx.size() / 2) << damaged;
     QTest::newRow("zip without workbook") << "zip.xlsx" << QByteArray() << damaged;
-    QTest::newRow("broken sheet") << "folha.xlsx" << QByteArray() << damaged;
+    QTest::newRow("broken sheet") << "folha.xlsx" << QByteArray()
+                                  << "o arquivo está danificado: a parte xl/worksheets/sheet1.xml está incompleta ou "
+                                     "malformada.";
     QTest::newRow("broken xls") << "velha.xls"
                                 << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x') << damaged;
   }

@@ -1,0 +1,371 @@
+#include "common/spreadsheet/xmlscanner.h"
+
+#include "common/spreadsheet/error.h"
+
+#include <cstring>
+
+namespace Spreadsheet {
+
+namespace {
+
+constexpr qsizetype initialBuffer = 512 * 1024;
+// No single tag or text of a workbook part comes near this; past it the part is damaged.
+constexpr qsizetype largestToken = 64 << 20;
+
+inline bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+inline bool isNameEnd(char c) { return isSpace(c) || c == '>' || c == '/' || c == '='; }
+
+const char *find(const char *begin, const char *end, std::string_view what) {
+  if (end - begin < qsizetype(what.size())) return nullptr;
+  const void *found = memmem(begin, size_t(end - begin), what.data(), what.size());
+  return static_cast<const char *>(found);
+}
+
+void appendUtf8(std::string &out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+XmlScanner::XmlScanner(Source source, QString partName)
+    : m_source(std::move(source)), m_part(std::move(partName)), m_buffer(initialBuffer) {}
+
+void XmlScanner::fail() const {
+  throw Error(QStringLiteral("o arquivo está danificado: a parte %1 está incompleta ou malformada.").arg(m_part));
+}
+
+std::string_view XmlScanner::localName() const {
+  const size_t colon = m_name.find(':');
+  return colon == std::string_view::npos ? m_name : m_name.substr(colon + 1);
+}
+
+std::string_view XmlScanner::attribute(std::string_view localName, bool *found) const {
+  for (const Attribute &a : m_attributes) {
+    const size_t colon = a.name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
+    if (local == localName && a.name.substr(0, 6) != "xmlns:") {
+      if (found) *found = true;
+      return a.value;
+    }
+  }
+  if (found) *found = false;
+  return {};
+}
+
+std::string_view XmlScanner::qualifiedAttribute(std::string_view qualifiedName, bool *found) const {
+  for (const Attribute &a : m_attributes)
+    if (a.name == qualifiedName) {
+      if (found) *found = true;
+      return a.value;
+    }
+  if (found) *found = false;
+  return {};
+}
+
+std::string XmlScanner::decoded(std::string_view raw) const {
+  std::string out;
+  decodeInto(out, raw.data(), raw.data() + raw.size(), true);
+  return out;
+}
+
+bool XmlScanner::fill() {
+  if (m_eof) return false;
+  if (m_pos > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_pos, size_t(m_end - m_pos));
+    m_end -= m_pos;
+    m_pos = 0;
+  }
+  if (m_end == qsizetype(m_buffer.size())) {
+    if (qsizetype(m_buffer.size()) >= largestToken) fail();
+    m_buffer.resize(m_buffer.size() * 2);
+  }
+  const qsizetype n = m_source(m_buffer.data() + m_end, qsizetype(m_buffer.size()) - m_end);
+  if (n <= 0) {
+    m_eof = true;
+    return false;
+  }
+  m_end += n;
+  if (!m_started && m_end >= 3) {
+    m_started = true;
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(m_buffer.data());
+    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+      m_pos = 3;  // UTF-8 byte order mark
+    else if ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))
+      fail();  // UTF-16: not what workbook writers use, and not read here
+  }
+  return true;
+}
+
+XmlScanner::Token XmlScanner::next() {
+  if (m_pendingEnd) {
+    m_pendingEnd = false;
+    m_depth = int(openCount());
+    pop(m_name);
+    return Token::EndElement;
+  }
+  while (true) {
+    if (m_pos == m_end && !fill()) {
+      if (openCount() > 0 || !m_rootSeen) fail();
+      return Token::End;
+    }
+    Token token = Token::Text;
+    const Scan scan = m_buffer[size_t(m_pos)] == '<' ? scanMarkup(token) : scanText();
+    if (scan == Scan::Emitted) return token;
+    if (scan == Scan::NeedMore && !fill()) {
+      if (m_buffer[size_t(m_pos)] == '<') fail();  // a tag cut short
+      // text at the very end: scanned again, now knowing there is no more
+    }
+  }
+}
+
+void XmlScanner::setText(const char *begin, const char *end) {
+  const size_t length = size_t(end - begin);
+  if (!std::memchr(begin, '&', length) && !std::memchr(begin, '\r', length)) {
+    m_text = std::string_view(begin, length);
+    return;
+  }
+  m_textStorage.clear();
+  decodeInto(m_textStorage, begin, end, false);
+  m_text = m_textStorage;
+}
+
+XmlScanner::Scan XmlScanner::scanText() {
+  const char *begin = m_buffer.data() + m_pos;
+  const char *end = m_buffer.data() + m_end;
+  const char *lt = static_cast<const char *>(std::memchr(begin, '<', size_t(end - begin)));
+  if (!lt) {
+    if (!m_eof) return Scan::NeedMore;
+    lt = end;
+  }
+  m_pos = lt - m_buffer.data();
+  if (openCount() == 0) {
+    for (const char *p = begin; p < lt; ++p)
+      if (!isSpace(*p)) fail();  // only blanks around the root element
+    return Scan::Skipped;
+  }
+  setText(begin, lt);
+  m_depth = int(openCount());
+  return Scan::Emitted;
+}
+
+XmlScanner::Scan XmlScanner::scanMarkup(Token &token) {
+  const char *p = m_buffer.data() + m_pos;
+  const char *end = m_buffer.data() + m_end;
+  if (end - p < 2) return Scan::NeedMore;
+  if (p[1] == '/') {
+    token = Token::EndElement;
+    return scanEndTag();
+  }
+  if (p[1] == '?') {
+    const char *close = find(p + 2, end, "?>");
+    if (!close) return Scan::NeedMore;
+    const std::string_view body(p + 2, size_t(close - p - 2));
+    if (body.substr(0, 3) == "xml" && (body.size() == 3 || isSpace(body[3]))) checkDeclaration(body);
+    m_pos = close + 2 - m_buffer.data();
+    return Scan::Skipped;
+  }
+  if (p[1] == '!') {
+    if (end - p < 9) return m_eof ? (fail(), Scan::NeedMore) : Scan::NeedMore;
+    if (std::memcmp(p, "<!--", 4) == 0) {
+      const char *close = find(p + 4, end, "-->");
+      if (!close) return Scan::NeedMore;
+      m_pos = close + 3 - m_buffer.data();
+      return Scan::Skipped;
+    }
+    if (std::memcmp(p, "<![CDATA[", 9) == 0) {
+      const char *close = find(p + 9, end, "]]>");
+      if (!close) return Scan::NeedMore;
+      if (openCount() == 0) fail();
+      m_textStorage.clear();
+      for (const char *c = p + 9; c < close; ++c) {
+        if (*c == '\r') {
+          m_textStorage += '\n';
+          if (c + 1 < close && c[1] == '\n') ++c;
+        } else {
+          m_textStorage += *c;
+        }
+      }
+      m_text = m_textStorage;
+      m_depth = int(openCount());
+      m_pos = close + 3 - m_buffer.data();
+      token = Token::Text;
+      return Scan::Emitted;
+    }
+    fail();  // a document type declaration: workbook parts have none, and its entities would change the text
+  }
+  token = Token::StartElement;
+  return scanStartTag();
+}
+
+XmlScanner::Scan XmlScanner::scanEndTag() {
+  const char *p = m_buffer.data() + m_pos;
+  const char *end = m_buffer.data() + m_end;
+  const char *gt = static_cast<const char *>(std::memchr(p + 2, '>', size_t(end - p - 2)));
+  if (!gt) return Scan::NeedMore;
+  const char *nameEnd = gt;
+  while (nameEnd > p + 2 && isSpace(nameEnd[-1])) --nameEnd;
+  const std::string_view name(p + 2, size_t(nameEnd - p - 2));
+  if (openCount() == 0) fail();
+  m_name = name;
+  m_depth = int(openCount());
+  pop(name);
+  m_pos = gt + 1 - m_buffer.data();
+  return Scan::Emitted;
+}
+
+XmlScanner::Scan XmlScanner::scanStartTag() {
+  const char *p = m_buffer.data() + m_pos;
+  const char *end = m_buffer.data() + m_end;
+  const char *q = p + 1;
+  while (q < end && !isNameEnd(*q)) ++q;
+  if (q == end) return Scan::NeedMore;
+  const std::string_view name(p + 1, size_t(q - p - 1));
+  if (name.empty()) fail();
+  m_attributes.clear();
+  bool empty = false;
+  while (true) {
+    const char *before = q;
+    while (q < end && isSpace(*q)) ++q;
+    if (q == end) return Scan::NeedMore;
+    if (*q == '>') {
+      ++q;
+      break;
+    }
+    if (*q == '/') {
+      if (q + 1 == end) return Scan::NeedMore;
+      if (q[1] != '>') fail();
+      q += 2;
+      empty = true;
+      break;
+    }
+    if (q == before) fail();  // attributes are set apart by blanks
+    const char *attributeName = q;
+    while (q < end && !isNameEnd(*q)) ++q;
+    if (q == end) return Scan::NeedMore;
+    const std::string_view attributeView(attributeName, size_t(q - attributeName));
+    if (attributeView.empty()) fail();
+    while (q < end && isSpace(*q)) ++q;
+    if (q == end) return Scan::NeedMore;
+    if (*q != '=') fail();
+    ++q;
+    while (q < end && isSpace(*q)) ++q;
+    if (q == end) return Scan::NeedMore;
+    const char quote = *q;
+    if (quote != '"' && quote != '\'') fail();
+    const char *valueBegin = ++q;
+    const char *valueEnd = static_cast<const char *>(std::memchr(q, quote, size_t(end - q)));
+    if (!valueEnd) return Scan::NeedMore;
+    if (std::memchr(valueBegin, '<', size_t(valueEnd - valueBegin))) fail();
+    m_attributes.push_back({attributeView, std::string_view(valueBegin, size_t(valueEnd - valueBegin))});
+    q = valueEnd + 1;
+  }
+  if (openCount() == 0 && m_rootSeen) fail();  // a second root element
+  m_rootSeen = true;
+  m_openStarts.push_back(quint32(m_openNames.size()));
+  m_openNames.append(name);
+  m_name = name;
+  m_depth = int(openCount());
+  m_pendingEnd = empty;
+  m_pos = q - m_buffer.data();
+  return Scan::Emitted;
+}
+
+void XmlScanner::pop(std::string_view name) {
+  const size_t start = m_openStarts.back();
+  if (std::string_view(m_openNames).substr(start) != name) fail();  // an end tag that closes another element
+  m_openNames.resize(start);
+  m_openStarts.pop_back();
+}
+
+void XmlScanner::skipElement() {
+  if (m_pendingEnd) {
+    next();
+    return;
+  }
+  const qsizetype target = openCount() - 1;
+  while (true) {
+    const Token token = next();
+    if (token == Token::EndElement && openCount() == target) return;
+  }
+}
+
+void XmlScanner::checkDeclaration(std::string_view declaration) const {
+  const size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return;
+  size_t q = declaration.find_first_of("\"'", at);
+  if (q == std::string_view::npos) fail();
+  const size_t close = declaration.find(declaration[q], q + 1);
+  if (close == std::string_view::npos) fail();
+  const QString encoding = QString::fromLatin1(declaration.data() + q + 1, qsizetype(close - q - 1)).toLower();
+  if (encoding != u"utf-8" && encoding != u"utf8") fail();  // the bytes would be read as the wrong letters
+}
+
+void XmlScanner::decodeInto(std::string &out, const char *begin, const char *end, bool attribute) const {
+  out.reserve(out.size() + size_t(end - begin));
+  for (const char *p = begin; p < end; ++p) {
+    const char c = *p;
+    if (c == '\r') {
+      if (p + 1 < end && p[1] == '\n') ++p;
+      out += attribute ? ' ' : '\n';
+    } else if (attribute && (c == '\n' || c == '\t')) {
+      out += ' ';
+    } else if (c != '&') {
+      out += c;
+    } else {
+      const char *semicolon = static_cast<const char *>(std::memchr(p, ';', size_t(std::min<qsizetype>(end - p, 12))));
+      if (!semicolon) fail();
+      const std::string_view name(p + 1, size_t(semicolon - p - 1));
+      if (name == "lt")
+        out += '<';
+      else if (name == "gt")
+        out += '>';
+      else if (name == "amp")
+        out += '&';
+      else if (name == "quot")
+        out += '"';
+      else if (name == "apos")
+        out += '\'';
+      else if (name.size() > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty()) fail();
+        char32_t code = 0;
+        for (const char d : digits) {
+          int value;
+          if (d >= '0' && d <= '9')
+            value = d - '0';
+          else if (hex && d >= 'a' && d <= 'f')
+            value = d - 'a' + 10;
+          else if (hex && d >= 'A' && d <= 'F')
+            value = d - 'A' + 10;
+          else
+            fail();
+          code = code * (hex ? 16 : 10) + char32_t(value);
+          if (code > 0x10FFFF) fail();
+        }
+        if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) fail();
+        appendUtf8(out, code);
+      } else {
+        fail();
+      }
+      p = semicolon;
+    }
+  }
+}
+
+}  // namespace Spreadsheet

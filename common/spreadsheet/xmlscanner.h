@@ -1,0 +1,97 @@
+#pragma once
+// A small, strict, streaming XML reader for the large parts of a workbook (an .xlsx sheet and its
+// shared strings, an .ods content), read as they are inflated and never held whole. It gives start
+// tags with their attributes, end tags and character data; names are compared as written, with
+// localName() for readers that ignore prefixes. A part that is not well-formed (a tag left open, a
+// mismatched end tag, an unknown entity, text cut short) is an error naming the part, so a damaged
+// part is never taken for a shorter sound one.
+//
+//     XmlScanner xml([&](char *buffer, qsizetype capacity) { return member.read(buffer, capacity); },
+//                    QStringLiteral("xl/worksheets/sheet1.xml"));
+//     while (xml.next() != XmlScanner::Token::End) ...
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Spreadsheet {
+
+class XmlScanner {
+ public:
+  // Gives up to capacity bytes of the document, 0 at its end; may throw.
+  using Source = std::function<qsizetype(char *buffer, qsizetype capacity)>;
+
+  enum class Token { StartElement, EndElement, Text, End };
+
+  XmlScanner(Source source, QString partName);
+
+  // The next token. An empty element (<c/>) gives its start and then its end. Character data is
+  // given only inside the root element; comments and processing instructions are passed over.
+  Token next();
+
+  // Of the current start or end element.
+  std::string_view qualifiedName() const { return m_name; }
+  std::string_view localName() const;
+  // Elements open around the current token (1 for the root's start and end tags).
+  int depth() const { return m_depth; }
+
+  // Attributes of the current start element; values as written (see decoded()).
+  struct Attribute {
+    std::string_view name;
+    std::string_view value;
+  };
+  const std::vector<Attribute> &attributes() const { return m_attributes; }
+  // The raw value of the attribute whose local name is given; found is set when it exists.
+  std::string_view attribute(std::string_view localName, bool *found = nullptr) const;
+  // The raw value of the attribute of exactly that qualified name.
+  std::string_view qualifiedAttribute(std::string_view qualifiedName, bool *found = nullptr) const;
+
+  // Character data of the current text token, entities and CDATA resolved, line ends as "\n".
+  std::string_view text() const { return m_text; }
+
+  // An attribute value with its references resolved; throws on an unknown one.
+  std::string decoded(std::string_view raw) const;
+
+  // Passes over the rest of the current start element, up to and including its end tag.
+  void skipElement();
+
+  // Throws the damaged-part error for content that is well-formed but makes no sense.
+  [[noreturn]] void fail() const;
+
+ private:
+  enum class Scan { Emitted, Skipped, NeedMore };
+  bool fill();
+  Scan scanText();
+  Scan scanMarkup(Token &token);
+  Scan scanStartTag();
+  Scan scanEndTag();
+  void setText(const char *begin, const char *end);
+  void decodeInto(std::string &out, const char *begin, const char *end, bool attribute) const;
+  void checkDeclaration(std::string_view declaration) const;
+  void pop(std::string_view name);
+  qsizetype openCount() const { return qsizetype(m_openStarts.size()); }
+
+  Source m_source;
+  QString m_part;
+  std::vector<char> m_buffer;
+  qsizetype m_pos = 0;  // next byte to scan
+  qsizetype m_end = 0;  // end of the bytes read
+  bool m_eof = false;
+  bool m_started = false;
+
+  std::string_view m_name;
+  std::vector<Attribute> m_attributes;
+  std::string_view m_text;
+  std::string m_textStorage;  // text whose references were resolved
+  bool m_pendingEnd = false;
+  bool m_rootSeen = false;
+  int m_depth = 0;
+  // names of the open elements, one after the other
+  std::string m_openNames;
+  std::vector<quint32> m_openStarts;
+};
+
+}  // namespace Spreadsheet
