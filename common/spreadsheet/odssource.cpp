@@ -184,7 +184,9 @@ class OdsSource : public SheetSource {
 
   void read(ZipPackage &package) {
     ZipMemberReader member(package.zip(), contentPart, maxContentBytes);
-    XmlScanner xml([&member](char *buffer, qsizetype capacity) { return member.read(buffer, capacity); }, contentPart);
+    ZipMemberReadAhead inflated(member);
+    XmlScanner xml([&inflated](char *buffer, qsizetype capacity) { return inflated.read(buffer, capacity); },
+                   contentPart);
     if (xml.next() != XmlScanner::Token::StartElement) xml.fail();
     const Names names(xml);
 
@@ -209,7 +211,7 @@ class OdsSource : public SheetSource {
     if (!tableSeen) throw Error(damagedFileReason());
     // The other sheets are not read, but the whole part must be sound for its values to be used.
     std::vector<char> rest(1 << 16);
-    while (member.read(rest.data(), qsizetype(rest.size())) > 0) {
+    while (inflated.read(rest.data(), qsizetype(rest.size())) > 0) {
     }
   }
 

@@ -11,17 +11,27 @@ QString tooManyCellsReason() {
 }
 
 quint64 TextPool::add(std::string_view utf8) {
-  if (utf8.size() > lengthMask || qint64(m_bytes.size() + utf8.size()) > maxKeptTextBytes)
+  m_total += qint64(utf8.size());
+  if (utf8.size() > lengthMask || m_total > maxKeptTextBytes)
     throw Error(
         QStringLiteral("a planilha tem texto demais (mais de 256 MB) para ser lida de uma vez; "
                        "divida-a em arquivos menores."));
-  const quint64 handle = (quint64(m_bytes.size()) << lengthBits) | utf8.size();
-  m_bytes.append(utf8);
+  // a text longer than a block has one of its own
+  if (m_blocks.empty() || m_blocks.back().size() + utf8.size() > m_blocks.back().capacity()) {
+    m_blocks.emplace_back();
+    m_blocks.back().reserve(std::max(blockSize, utf8.size()));
+  }
+  std::string &block = m_blocks.back();
+  const quint64 handle =
+      (quint64(m_blocks.size() - 1) << (offsetBits + lengthBits)) | (quint64(block.size()) << lengthBits) | utf8.size();
+  block.append(utf8);
   return handle;
 }
 
 QString TextPool::text(quint64 handle) const {
-  return QString::fromUtf8(m_bytes.data() + (handle >> lengthBits), qsizetype(handle & lengthMask));
+  const std::string &block = m_blocks[size_t(handle >> (offsetBits + lengthBits))];
+  const size_t offset = size_t(handle >> lengthBits) & ((size_t(1) << offsetBits) - 1);
+  return QString::fromUtf8(block.data() + offset, qsizetype(handle & lengthMask));
 }
 
 CellValue cellOf(CellValue::Kind kind, NumberStyle style, StoredPayload payload, const TextPool &texts) {

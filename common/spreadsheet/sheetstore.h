@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Spreadsheet {
 
@@ -18,7 +19,8 @@ constexpr qint64 maxKeptTextBytes = qint64(256) << 20;
 
 QString tooManyCellsReason();
 
-// The texts of a sheet one after the other; a text is known by a handle of its place and length.
+// The texts of a sheet, known by handles. They are kept in blocks that never move, so that a
+// growing pool copies nothing.
 class TextPool {
  public:
   // Throws Error when the sheet's texts pass maxKeptTextBytes.
@@ -27,9 +29,13 @@ class TextPool {
   static bool isEmpty(quint64 handle) { return (handle & lengthMask) == 0; }
 
  private:
+  // handle: block (16 bits), place in the block (24 bits), length (24 bits)
   static constexpr int lengthBits = 24;
+  static constexpr int offsetBits = 24;
   static constexpr quint64 lengthMask = (quint64(1) << lengthBits) - 1;
-  std::string m_bytes;
+  static constexpr size_t blockSize = size_t(1) << 22;
+  std::vector<std::string> m_blocks;
+  qint64 m_total = 0;
 };
 
 // A kept value: a number, or the handle of a text (texts, error codes, reasons of unreadable

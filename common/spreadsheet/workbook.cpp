@@ -43,6 +43,11 @@ Format zipFormat(const QString &path) {
   return Format::Unknown;
 }
 
+QChar programDecimalPoint() {
+  const QString point = QLocale().decimalPoint();
+  return point.isEmpty() ? QChar(u',') : point.front();
+}
+
 Format formatOf(const QByteArray &head, const QString &path) {
   if (head.startsWith("PK\x03\x04")) return zipFormat(path);
   if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
@@ -54,7 +59,7 @@ Format formatOf(const QByteArray &head, const QString &path) {
 
 }  // namespace
 
-Workbook::Workbook(const QString &path) : m_path(path) {
+Workbook::Workbook(const QString &path) : m_path(path), m_decimalPoint(programDecimalPoint()) {
   const QString name = QFileInfo(path).fileName();
   auto failure = [&](const QString &reason) {
     return Error(QStringLiteral("Não foi possível abrir a planilha %1: %2").arg(name, reason));
@@ -124,11 +129,6 @@ Error conversionError(const QString &path, int row, int column, const QString &v
                    .arg(cellName(row, column), QFileInfo(path).fileName(), value, expected));
 }
 
-QChar programDecimalPoint() {
-  const QString point = QLocale().decimalPoint();
-  return point.isEmpty() ? QChar(u',') : point.front();
-}
-
 }  // namespace
 
 CellValue Workbook::value(int row, int column) const {
@@ -145,7 +145,7 @@ bool Workbook::isEmpty(int row, int column) const {
   return cell.kind == CellValue::Kind::Empty || (cell.kind == CellValue::Kind::Text && cell.text.trimmed().isEmpty());
 }
 
-QString Workbook::text(int row, int column) const { return displayText(value(row, column), programDecimalPoint()); }
+QString Workbook::text(int row, int column) const { return displayText(value(row, column), m_decimalPoint); }
 
 double Workbook::number(int row, int column) const {
   const CellValue cell = value(row, column);

@@ -64,6 +64,7 @@ class Workbook {
 
  private:
   QString m_path;
+  QChar m_decimalPoint;  // the program's, known when the workbook is opened
   std::unique_ptr<SheetSource> m_source;
 };
 

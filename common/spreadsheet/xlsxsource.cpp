@@ -38,10 +38,39 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// Plain decimals of up to 15 digits ("1234.56", "-0.5"), nearly every number of a sheet, are
+// exact as a whole number divided by a power of ten, both exact doubles: the division rounds
+// correctly, as the general conversion would.
+bool parsePlainDecimal(std::string_view text, double &value) {
+  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  size_t i = text.front() == '-' ? 1 : 0;
+  quint64 mantissa = 0;
+  int digits = 0;
+  int decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + quint64(c - '0');
+      if (++digits > 15) return false;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  value = double(mantissa) / powers[std::max(decimals, 0)];
+  if (text.front() == '-') value = -value;
+  return true;
+}
+
 bool parseNumber(std::string_view text, double &value) {
   text = trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
+  if (parsePlainDecimal(text, value)) return true;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
@@ -109,66 +138,33 @@ std::vector<NumberStyle> readStyles(QuaZip &zip, const QString &part) {
   return styles;
 }
 
-// Gathers the text of an <si> or <is> from its <t> pieces, leaving out the phonetic runs (<rPh>),
-// which guide the reading of Japanese and are no part of the text.
-class RichText {
- public:
-  void clear() {
-    m_text.clear();
-    m_inText = m_inPhonetic = false;
-  }
-  void start(std::string_view name) {
-    if (name == "rPh")
-      m_inPhonetic = true;
-    else if (name == "t" && !m_inPhonetic)
-      m_inText = true;
-  }
-  void end(std::string_view name) {
-    if (name == "rPh")
-      m_inPhonetic = false;
-    else if (name == "t")
-      m_inText = false;
-  }
-  void characters(std::string_view text) {
-    if (m_inText) m_text.append(text);
-  }
-  const std::string &text() const { return m_text; }
-
- private:
-  std::string m_text;
-  bool m_inText = false;
-  bool m_inPhonetic = false;
-};
+// An element inside an <si> or <is>, whose <t> pieces make the text; the phonetic runs (<rPh>)
+// guide the reading of Japanese and are no part of it.
+void richTextElement(XmlScanner &xml, std::string &text) {
+  const std::string_view name = xml.localName();
+  if (named(name, "t"))
+    text.append(xml.readElementText());
+  else if (named(name, "rPh") || named(name, "phoneticPr"))
+    xml.skipElement();
+}
 
 std::vector<quint64> readSharedStrings(QuaZip &zip, const QString &part, TextPool &texts) {
   std::vector<quint64> strings;
   ZipMemberReader member(zip, part, ZipPackage::defaultMaxBytes);
   XmlScanner xml(sourceOf(member), part);
-  RichText text;
+  std::string text;
   int itemDepth = 0;
   for (XmlScanner::Token token; (token = xml.next()) != XmlScanner::Token::End;) {
-    switch (token) {
-      case XmlScanner::Token::StartElement:
-        if (itemDepth > 0) {
-          text.start(xml.localName());
-        } else if (xml.depth() == 2 && xml.localName() == "si") {
-          itemDepth = xml.depth();
-          text.clear();
-        }
-        break;
-      case XmlScanner::Token::EndElement:
-        if (xml.depth() == itemDepth) {
-          strings.push_back(texts.add(text.text()));
-          itemDepth = 0;
-        } else if (itemDepth > 0) {
-          text.end(xml.localName());
-        }
-        break;
-      case XmlScanner::Token::Text:
-        text.characters(xml.text());
-        break;
-      case XmlScanner::Token::End:
-        break;
+    if (token == XmlScanner::Token::StartElement) {
+      if (itemDepth > 0) {
+        richTextElement(xml, text);
+      } else if (xml.depth() == 2 && named(xml.localName(), "si")) {
+        itemDepth = xml.depth();
+        text.clear();
+      }
+    } else if (token == XmlScanner::Token::EndElement && xml.depth() == itemDepth) {
+      strings.push_back(texts.add(text));
+      itemDepth = 0;
     }
   }
   return strings;
@@ -196,6 +192,8 @@ struct PendingCell {
   bool hasValue = false;
   bool hasFormula = false;
   bool hasInline = false;
+  bool hasNumber = false;  // a number cell's value, taken as it was read
+  double number = 0;
   std::string value;
 
   // Ready for the next cell; the texts keep their room.
@@ -203,7 +201,7 @@ struct PendingCell {
     format = 0;
     type = 'n';
     typeName.clear();
-    hasValue = hasFormula = hasInline = false;
+    hasValue = hasFormula = hasInline = hasNumber = false;
     value.clear();
   }
 };
@@ -228,6 +226,9 @@ class XlsxSource : public SheetSource {
     if (row < 0 || row >= m_rows || column < 0) return {};
     const auto first = m_cells.begin() + m_rowStart[size_t(row)];
     const auto last = m_cells.begin() + m_rowStart[size_t(row) + 1];
+    // a row filled from its first column holds column c at place c
+    if (column < last - first && first[column].column == column)
+      return cellOf(first[column].kind, first[column].style, first[column].payload, m_texts);
     const auto found =
         std::lower_bound(first, last, column, [](const XlsxCell &cell, int c) { return cell.column < c; });
     if (found == last || found->column != column) return {};
@@ -274,6 +275,10 @@ class XlsxSource : public SheetSource {
   // What the cell holds, by its type; a value that cannot be taken is kept as it is (an error
   // value or an unreadable cell), never as an empty cell or a 0.
   void finish(const PendingCell &cell, const std::string &inlineText) {
+    if (cell.hasNumber) {
+      keepNumber(cell, cell.number, styleOf(cell.format));
+      return;
+    }
     const std::string_view value = cell.value;
     const bool noValue = !cell.hasValue || (cell.type != 't' && trimmed(value).empty());
     if (noValue && cell.type != 'i') {
@@ -312,9 +317,9 @@ class XlsxSource : public SheetSource {
         break;
       case 'b': {
         const std::string_view flag = trimmed(value);
-        if (flag == "1" || flag == "true" || flag == "0" || flag == "false") {
+        if (named(flag, "1") || named(flag, "true") || named(flag, "0") || named(flag, "false")) {
           StoredPayload payload;
-          payload.number = flag == "1" || flag == "true" ? 1.0 : 0.0;
+          payload.number = named(flag, "1") || named(flag, "true") ? 1.0 : 0.0;
           keep(cell, CellValue::Kind::Boolean, NumberStyle::Plain, payload);
         } else {
           keepText(cell, CellValue::Kind::Error, value);
@@ -349,7 +354,8 @@ class XlsxSource : public SheetSource {
 
   void readSheet(QuaZip &zip, const QString &part) {
     ZipMemberReader member(zip, part, maxSheetBytes);
-    XmlScanner xml(sourceOf(member), part);
+    ZipMemberReadAhead inflated(member);
+    XmlScanner xml([&inflated](char *buffer, qsizetype capacity) { return inflated.read(buffer, capacity); }, part);
     if (xml.next() != XmlScanner::Token::StartElement) xml.fail();
     if (xml.localName() != "worksheet")
       throw Error(
@@ -361,33 +367,30 @@ class XlsxSource : public SheetSource {
     int column = -1;
     bool inRow = false;
     bool inCell = false;
-    bool inValue = false;
     int inlineDepth = 0;
     PendingCell cell;
-    RichText inlineText;
+    std::string inlineText;
 
     for (XmlScanner::Token token; (token = xml.next()) != XmlScanner::Token::End;) {
-      if (token == XmlScanner::Token::Text) {
-        if (inValue)
-          cell.value.append(xml.text());
-        else if (inlineDepth > 0)
-          inlineText.characters(xml.text());
-        continue;
-      }
+      if (token == XmlScanner::Token::Text) continue;
       const std::string_view name = xml.localName();
       const int depth = xml.depth();
       if (token == XmlScanner::Token::StartElement) {
         if (inCell) {
           if (inlineDepth > 0) {
-            inlineText.start(name);
+            richTextElement(xml, inlineText);
           } else if (depth == sheetDataDepth + 3) {
-            if (name == "v") {
-              inValue = cell.hasValue = true;
-              cell.value.clear();
-            } else if (name == "f") {
+            if (named(name, "v")) {
+              cell.hasValue = true;
+              const std::string_view text = xml.readElementText();
+              if (cell.type == 'n' && parseNumber(text, cell.number))
+                cell.hasNumber = true;
+              else
+                cell.value.assign(text);
+            } else if (named(name, "f")) {
               cell.hasFormula = true;
               xml.skipElement();
-            } else if (name == "is") {
+            } else if (named(name, "is")) {
               inlineDepth = depth;
               cell.hasInline = true;
               inlineText.clear();
@@ -396,15 +399,27 @@ class XlsxSource : public SheetSource {
             }
           }
         } else if (inRow) {
-          if (name != "c") {
+          if (!named(name, "c")) {
             xml.skipElement();
             continue;
           }
           inCell = true;
           cell.reset();
-          bool found = false;
-          const std::string_view reference = xml.attribute("r", &found);
-          if (found) {
+          // r, s and t, taken in one pass: a sheet has millions of cells
+          std::string_view reference, style, type;
+          bool hasReference = false, hasType = false;
+          for (const XmlScanner::Attribute &attribute : xml.attributes()) {
+            if (named(attribute.local, "r")) {
+              reference = attribute.value;
+              hasReference = true;
+            } else if (named(attribute.local, "s")) {
+              style = attribute.value;
+            } else if (named(attribute.local, "t")) {
+              type = attribute.value;
+              hasType = true;
+            }
+          }
+          if (hasReference) {
             int r = 0;
             if (!parseReference(reference, r, column)) xml.fail();
             if (r != row) xml.fail();  // a cell placed in another row than the one it is in
@@ -414,21 +429,20 @@ class XlsxSource : public SheetSource {
           cell.row = row;
           cell.column = column;
           qint64 format = 0;
-          const std::string_view style = xml.attribute("s", &found);
-          if (found && parseWhole(style, format) && format >= 0 && format < 0x10000000) cell.format = int(format);
-          const std::string_view type = xml.attribute("t", &found);
-          if (found && type != "n") {
-            cell.typeName = std::string(type);
-            cell.type = type == "s"           ? 's'
-                        : type == "str"       ? 't'
-                        : type == "inlineStr" ? 'i'
-                        : type == "b"         ? 'b'
-                        : type == "e"         ? 'e'
-                        : type == "d"         ? 'd'
-                                              : '?';
+          if (!style.empty() && parseWhole(style, format) && format >= 0 && format < 0x10000000)
+            cell.format = int(format);
+          if (hasType && !named(type, "n")) {
+            cell.type = named(type, "s")           ? 's'
+                        : named(type, "str")       ? 't'
+                        : named(type, "inlineStr") ? 'i'
+                        : named(type, "b")         ? 'b'
+                        : named(type, "e")         ? 'e'
+                        : named(type, "d")         ? 'd'
+                                                   : '?';
+            if (cell.type == '?') cell.typeName = std::string(type);
           }
         } else if (sheetDataDepth > 0 && depth == sheetDataDepth + 1) {
-          if (name != "row") {
+          if (!named(name, "row")) {
             xml.skipElement();
             continue;
           }
@@ -443,7 +457,13 @@ class XlsxSource : public SheetSource {
             xml.fail();
           }
           column = -1;
-        } else if (depth == 2 && name == "sheetData") {
+        } else if (depth == 2 && named(name, "dimension")) {
+          // the sheet's declared extent: room for its cells made at once (a hint, never trusted)
+          const std::string_view range = xml.attribute("ref");
+          int lastRow = 0, lastColumn = 0;
+          if (parseReference(range.substr(range.find(':') + 1), lastRow, lastColumn))
+            m_cells.reserve(size_t(std::min<qint64>(qint64(lastRow + 1) * (lastColumn + 1), 4 << 20)));
+        } else if (depth == 2 && named(name, "sheetData")) {
           if (sheetDataDepth > 0) xml.fail();
           sheetDataDepth = depth;
         } else if (sheetDataDepth == 0 || depth <= sheetDataDepth) {
@@ -451,14 +471,9 @@ class XlsxSource : public SheetSource {
         }
       } else {  // end of an element
         if (inlineDepth > 0) {
-          if (depth == inlineDepth)
-            inlineDepth = 0;
-          else
-            inlineText.end(name);
-        } else if (inValue && depth == sheetDataDepth + 3) {
-          inValue = false;
+          if (depth == inlineDepth) inlineDepth = 0;
         } else if (inCell && depth == sheetDataDepth + 2) {
-          finish(cell, inlineText.text());
+          finish(cell, inlineText);
           inCell = false;
         } else if (inRow && depth == sheetDataDepth + 1) {
           inRow = false;

@@ -2,6 +2,7 @@
 
 #include "common/spreadsheet/error.h"
 
+#include <array>
 #include <cstring>
 
 namespace Spreadsheet {
@@ -12,9 +13,33 @@ constexpr qsizetype initialBuffer = 512 * 1024;
 // No single tag or text of a workbook part comes near this; past it the part is damaged.
 constexpr qsizetype largestToken = 64 << 20;
 
-inline bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// What each byte is to the scanner, looked up instead of compared: the scanner reads every byte.
+// The buffer always ends with a '<' after its last byte read, which stops every scan (see seal()),
+// so the loops test no bounds.
+enum : quint8 { space = 1, nameStop = 2, valueStop = 4, textStop = 8 };
+constexpr auto byteClasses = [] {
+  std::array<quint8, 256> classes{};
+  for (const char c : {' ', '\n', '\r', '\t'}) classes[quint8(c)] = space | nameStop;
+  for (const char c : {'>', '/', '=', ':'}) classes[quint8(c)] |= nameStop;
+  for (const char c : {'"', '\''}) classes[quint8(c)] |= valueStop;
+  for (const char c : {'&', '\r'}) classes[quint8(c)] |= textStop;
+  classes[quint8('<')] = nameStop | valueStop | textStop;
+  return classes;
+}();
 
-inline bool isNameEnd(char c) { return isSpace(c) || c == '>' || c == '/' || c == '='; }
+inline bool is(char c, quint8 what) { return byteClasses[quint8(c)] & what; }
+
+inline bool isSpace(char c) { return is(c, space); }
+
+// Passes a name from p, noting where its local part starts: gives the byte after it.
+inline const char *scanName(const char *p, const char *&local) {
+  local = p;
+  while (true) {
+    while (!is(*p, nameStop)) ++p;
+    if (*p != ':') return p;
+    local = ++p;
+  }
+}
 
 const char *find(const char *begin, const char *end, std::string_view what) {
   if (end - begin < qsizetype(what.size())) return nullptr;
@@ -43,22 +68,30 @@ void appendUtf8(std::string &out, char32_t c) {
 }  // namespace
 
 XmlScanner::XmlScanner(Source source, QString partName)
-    : m_source(std::move(source)), m_part(std::move(partName)), m_buffer(initialBuffer) {}
+    : m_source(std::move(source)), m_part(std::move(partName)), m_buffer(initialBuffer + 1) {
+  seal();
+}
+
+void XmlScanner::seal() { m_buffer[size_t(m_end)] = '<'; }
 
 void XmlScanner::fail() const {
   throw Error(QStringLiteral("o arquivo está danificado: a parte %1 está incompleta ou malformada.").arg(m_part));
 }
 
-std::string_view XmlScanner::localName() const {
-  const size_t colon = m_name.find(':');
-  return colon == std::string_view::npos ? m_name : m_name.substr(colon + 1);
+namespace {
+
+// FNV-1a, with the length folded in.
+quint64 nameHash(std::string_view name) {
+  quint64 hash = 0xCBF29CE484222325ull ^ name.size();
+  for (const char c : name) hash = (hash ^ quint8(c)) * 0x100000001B3ull;
+  return hash;
 }
+
+}  // namespace
 
 std::string_view XmlScanner::attribute(std::string_view localName, bool *found) const {
   for (const Attribute &a : m_attributes) {
-    const size_t colon = a.name.find(':');
-    const std::string_view local = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
-    if (local == localName && a.name.substr(0, 6) != "xmlns:") {
+    if (a.local == localName && a.name.substr(0, 6) != "xmlns:") {
       if (found) *found = true;
       return a.value;
     }
@@ -90,16 +123,19 @@ bool XmlScanner::fill() {
     m_end -= m_pos;
     m_pos = 0;
   }
-  if (m_end == qsizetype(m_buffer.size())) {
-    if (qsizetype(m_buffer.size()) >= largestToken) fail();
-    m_buffer.resize(m_buffer.size() * 2);
+  const qsizetype capacity = qsizetype(m_buffer.size()) - 1;  // the last byte is for the sentinel
+  if (m_end == capacity) {
+    if (capacity >= largestToken) fail();
+    m_buffer.resize(size_t(capacity) * 2 + 1);
   }
-  const qsizetype n = m_source(m_buffer.data() + m_end, qsizetype(m_buffer.size()) - m_end);
+  const qsizetype n = m_source(m_buffer.data() + m_end, qsizetype(m_buffer.size()) - 1 - m_end);
   if (n <= 0) {
     m_eof = true;
+    seal();
     return false;
   }
   m_end += n;
+  seal();
   if (!m_started && m_end >= 3) {
     m_started = true;
     const unsigned char *b = reinterpret_cast<const unsigned char *>(m_buffer.data());
@@ -133,10 +169,21 @@ XmlScanner::Token XmlScanner::next() {
   }
 }
 
-void XmlScanner::setText(const char *begin, const char *end) {
-  const size_t length = size_t(end - begin);
-  if (!std::memchr(begin, '&', length) && !std::memchr(begin, '\r', length)) {
-    m_text = std::string_view(begin, length);
+// The text from begin up to the next '<' (the sentinel at the latest), and whether it holds
+// references or carriage returns to resolve.
+const char *XmlScanner::scanTextFrom(const char *p, bool &plain) {
+  plain = true;
+  while (true) {
+    while (!is(*p, textStop)) ++p;
+    if (*p == '<') return p;
+    plain = false;
+    ++p;
+  }
+}
+
+void XmlScanner::setText(const char *begin, const char *end, bool plain) {
+  if (plain) {
+    m_text = std::string_view(begin, size_t(end - begin));
     return;
   }
   m_textStorage.clear();
@@ -147,18 +194,16 @@ void XmlScanner::setText(const char *begin, const char *end) {
 XmlScanner::Scan XmlScanner::scanText() {
   const char *begin = m_buffer.data() + m_pos;
   const char *end = m_buffer.data() + m_end;
-  const char *lt = static_cast<const char *>(std::memchr(begin, '<', size_t(end - begin)));
-  if (!lt) {
-    if (!m_eof) return Scan::NeedMore;
-    lt = end;
-  }
+  bool plain = true;
+  const char *lt = scanTextFrom(begin, plain);
+  if (lt == end && !m_eof) return Scan::NeedMore;
   m_pos = lt - m_buffer.data();
   if (openCount() == 0) {
     for (const char *p = begin; p < lt; ++p)
       if (!isSpace(*p)) fail();  // only blanks around the root element
     return Scan::Skipped;
   }
-  setText(begin, lt);
+  setText(begin, lt, plain);
   m_depth = int(openCount());
   return Scan::Emitted;
 }
@@ -215,15 +260,16 @@ XmlScanner::Scan XmlScanner::scanMarkup(Token &token) {
 XmlScanner::Scan XmlScanner::scanEndTag() {
   const char *p = m_buffer.data() + m_pos;
   const char *end = m_buffer.data() + m_end;
-  const char *gt = static_cast<const char *>(std::memchr(p + 2, '>', size_t(end - p - 2)));
-  if (!gt) return Scan::NeedMore;
-  const char *nameEnd = gt;
-  while (nameEnd > p + 2 && isSpace(nameEnd[-1])) --nameEnd;
-  const std::string_view name(p + 2, size_t(nameEnd - p - 2));
-  if (openCount() == 0) fail();
-  m_name = name;
+  const char *local = nullptr;
+  const char *nameEnd = scanName(p + 2, local);
+  const char *gt = nameEnd;
+  while (isSpace(*gt)) ++gt;
+  if (gt == end) return Scan::NeedMore;
+  if (*gt != '>' || nameEnd == p + 2 || openCount() == 0) fail();
+  m_name = std::string_view(p + 2, size_t(nameEnd - p - 2));
+  m_localName = std::string_view(local, size_t(nameEnd - local));
   m_depth = int(openCount());
-  pop(name);
+  pop(m_name);
   m_pos = gt + 1 - m_buffer.data();
   return Scan::Emitted;
 }
@@ -231,16 +277,17 @@ XmlScanner::Scan XmlScanner::scanEndTag() {
 XmlScanner::Scan XmlScanner::scanStartTag() {
   const char *p = m_buffer.data() + m_pos;
   const char *end = m_buffer.data() + m_end;
-  const char *q = p + 1;
-  while (q < end && !isNameEnd(*q)) ++q;
+  const char *local = nullptr;
+  const char *q = scanName(p + 1, local);
   if (q == end) return Scan::NeedMore;
+  if (q == p + 1 || local == q || *q == '<' || *q == '=') fail();
   const std::string_view name(p + 1, size_t(q - p - 1));
-  if (name.empty()) fail();
+  const std::string_view localName(local, size_t(q - local));
   m_attributes.clear();
   bool empty = false;
   while (true) {
     const char *before = q;
-    while (q < end && isSpace(*q)) ++q;
+    while (isSpace(*q)) ++q;
     if (q == end) return Scan::NeedMore;
     if (*q == '>') {
       ++q;
@@ -255,30 +302,36 @@ XmlScanner::Scan XmlScanner::scanStartTag() {
     }
     if (q == before) fail();  // attributes are set apart by blanks
     const char *attributeName = q;
-    while (q < end && !isNameEnd(*q)) ++q;
+    const char *attributeLocal = nullptr;
+    q = scanName(q, attributeLocal);
     if (q == end) return Scan::NeedMore;
+    if (q == attributeName || attributeLocal == q || *q == '<') fail();
     const std::string_view attributeView(attributeName, size_t(q - attributeName));
-    if (attributeView.empty()) fail();
-    while (q < end && isSpace(*q)) ++q;
+    const std::string_view attributeLocalView(attributeLocal, size_t(q - attributeLocal));
+    while (isSpace(*q)) ++q;
     if (q == end) return Scan::NeedMore;
     if (*q != '=') fail();
     ++q;
-    while (q < end && isSpace(*q)) ++q;
+    while (isSpace(*q)) ++q;
     if (q == end) return Scan::NeedMore;
     const char quote = *q;
     if (quote != '"' && quote != '\'') fail();
     const char *valueBegin = ++q;
-    const char *valueEnd = static_cast<const char *>(std::memchr(q, quote, size_t(end - q)));
-    if (!valueEnd) return Scan::NeedMore;
-    if (std::memchr(valueBegin, '<', size_t(valueEnd - valueBegin))) fail();
-    m_attributes.push_back({attributeView, std::string_view(valueBegin, size_t(valueEnd - valueBegin))});
-    q = valueEnd + 1;
+    while (true) {
+      while (!is(*q, valueStop)) ++q;
+      if (*q == quote || *q == '<') break;
+      ++q;  // the other quote
+    }
+    if (q == end) return Scan::NeedMore;
+    if (*q == '<') fail();
+    m_attributes.push_back({attributeView, attributeLocalView, std::string_view(valueBegin, size_t(q - valueBegin))});
+    ++q;
   }
   if (openCount() == 0 && m_rootSeen) fail();  // a second root element
   m_rootSeen = true;
-  m_openStarts.push_back(quint32(m_openNames.size()));
-  m_openNames.append(name);
+  m_open.push_back(nameHash(name));
   m_name = name;
+  m_localName = localName;
   m_depth = int(openCount());
   m_pendingEnd = empty;
   m_pos = q - m_buffer.data();
@@ -286,10 +339,9 @@ XmlScanner::Scan XmlScanner::scanStartTag() {
 }
 
 void XmlScanner::pop(std::string_view name) {
-  const size_t start = m_openStarts.back();
-  if (std::string_view(m_openNames).substr(start) != name) fail();  // an end tag that closes another element
-  m_openNames.resize(start);
-  m_openStarts.pop_back();
+  // an end tag must close the element last opened
+  if (m_open.back() != nameHash(name)) fail();
+  m_open.pop_back();
 }
 
 void XmlScanner::skipElement() {
@@ -302,6 +354,42 @@ void XmlScanner::skipElement() {
     const Token token = next();
     if (token == Token::EndElement && openCount() == target) return;
   }
+}
+
+std::string_view XmlScanner::readElementText() {
+  if (m_pendingEnd) {
+    next();
+    return {};
+  }
+  // Nearly always the text and the end tag are both in the buffer: taken in one step.
+  const std::string_view name = m_name;
+  const char *begin = m_buffer.data() + m_pos;
+  const char *end = m_buffer.data() + m_end;
+  bool plain = true;
+  const char *lt = scanTextFrom(begin, plain);
+  if (end - lt > qsizetype(name.size()) + 2 && lt[1] == '/' && lt[2 + name.size()] == '>' &&
+      std::memcmp(lt + 2, name.data(), name.size()) == 0) {
+    const char *close = lt + 2 + name.size();
+    setText(begin, lt, plain);
+    m_pos = close + 1 - m_buffer.data();
+    m_depth = int(openCount());
+    pop(name);
+    return m_text;
+  }
+  std::string text;
+  const qsizetype depth = openCount();
+  while (true) {
+    const Token token = next();
+    if (token == Token::Text)
+      text.append(m_text);
+    else if (token == Token::StartElement)
+      fail();
+    else if (token == Token::EndElement && openCount() == depth - 1)
+      break;
+  }
+  m_textStorage = std::move(text);
+  m_text = m_textStorage;
+  return m_text;
 }
 
 void XmlScanner::checkDeclaration(std::string_view declaration) const {

@@ -19,6 +19,15 @@
 
 namespace Spreadsheet {
 
+// Whether a name read is the given one, compared in place: the hot loops compare millions.
+template <size_t N>
+inline bool named(std::string_view name, const char (&expected)[N]) {
+  if (name.size() != N - 1) return false;
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (name[i] != expected[i]) return false;
+  return true;
+}
+
 class XmlScanner {
  public:
   // Gives up to capacity bytes of the document, 0 at its end; may throw.
@@ -34,13 +43,14 @@ class XmlScanner {
 
   // Of the current start or end element.
   std::string_view qualifiedName() const { return m_name; }
-  std::string_view localName() const;
+  std::string_view localName() const { return m_localName; }
   // Elements open around the current token (1 for the root's start and end tags).
   int depth() const { return m_depth; }
 
   // Attributes of the current start element; values as written (see decoded()).
   struct Attribute {
     std::string_view name;
+    std::string_view local;  // the name without its prefix
     std::string_view value;
   };
   const std::vector<Attribute> &attributes() const { return m_attributes; }
@@ -58,6 +68,10 @@ class XmlScanner {
   // Passes over the rest of the current start element, up to and including its end tag.
   void skipElement();
 
+  // The character data of the current start element, up to and including its end tag; an
+  // element inside it is an error. Valid until the next call.
+  std::string_view readElementText();
+
   // Throws the damaged-part error for content that is well-formed but makes no sense.
   [[noreturn]] void fail() const;
 
@@ -68,11 +82,13 @@ class XmlScanner {
   Scan scanMarkup(Token &token);
   Scan scanStartTag();
   Scan scanEndTag();
-  void setText(const char *begin, const char *end);
+  static const char *scanTextFrom(const char *p, bool &plain);
+  void setText(const char *begin, const char *end, bool plain);
+  void seal();
   void decodeInto(std::string &out, const char *begin, const char *end, bool attribute) const;
   void checkDeclaration(std::string_view declaration) const;
   void pop(std::string_view name);
-  qsizetype openCount() const { return qsizetype(m_openStarts.size()); }
+  qsizetype openCount() const { return qsizetype(m_open.size()); }
 
   Source m_source;
   QString m_part;
@@ -83,15 +99,16 @@ class XmlScanner {
   bool m_started = false;
 
   std::string_view m_name;
+  std::string_view m_localName;
   std::vector<Attribute> m_attributes;
   std::string_view m_text;
   std::string m_textStorage;  // text whose references were resolved
   bool m_pendingEnd = false;
   bool m_rootSeen = false;
   int m_depth = 0;
-  // names of the open elements, one after the other
-  std::string m_openNames;
-  std::vector<quint32> m_openStarts;
+  // the open elements, each by a 64-bit hash of its name: an end tag whose name differs from
+  // the element it closes is found without copying every name read
+  std::vector<quint64> m_open;
 };
 
 }  // namespace Spreadsheet

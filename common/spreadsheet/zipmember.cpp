@@ -9,7 +9,15 @@
 
 #include <zlib.h>
 
+#include <cstring>
+
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <limits>
 
 namespace Spreadsheet {
@@ -166,6 +174,100 @@ qsizetype ZipMemberReader::read(char *buffer, qsizetype capacity) {
     fail(damagedMemberReason(m_name));
   }
   return produced;
+}
+
+struct ZipMemberReadAhead::Shared {
+  static constexpr int blockCount = 4;
+  static constexpr qsizetype blockSize = qsizetype(1) << 20;
+
+  ZipMemberReader &member;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<QByteArray> free;   // blocks ready to be filled
+  std::deque<QByteArray> filled;  // blocks ready to be read, in order
+  bool ended = false;             // the member was read to its end and found sound
+  bool stopping = false;          // the reader is gone
+  std::exception_ptr error;
+  std::thread worker;
+  QByteArray current;  // the block being read
+  qsizetype at = 0;
+
+  explicit Shared(ZipMemberReader &reader) : member(reader) {
+    for (int i = 0; i < blockCount; ++i) free.emplace_back(blockSize, Qt::Uninitialized);
+  }
+
+  void run() {
+    try {
+      while (true) {
+        QByteArray block;
+        {
+          std::unique_lock lock(mutex);
+          changed.wait(lock, [&] { return stopping || !free.empty(); });
+          if (stopping) return;
+          block = std::move(free.back());
+          free.pop_back();
+        }
+        block.resize(blockSize);
+        qsizetype size = 0;
+        bool last = false;
+        while (size < blockSize) {
+          const qsizetype n = member.read(block.data() + size, blockSize - size);
+          if (n == 0) {
+            last = true;
+            break;
+          }
+          size += n;
+        }
+        block.resize(size);
+        std::lock_guard lock(mutex);
+        if (size > 0) filled.push_back(std::move(block));
+        ended = last;
+        changed.notify_all();
+        if (last) return;
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      error = std::current_exception();
+      changed.notify_all();
+    }
+  }
+};
+
+ZipMemberReadAhead::ZipMemberReadAhead(ZipMemberReader &member) : m_shared(std::make_unique<Shared>(member)) {
+  m_shared->worker = std::thread([shared = m_shared.get()] { shared->run(); });
+}
+
+ZipMemberReadAhead::~ZipMemberReadAhead() {
+  {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->stopping = true;
+  }
+  m_shared->changed.notify_all();
+  m_shared->worker.join();
+}
+
+qsizetype ZipMemberReadAhead::read(char *buffer, qsizetype capacity) {
+  Shared &shared = *m_shared;
+  if (shared.at == shared.current.size()) {
+    std::unique_lock lock(shared.mutex);
+    if (!shared.current.isEmpty()) {
+      shared.free.push_back(std::move(shared.current));
+      shared.current = QByteArray();
+      shared.changed.notify_all();
+    }
+    shared.changed.wait(lock, [&] { return !shared.filled.empty() || shared.ended || shared.error; });
+    if (shared.filled.empty()) {
+      if (shared.error) std::rethrow_exception(shared.error);
+      return 0;  // ended, everything read
+    }
+    shared.current = std::move(shared.filled.front());
+    shared.filled.pop_front();
+    shared.at = 0;
+  }
+  const qsizetype n = std::min(capacity, shared.current.size() - shared.at);
+  std::memcpy(buffer, shared.current.constData() + shared.at, size_t(n));
+  shared.at += n;
+  return n;
 }
 
 }  // namespace Spreadsheet

@@ -78,6 +78,24 @@ class ZipMemberReader {
 // larger than maxBytes once inflated.
 QByteArray readZipMember(QuaZip &zip, const QString &name, qint64 maxBytes = ZipPackage::defaultMaxBytes);
 
+// A member inflated ahead of its reader on a thread of its own, so that inflating and checking a
+// large sheet overlaps with reading its XML. read() has the contract of ZipMemberReader::read():
+// the bytes in order, then 0 once the member was found sound, or the member's error when the
+// reader gets there. The member's zip must not be used elsewhere until this is destroyed.
+class ZipMemberReadAhead {
+ public:
+  explicit ZipMemberReadAhead(ZipMemberReader &member);
+  ~ZipMemberReadAhead();
+  ZipMemberReadAhead(const ZipMemberReadAhead &) = delete;
+  ZipMemberReadAhead &operator=(const ZipMemberReadAhead &) = delete;
+
+  qsizetype read(char *buffer, qsizetype capacity);
+
+ private:
+  struct Shared;
+  std::unique_ptr<Shared> m_shared;
+};
+
 // Reasons for a damaged member, completing "Não foi possível abrir a planilha <arquivo>: ".
 QString damagedMemberReason(const QString &member);
 
