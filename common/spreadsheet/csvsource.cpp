@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <orcus/csv_parser.hpp>
-
 #include <vector>
 
 namespace Spreadsheet {
@@ -59,14 +57,52 @@ char separatorOf(const QString &text) {
   return semicolons >= commas && semicolons > 0 ? ';' : ',';
 }
 
-struct Handler {
-  std::vector<std::vector<QString>> *rows;
-  void begin_parse() {}
-  void end_parse() {}
-  void begin_row() { rows->emplace_back(); }
-  void end_row() {}
-  void cell(const char *p, size_t n, bool) { rows->back().push_back(QString::fromUtf8(p, qsizetype(n))); }
-};
+// The rows of the text: fields set apart by the separator, lines by line ends; a field in quotes
+// may hold separators, line ends and doubled quotes (""). Characters after a closing quote belong
+// to the field, as spreadsheets read them; a quote that never closes is a damaged file, not one
+// huge cell.
+std::vector<std::vector<QString>> parseRows(QStringView text, QChar separator) {
+  std::vector<std::vector<QString>> rows;
+  std::vector<QString> row;
+  QString field;
+  bool atFieldStart = true;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (atFieldStart && c == u'"') {
+      atFieldStart = false;
+      while (true) {
+        if (++i >= text.size())
+          throw Error(QStringLiteral("o arquivo de texto tem um campo entre aspas que nunca se fecha."));
+        if (text[i] != u'"') {
+          field += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u'"') {
+          field += u'"';
+          ++i;
+        } else {
+          break;
+        }
+      }
+    } else if (c == separator) {
+      row.push_back(std::move(field));
+      field.clear();
+      atFieldStart = true;
+    } else if (c == u'\n') {
+      row.push_back(std::move(field));
+      field.clear();
+      rows.push_back(std::move(row));
+      row.clear();
+      atFieldStart = true;
+    } else {
+      field += c;
+      atFieldStart = false;
+    }
+  }
+  if (!atFieldStart || !field.isEmpty() || !row.empty()) {
+    row.push_back(std::move(field));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
 
 class CsvSource : public SheetSource {
  public:
@@ -82,15 +118,7 @@ class CsvSource : public SheetSource {
       separator = char(text.at(4).unicode());
       text.remove(0, text.size() == 5 ? 5 : 6);
     }
-    const std::string utf8 = text.toStdString();
-
-    orcus::csv::parser_config config;
-    config.delimiters = std::string(1, separator);
-    config.text_qualifier = '"';
-    config.trim_cell_value = false;
-    Handler handler{&m_rows};
-    orcus::csv_parser<Handler> parser(utf8.data(), utf8.size(), handler, config);
-    parser.parse();
+    m_rows = parseRows(text, QChar::fromLatin1(separator));
 
     // a line break at the end of the last line is not a row; blank lines in between are
     while (!m_rows.empty() && isBlank(m_rows.back())) m_rows.pop_back();
