@@ -9,6 +9,7 @@
 #include <quazip/quazip.h>
 
 #include <cmath>
+#include <new>
 
 namespace Spreadsheet {
 
@@ -96,8 +97,10 @@ Workbook::Workbook(const QString &path) : m_path(path), m_decimalPoint(programDe
     }
   } catch (const Error &error) {
     throw failure(error.message());
+  } catch (const std::bad_alloc &) {
+    throw failure(QStringLiteral("a planilha é grande demais para a memória disponível."));
   } catch (...) {
-    // The parsing libraries throw their own exceptions for a broken file.
+    // anything else a broken file led to
     throw failure(damagedFileReason());
   }
 }
