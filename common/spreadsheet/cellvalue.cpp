@@ -245,6 +245,11 @@ QString displayText(const CellValue &cell, QChar decimalPoint) {
   return numberText(cell.number, decimalPoint);
 }
 
+QString displayText(CellValue &&cell, QChar decimalPoint) {
+  if (cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error) return std::move(cell.text);
+  return displayText(std::as_const(cell), decimalPoint);
+}
+
 std::optional<double> parseNumberText(QStringView text) {
   QStringView s = text.trimmed();
   QString sign;

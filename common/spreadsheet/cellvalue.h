@@ -49,6 +49,7 @@ QDateTime dateTimeOfSerial(double serial);
 // separator ("1234,5"), dates as "dd/MM/yyyy" (with " hh:mm:ss" when the format shows the time),
 // times as "hh:mm:ss", booleans as "VERDADEIRO"/"FALSO", errors by their code, texts as stored.
 QString displayText(const CellValue &cell, QChar decimalPoint);
+QString displayText(CellValue &&cell, QChar decimalPoint);  // a text taken, not copied
 
 // Reads a number written as text the way a Brazilian user writes it or a system exports it:
 // "1.234,56", "1234,56", "1234.56", "1.234", "-5", " R$ 10,00 ". When both separators occur the

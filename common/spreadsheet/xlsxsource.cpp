@@ -67,6 +67,7 @@ bool parsePlainDecimal(std::string_view text, double &value) {
 }
 
 bool parseNumber(std::string_view text, double &value) {
+  if (!text.empty() && parsePlainDecimal(text, value)) return true;  // nearly always, as written
   text = trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
@@ -101,6 +102,24 @@ bool parseReference(std::string_view reference, int &row, int &column) {
   row = r - 1;
   column = c - 1;
   return true;
+}
+
+// The column of a cell's reference in the row whose number is written rowDigits ("12"): the
+// letters read, the digits only compared, as nearly every reference is its row's number.
+bool parseColumnInRow(std::string_view reference, std::string_view rowDigits, int row, int &column) {
+  size_t i = 0;
+  int c = 0;
+  for (; i < reference.size() && i < 3; ++i) {
+    const char letter = char(reference[i] & ~0x20);
+    if (letter < 'A' || letter > 'Z') break;
+    c = c * 26 + (letter - 'A' + 1);
+  }
+  if (c > 0 && c <= maxSheetColumns && reference.substr(i) == rowDigits) {
+    column = c - 1;
+    return true;
+  }
+  int r = 0;
+  return parseReference(reference, r, column) && r == row;  // written another way, or another row
 }
 
 XmlScanner::Source sourceOf(ZipMemberReader &member) {
@@ -159,6 +178,11 @@ std::vector<quint64> readSharedStrings(QuaZip &zip, const QString &part, TextPoo
       if (itemDepth > 0) {
         richTextElement(xml, text);
       } else if (xml.depth() == 2 && named(xml.localName(), "si")) {
+        std::string_view plain;
+        if (xml.takeNestedText({"t"}, plain)) {  // a text with no runs, nearly always
+          strings.push_back(texts.add(plain));
+          continue;
+        }
         itemDepth = xml.depth();
         text.clear();
       }
@@ -352,8 +376,20 @@ class XlsxSource : public SheetSource {
     }
   }
 
+  // The text of a cell's <v>: a number cell's number is taken as it is read.
+  static void takeValue(PendingCell &cell, std::string_view text) {
+    cell.hasValue = true;
+    if (cell.type == 'n' && parseNumber(text, cell.number))
+      cell.hasNumber = true;
+    else
+      cell.value.assign(text);
+  }
+
   void readSheet(QuaZip &zip, const QString &part) {
     ZipMemberReader member(zip, part, maxSheetBytes);
+    // room for as many cells as the part could hold, made at once: the pages are taken only as
+    // cells fill them, and the cells are never copied to a larger place
+    m_cells.reserve(size_t(std::min<quint64>(member.size() / 16, maxKeptCells)));
     ZipMemberReadAhead inflated(member);
     XmlScanner xml([&inflated](char *buffer, qsizetype capacity) { return inflated.read(buffer, capacity); }, part);
     if (xml.next() != XmlScanner::Token::StartElement) xml.fail();
@@ -364,6 +400,8 @@ class XlsxSource : public SheetSource {
 
     int sheetDataDepth = 0;
     int row = -1;
+    char rowDigits[12];  // the row's number as references write it
+    char *rowDigitsEnd = rowDigits;
     int column = -1;
     bool inRow = false;
     bool inCell = false;
@@ -381,12 +419,7 @@ class XlsxSource : public SheetSource {
             richTextElement(xml, inlineText);
           } else if (depth == sheetDataDepth + 3) {
             if (named(name, "v")) {
-              cell.hasValue = true;
-              const std::string_view text = xml.readElementText();
-              if (cell.type == 'n' && parseNumber(text, cell.number))
-                cell.hasNumber = true;
-              else
-                cell.value.assign(text);
+              takeValue(cell, xml.readElementText());
             } else if (named(name, "f")) {
               cell.hasFormula = true;
               xml.skipElement();
@@ -420,9 +453,10 @@ class XlsxSource : public SheetSource {
             }
           }
           if (hasReference) {
-            int r = 0;
-            if (!parseReference(reference, r, column)) xml.fail();
-            if (r != row) xml.fail();  // a cell placed in another row than the one it is in
+            // a cell placed in another row than the one it is in is a damaged sheet
+            if (!parseColumnInRow(reference, std::string_view(rowDigits, size_t(rowDigitsEnd - rowDigits)), row,
+                                  column))
+              xml.fail();
           } else if (++column >= maxSheetColumns) {
             xml.fail();
           }
@@ -441,6 +475,18 @@ class XlsxSource : public SheetSource {
                                                    : '?';
             if (cell.type == '?') cell.typeName = std::string(type);
           }
+          // the usual cells, <v> or <is><t> alone, read in one step
+          std::string_view text;
+          if (cell.type == 'i' ? xml.takeNestedText({"is", "t"}, text) : xml.takeNestedText({"v"}, text)) {
+            if (cell.type == 'i') {
+              cell.hasInline = true;
+              inlineText.assign(text);
+            } else {
+              takeValue(cell, text);
+            }
+            finish(cell, inlineText);
+            inCell = false;
+          }
         } else if (sheetDataDepth > 0 && depth == sheetDataDepth + 1) {
           if (!named(name, "row")) {
             xml.skipElement();
@@ -456,13 +502,8 @@ class XlsxSource : public SheetSource {
           } else if (++row >= maxSheetRows) {
             xml.fail();
           }
+          rowDigitsEnd = std::to_chars(rowDigits, rowDigits + sizeof rowDigits, row + 1).ptr;
           column = -1;
-        } else if (depth == 2 && named(name, "dimension")) {
-          // the sheet's declared extent: room for its cells made at once (a hint, never trusted)
-          const std::string_view range = xml.attribute("ref");
-          int lastRow = 0, lastColumn = 0;
-          if (parseReference(range.substr(range.find(':') + 1), lastRow, lastColumn))
-            m_cells.reserve(size_t(std::min<qint64>(qint64(lastRow + 1) * (lastColumn + 1), 4 << 20)));
         } else if (depth == 2 && named(name, "sheetData")) {
           if (sheetDataDepth > 0) xml.fail();
           sheetDataDepth = depth;
@@ -497,7 +538,6 @@ class XlsxSource : public SheetSource {
       }
       m_cells.swap(unique);
     }
-    m_cells.shrink_to_fit();
     m_rows = m_cells.empty() ? 0 : int(m_cells.back().row) + 1;
     m_rowStart.assign(size_t(m_rows) + 1, 0);
     size_t i = 0;

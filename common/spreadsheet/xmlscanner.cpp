@@ -78,16 +78,7 @@ void XmlScanner::fail() const {
   throw Error(QStringLiteral("o arquivo está danificado: a parte %1 está incompleta ou malformada.").arg(m_part));
 }
 
-namespace {
-
-// FNV-1a, with the length folded in.
-quint64 nameHash(std::string_view name) {
-  quint64 hash = 0xCBF29CE484222325ull ^ name.size();
-  for (const char c : name) hash = (hash ^ quint8(c)) * 0x100000001B3ull;
-  return hash;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string_view XmlScanner::attribute(std::string_view localName, bool *found) const {
   for (const Attribute &a : m_attributes) {
@@ -119,6 +110,17 @@ std::string XmlScanner::decoded(std::string_view raw) const {
 bool XmlScanner::fill() {
   if (m_eof) return false;
   if (m_pos > 0) {
+    // the names of open elements whose start tags are about to go, kept aside
+    for (OpenElement &open : m_open) {
+      if (open.kept) continue;
+      if (open.at < m_pos) {
+        const qsizetype at = qsizetype(m_keptNames.size());
+        m_keptNames.append(m_buffer.data() + open.at, open.size);
+        open = {at, open.size, true};
+      } else {
+        open.at -= m_pos;
+      }
+    }
     std::memmove(m_buffer.data(), m_buffer.data() + m_pos, size_t(m_end - m_pos));
     m_end -= m_pos;
     m_pos = 0;
@@ -329,7 +331,7 @@ XmlScanner::Scan XmlScanner::scanStartTag() {
   }
   if (openCount() == 0 && m_rootSeen) fail();  // a second root element
   m_rootSeen = true;
-  m_open.push_back(nameHash(name));
+  m_open.push_back({name.data() - m_buffer.data(), quint32(name.size()), false});
   m_name = name;
   m_localName = localName;
   m_depth = int(openCount());
@@ -340,7 +342,12 @@ XmlScanner::Scan XmlScanner::scanStartTag() {
 
 void XmlScanner::pop(std::string_view name) {
   // an end tag must close the element last opened
-  if (m_open.back() != nameHash(name)) fail();
+  const OpenElement open = m_open.back();
+  if (open.size != name.size()) fail();
+  const char *started = open.kept ? m_keptNames.data() + open.at : m_buffer.data() + open.at;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (started[i] != name[i]) fail();
+  if (open.kept) m_keptNames.resize(size_t(open.at));
   m_open.pop_back();
 }
 
@@ -390,6 +397,41 @@ std::string_view XmlScanner::readElementText() {
   m_textStorage = std::move(text);
   m_text = m_textStorage;
   return m_text;
+}
+
+bool XmlScanner::takeNestedText(std::initializer_list<std::string_view> path, std::string_view &text) {
+  if (m_pendingEnd) return false;
+  const char *end = m_buffer.data() + m_end;
+  const char *p = m_buffer.data() + m_pos;
+  // <is><t>
+  for (const std::string_view name : path) {
+    if (end - p < qsizetype(name.size()) + 2 || p[0] != '<' || p[1 + name.size()] != '>' ||
+        std::memcmp(p + 1, name.data(), name.size()) != 0)
+      return false;
+    p += name.size() + 2;
+  }
+  bool plain = true;
+  const char *textBegin = p;
+  p = scanTextFrom(p, plain);
+  const char *textEnd = p;
+  // </t></is></c>
+  auto closes = [&](std::string_view name) {
+    if (end - p < qsizetype(name.size()) + 3 || p[1] != '/' || p[2 + name.size()] != '>' ||
+        std::memcmp(p + 2, name.data(), name.size()) != 0)
+      return false;
+    p += name.size() + 3;
+    return true;
+  };
+  for (auto name = std::rbegin(path); name != std::rend(path); ++name)
+    if (!closes(*name)) return false;
+  const std::string_view element = m_name;
+  if (!closes(element)) return false;
+  setText(textBegin, textEnd, plain);
+  text = m_text;
+  m_pos = p - m_buffer.data();
+  m_depth = int(openCount());
+  pop(element);
+  return true;
 }
 
 void XmlScanner::checkDeclaration(std::string_view declaration) const {

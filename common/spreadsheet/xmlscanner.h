@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,12 @@ class XmlScanner {
   // element inside it is an error. Valid until the next call.
   std::string_view readElementText();
 
+  // For the current start element when all it holds is text in nested elements with no
+  // attributes (<c ...><v>12</v></c>, path {"v"}; <c ...><is><t>ab</t></is></c>, path {"is", "t"}):
+  // takes that text and the element's end tag in one step, the way large sheets are read fast.
+  // Gives false, having taken nothing, for any other content.
+  bool takeNestedText(std::initializer_list<std::string_view> path, std::string_view &text);
+
   // Throws the damaged-part error for content that is well-formed but makes no sense.
   [[noreturn]] void fail() const;
 
@@ -106,9 +113,15 @@ class XmlScanner {
   bool m_pendingEnd = false;
   bool m_rootSeen = false;
   int m_depth = 0;
-  // the open elements, each by a 64-bit hash of its name: an end tag whose name differs from
-  // the element it closes is found without copying every name read
-  std::vector<quint64> m_open;
+  // The open elements, each by the place of its name in the buffer, or in m_keptNames once the
+  // buffer moved on past its start tag: the names are not copied for each element read.
+  struct OpenElement {
+    qsizetype at;
+    quint32 size;
+    bool kept;
+  };
+  std::vector<OpenElement> m_open;
+  std::string m_keptNames;
 };
 
 }  // namespace Spreadsheet

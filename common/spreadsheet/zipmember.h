@@ -55,6 +55,8 @@ class ZipMemberReader {
 
   qsizetype read(char *buffer, qsizetype capacity);
   const QString &name() const { return m_name; }
+  // What the directory says the member inflates to.
+  quint64 size() const { return m_expectedSize; }
 
  private:
   struct Inflater;

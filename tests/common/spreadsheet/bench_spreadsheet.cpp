@@ -22,6 +22,8 @@
 
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include "fixtures.h"
 
 namespace {
@@ -67,7 +69,7 @@ bool generate(const QString &path) {
     }
     file.write(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\""
-        "http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+        "http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:Y100000\"/><sheetData>");
     for (int row = 1; row <= rows; ++row) {
       QByteArray line = "<row r=\"" + QByteArray::number(row) + "\">";
       for (int column = 1; column <= columns; ++column) line += cellXml(row, column);
@@ -131,6 +133,13 @@ qint64 openpyxlMilliseconds(const QString &path, QString &note) {
   return words.value(0).toLongLong();
 }
 
+// Processor time of the whole process, all its threads.
+qint64 processorMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 qint64 peakMemoryKiB() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -157,11 +166,12 @@ int main(int argc, char **argv) {
       << timer.elapsed() << " ms" << Qt::endl;
   const qint64 memoryBefore = peakMemoryKiB();
 
-  // Each of the two is timed three times and the best taken, as the machine may be busy with
+  // Each of the two is timed five times and the best taken, as the machine may be busy with
   // other work meanwhile; openpyxl, far slower, once.
-  qint64 opened = -1, own = -1, rowsRead = 0, characters = 0;
+  qint64 opened = -1, own = -1, ownProcessor = -1, rowsRead = 0, characters = 0;
   double sum = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 5; ++run) {
+    const qint64 processorBefore = processorMilliseconds();
     timer.restart();
     const Spreadsheet::Workbook book(path);
     const qint64 openTime = timer.elapsed();
@@ -178,16 +188,17 @@ int main(int argc, char **argv) {
     if (own < 0 || total < own) {
       own = total;
       opened = openTime;
+      ownProcessor = processorMilliseconds() - processorBefore;
     }
     rowsRead = book.rowCount();
   }
   out << "velmora: opened in " << opened << " ms; read " << rowsRead << " rows (" << rowsRead * columns
-      << " cells) in " << own << " ms in all (checksum " << characters << ", " << QString::number(sum, 'f', 0)
-      << "); peak memory " << peakMemoryKiB() / 1024 << " MiB (" << memoryBefore / 1024 << " MiB before opening)"
+      << " cells) in " << own << " ms in all, " << ownProcessor << " ms of processor time on its two threads (checksum "
+      << characters << ", " << QString::number(sum, 'f', 0) << "); peak memory " << peakMemoryKiB() / 1024 << " MiB (" << memoryBefore / 1024 << " MiB before opening)"
       << Qt::endl;
 
   qint64 inflated = 0, floor = -1;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 5; ++run) {
     const qint64 time = inflateOnly(path, inflated);
     if (time >= 0 && (floor < 0 || time < floor)) floor = time;
   }
