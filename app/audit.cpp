@@ -41,7 +41,7 @@ bool AuditWriter::write(const AuditEntry &entry, QString *error) {
   query_.bindValue(4, operacao);
   query_.bindValue(5, text(entry.historico, Audit::kHistoricoWidth));
   query_.bindValue(6, entry.favorecido);
-  query_.bindValue(7, entry.valor);
+  query_.bindValue(7, entry.valor.toVariant());
   query_.bindValue(8, text(entry.obs, Audit::kObsWidth));
   const bool ok = query_.exec();
   if (!ok && error) *error = serverText(query_.lastError());

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include "common/money.h"
+
 // The audit trail: one `rastro` row per insert, change, settlement, cancellation, deletion or report
 // run. The row is written through sp_i_rastro on the caller's connection and inside the caller's
 // transaction: nothing here begins or commits, so the audit row stands or falls with the write it
@@ -17,7 +19,7 @@ struct AuditEntry {
   QString rotina = {};     // kind of record or process, stored exactly as given ("DOC. RECEBER", "REGIÃO")
   QString historico = {};  // what was touched, in words
   int favorecido = 0;      // code of the party concerned, or 0
-  double valor = 0;        // amount concerned, or 0
+  Money valor = {};        // amount concerned, or 0
   QString obs = {};        // remark, may be empty
 };
 

@@ -28,8 +28,16 @@ bool ConnectionSettings::open(const QString &connectionName, QString *error) con
   QSqlDatabase db = configure(connectionName);
   if (db.open()) {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SET NAMES utf8mb4"));
-    return true;
+    // Strict whatever the server is configured with: a value too long for its column is an error, never
+    // cut. Zero dates stay admitted (stored rows hold 0000-00-00), and so does every other mode's absence
+    // the stored rows and statements rely on.
+    if (q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
+        q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                              "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'")))
+      return true;
+    if (error) *error = serverText(q.lastError());
+    db.close();
+    return false;
   }
   if (error) *error = serverText(db.lastError());
   return false;

@@ -30,17 +30,20 @@ bool ensureSchema(const ConnectionSettings &settings, bool alwaysApply, const QS
   if (!created) return false;
   return withConnection(settings, error, [&](QSqlDatabase db) {
     SchemaInstaller installer(db);
+    // A database whose installation was cut short lacks the completion mark and is completed here.
     if (!alwaysApply && installer.isInstalled()) return true;
-    return installer.apply(error) && installer.createFirstUser(user, password, error);
+    return installer.install(user, password, error);
   });
 }
 
 }  // namespace
 
 bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error) {
-  if (!server.start(error)) return false;
   *settings = server.connectionSettings(QString::fromLatin1(kEmbeddedDatabase));
-  return ensureSchema(*settings, false, QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), error);
+  // While no other copy can start or stop the server: two first starts at once install once.
+  return server.start(error, [&](QString *why) {
+    return ensureSchema(*settings, false, QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), why);
+  });
 }
 
 bool installSchema(const ConnectionSettings &settings, const QString &firstUser, const QString &password,

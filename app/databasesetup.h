@@ -9,8 +9,10 @@ class EmbeddedServer;
 // The name of the database the embedded server holds.
 inline constexpr const char *kEmbeddedDatabase = "velmora";
 
-// Starts the embedded server (or attaches to the running one) and, on first use, creates its database
-// with the schema, the first rows and the first user ADMIN / ADMIN. On success *settings reaches it.
+// Starts the embedded server (or attaches to the running one) and, on first use or after a first use
+// that was cut short, creates its database with the schema, the first rows and the first user
+// ADMIN / ADMIN. *settings reaches it. The server stays in use by `server` also on failure, until
+// its release.
 bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error);
 
 // Installs the schema onto a configured server: creates the database when missing, applies every script

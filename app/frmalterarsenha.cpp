@@ -23,14 +23,6 @@ QLineEdit *passwordField(QWidget *parent, const QString &name) {
   return e;
 }
 
-// Compared as the login compares them: blanks and control codes at either end do not count.
-QString trimControls(const QString &text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && text.at(end - 1).unicode() <= 0x20) --end;
-  return text.mid(begin, end - begin);
-}
-
 }  // namespace
 
 TFrmAlterarSenha::TFrmAlterarSenha(QWidget *parent) : QDialog(parent), behaviour_(new ScreenBehaviour(this)) {
@@ -97,7 +89,8 @@ bool TFrmAlterarSenha::readUser() {
 }
 
 bool TFrmAlterarSenha::currentMatches() {
-  return found_ && trimControls(Scramble::scramble(edsenhaatual->text())) == trimControls(senha_);
+  // Compared as the login compares them.
+  return found_ && Scramble::matches(edsenhaatual->text(), senha_);
 }
 
 bool TFrmAlterarSenha::edsenhaatualExit() {

@@ -23,14 +23,6 @@ namespace {
 
 const QString kHint = QStringLiteral("Pressione ESC para sair");
 
-// Trims as the stored passwords were trimmed when they were first compared: every code up to the blank.
-QString trimControls(const QString &text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && text.at(end - 1).unicode() <= 0x20) --end;
-  return text.mid(begin, end - begin);
-}
-
 // Upper-case typing that keeps the cursor where it was.
 void forceUpperCase(QLineEdit *edit) {
   QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
@@ -172,14 +164,13 @@ void TFrmBemVindo::edsenhaExit() {
     focusWithoutExit(edsenha);
     return;
   }
-  // The scrambled text stays here, never in the field: a second attempt scrambles what was typed.
-  const QString scrambled = trimControls(Scramble::scramble(typed));
   UserRow row;
   if (!name.isEmpty() && !lookUp(name, &row)) {
     focusWithoutExit(edsenha);  // the typed password stays for another try
     return;
   }
-  if (!row.found || trimControls(row.senha) != scrambled) {
+  // The field keeps what was typed, never its scramble: a second attempt scrambles what is typed then.
+  if (!row.found || !Scramble::matches(typed, row.senha)) {
     Messages::warning(QStringLiteral("Acesso não permitido"));
     edsenha->clear();
     focusWithoutExit(edusuario);

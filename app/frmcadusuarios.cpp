@@ -58,14 +58,19 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget *parent)
 
   auto *rightsBox = new QGroupBox(QStringLiteral("Acessos de Cadastros"), panel);
   auto *rightsLayout = new QGridLayout(rightsBox);
+  // Two columns of rights, read down the first and then the second, as Enter walks them.
+  constexpr int kPerColumn = 6;
   for (int i = 0; i < 11; ++i) {
     const Right &r = kRights[i];
     QLineEdit *edit = Fields::upper(rightsBox, QString::fromLatin1(r.edit), 1);
     edit->setMaximumWidth(30);
-    rightsLayout->addWidget(Fields::label(rightsBox, QString::fromUtf8(r.label), edit), i, 0);
-    rightsLayout->addWidget(edit, i, 1);
+    const int row = i % kPerColumn, column = (i / kPerColumn) * 3;
+    rightsLayout->addWidget(Fields::label(rightsBox, QString::fromUtf8(r.label), edit), row, column);
+    rightsLayout->addWidget(edit, row, column + 1);
     rights_ << edit;
   }
+  rightsLayout->setColumnMinimumWidth(2, 16);
+  rightsLayout->setColumnStretch(5, 1);
   panelLayout->addWidget(rightsBox);
 
   // The legend stands outside the record fields, so it stays readable in the browse state.
@@ -84,7 +89,14 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget *parent)
     legendLayout->addWidget(label);
     legend_ << label;
   }
-  if (auto *root = qobject_cast<QVBoxLayout *>(layout())) root->insertWidget(1, legendBox);
+  // Beside the fields rather than under them, so the screen keeps to a laptop's height.
+  if (auto *root = qobject_cast<QVBoxLayout *>(layout())) {
+    root->removeWidget(panel);
+    auto *top = new QHBoxLayout;
+    top->addWidget(panel, 1);
+    top->addWidget(legendBox, 0, Qt::AlignTop);
+    root->insertLayout(0, top);
+  }
 
   grid()->setColumns({{QStringLiteral("nome"), QStringLiteral("Nome do Usuário")}});
 

@@ -32,7 +32,7 @@ const QString TFrmPrincipal::kBaseCaption = QStringLiteral("Velmora - Sistema In
 namespace {
 
 // A status-bar panel keeps its width while there is room (widening for a text that would not fit, as a
-// long date under a large font) and gives way on a narrow screen.
+// long date under a large font); on a narrow screen it gives up its spare room but never its text.
 class Panel : public QLabel {
  public:
   Panel(int width, QWidget *parent) : QLabel(parent), width_(width) {
@@ -43,7 +43,6 @@ class Panel : public QLabel {
     const QSize text = QLabel::sizeHint();
     return {qMax(width_, text.width()), text.height()};
   }
-  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
  private:
   int width_;
@@ -131,8 +130,8 @@ void TFrmPrincipal::buildToolButtons() {
     auto *button = new QToolButton(bar);
     button->setObjectName(b.objectName);
     button->setText(b.caption);
+    // The hint is a tool-tip: a status-bar message would take the place of the panels.
     button->setToolTip(b.hint);
-    button->setStatusTip(b.hint);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIcon(style()->standardIcon(toolIcon(i)));
@@ -153,7 +152,11 @@ void TFrmPrincipal::buildStatusBar() {
     panel->setObjectName(QStringLiteral("sbPanel%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    sb->addWidget(panel);
+    // Permanent panels: no message shown in the bar (a menu's or a button's tip) ever hides them. The
+    // empty panel takes the room left, so the others keep their places from the left.
+    const bool filler = i == 6;
+    if (filler) panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sb->addPermanentWidget(panel, filler ? 1 : 0);
     panels_ << panel;
   }
   panels_[2]->setText(QStringLiteral("Usuário:"));

@@ -5,6 +5,7 @@
 #include "app/rastroreport.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
+#include "app/record/likepattern.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
@@ -29,13 +30,6 @@
 namespace {
 
 bool filled(const QString &text) { return !text.trimmed().isEmpty(); }
-
-// A "contains" pattern for LIKE: the typed text anywhere, its % and _ taken as themselves.
-QString containsPattern(const QString &text) {
-  QString t = text;
-  t.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-  return u'%' + t + u'%';
-}
 
 QString typed(const DateEdit *edit) { return edit->isBlank() ? QString() : edit->text(); }
 
@@ -196,10 +190,13 @@ void TFrmRastro::btfiltrarClick() {
   if (filled(cboperacao->currentText()))
     add(QStringLiteral("and (operacao = ?)"), QString(cboperacao->currentText().trimmed().at(0)));
   if (filled(edhistorico->text()))
-    add(QStringLiteral("and (historico like ? escape '!')"), containsPattern(edhistorico->text()));
-  if (filled(edobs->text())) add(QStringLiteral("and (obs like ? escape '!')"), containsPattern(edobs->text()));
+    add(QStringLiteral("and (%1)").arg(LikePattern::condition(QStringLiteral("historico"))),
+        LikePattern::contains(edhistorico->text()));
+  if (filled(edobs->text()))
+    add(QStringLiteral("and (%1)").arg(LikePattern::condition(QStringLiteral("obs"))),
+        LikePattern::contains(edobs->text()));
   if (filled(edvalor->text())) {
-    double amount = 0;
+    Money amount;
     try {
       amount = edvalor->value();  // the shared amount reader: "1.234,50" is 1234.5
     } catch (const Routines::ConversionError &e) {
@@ -207,8 +204,8 @@ void TFrmRastro::btfiltrarClick() {
       behaviour_->focusWithoutExit(edvalor);
       return;
     }
-    // amounts are floating-point: a row matches when it shows as the amount typed, to the centavo
-    add(QStringLiteral("and (abs(valor - ?) < 0.005)"), amount);
+    // rows written before amounts were whole centavos: a row matches when it shows as the amount typed
+    add(QStringLiteral("and (abs(valor - ?) < 0.005)"), amount.toVariant());
   }
   sql << QStringLiteral("order by data, operador, hora");
 

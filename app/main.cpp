@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "app/corescreens.h"
 #include "app/installcommand.h"
+#include "app/quitsignals.h"
 #include "app/startup.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "registries/registryscreens.h"
@@ -34,6 +35,8 @@ int main(int argc, char *argv[]) {
     return installOnSharedServer(AppConfig::load());
   }
 
+  // From the first instant of the windowed program, a signal ends it along its normal path.
+  QuitSignals::install();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   // Each code folder registers the screens it builds; menu entries of the others open nothing.

@@ -1,5 +1,7 @@
 #include "app/schemainstaller.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -27,7 +29,18 @@ struct Splitter {
   }
 };
 
+std::function<void(const QString &)> &stepHook() {
+  static std::function<void(const QString &)> hook;
+  return hook;
+}
+
+void stepDone(const QString &step) {
+  if (stepHook()) stepHook()(step);
+}
+
 }  // namespace
+
+void SchemaInstaller::setStepHook(std::function<void(const QString &)> hook) { stepHook() = std::move(hook); }
 
 QList<SchemaInstaller::Script> SchemaInstaller::bundledScripts() {
   initSchemaResources();
@@ -141,21 +154,39 @@ bool SchemaInstaller::apply(const QList<Script> &scripts, QString *error) {
                      .arg(serverText(q.lastError()));
         return false;
       }
+      stepDone(QStringLiteral("%1#%2").arg(script.name).arg(i + 1));
     }
   }
   return true;
+}
+
+bool SchemaInstaller::install(const QString &firstUser, const QString &password, QString *error) {
+  QList<Script> scripts = bundledScripts();
+  const auto completion = std::find_if(scripts.cbegin(), scripts.cend(), [](const Script &script) {
+    return script.name == QLatin1String(kCompletionScript);
+  });
+  if (completion == scripts.cend()) {
+    *error = QStringLiteral("O programa não contém o script %1.").arg(QLatin1String(kCompletionScript));
+    return false;
+  }
+  const Script mark = *completion;
+  scripts.erase(completion);
+  if (!apply(scripts, error) || !createFirstUser(firstUser, password, error)) return false;
+  stepDone(QStringLiteral("first-user"));
+  return apply({mark}, error);
 }
 
 bool SchemaInstaller::isInstalled() const {
   QSqlQuery q(db_);
   q.prepare(
       QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = DATABASE() "
-                     "AND table_name = 'parametros'"));
-  return q.exec() && q.next();
+                     "AND table_name = 'versao_esquema'"));
+  if (!q.exec() || !q.next()) return false;
+  return q.exec(QStringLiteral("SELECT 1 FROM versao_esquema")) && q.next();
 }
 
-bool SchemaInstaller::createFirstUser(const QString &name, const QString &password, QString *error) {
-  const QString user = name.trimmed().toUpper();
+bool SchemaInstaller::checkFirstUser(const QString &name, const QString &password, QString *error) {
+  const QString user = name.trimmed();
   if (user.isEmpty() || user.size() > 30) {
     *error = QStringLiteral("Informe um nome de usuário de 1 a 30 caracteres.");
     return false;
@@ -164,6 +195,12 @@ bool SchemaInstaller::createFirstUser(const QString &name, const QString &passwo
     *error = QStringLiteral("Informe uma senha de 1 a 6 caracteres.");
     return false;
   }
+  return true;
+}
+
+bool SchemaInstaller::createFirstUser(const QString &name, const QString &password, QString *error) {
+  if (!checkFirstUser(name, password, error)) return false;
+  const QString user = name.trimmed().toUpper();
   QSqlQuery q(db_);
   if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM usuarios")) || !q.next()) {
     *error = serverText(q.lastError());

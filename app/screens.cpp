@@ -18,6 +18,12 @@ Hook &hook() {
 void add(const QString &className, Factory factory) { factories().insert(className, std::move(factory)); }
 bool has(const QString &className) { return factories().contains(className); }
 
+QStringList names() {
+  QStringList all = factories().keys();
+  all.sort();
+  return all;
+}
+
 QDialog *create(const QString &className, QWidget *parent) {
   const auto it = factories().constFind(className);
   return it == factories().constEnd() ? nullptr : (*it)(parent);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // How the program creates and shows its screens. The menu asks for a screen by its class name; each code
@@ -15,6 +16,8 @@ using Hook = std::function<int(QDialog *)>;
 
 void add(const QString &className, Factory factory);
 bool has(const QString &className);
+// The class names registered, sorted.
+QStringList names();
 // A new instance, or nullptr when no such screen is registered.
 QDialog *create(const QString &className, QWidget *parent);
 

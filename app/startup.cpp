@@ -3,18 +3,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/databasesetup.h"
 #include "app/embeddedserver.h"
 #include "app/frmprincipal.h"
 #include "app/messages.h"
 #include "app/programlocale.h"
+#include "app/quitsignals.h"
 #include "app/tdm.h"
 #include "common/routines.h"
 
@@ -23,30 +19,6 @@ namespace {
 QTextStream &err() {
   static QTextStream stream(stderr);
   return stream;
-}
-
-// A terminal closed or a session ending must not leave the embedded server running: those signals end
-// the event loop as leaving the program does, and the normal shutdown follows.
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
-void quitOnSignals(QObject *owner) {
-  if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
-  QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
-    char byte;
-    [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-    QCoreApplication::exit(0);
-  });
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
 }  // namespace
@@ -77,8 +49,7 @@ bool Startup::connectEmbedded() {
   dm().setSettings(settings);
   // "Conectar BD" brings the private server back up if it went down meanwhile.
   EmbeddedServer *server = server_.get();
-  // (A server that answers is left alone: starting it again would give up its ownership.)
-  dm().setBeforeConnect([server](QString *why) { return server->answers() || server->start(why); });
+  dm().setBeforeConnect([server](QString *why) { return server->start(why); });
   return true;
 }
 
@@ -111,11 +82,16 @@ bool Startup::prepare() {
 
 int Startup::run() {
   QApplication::setApplicationName(QStringLiteral("Velmora"));
+  // A signal during the start ends the program once the start is over, through finish() like any end.
+  QuitSignals::quitEventLoop();
   if (!prepare()) {
     finish();
     return 1;
   }
-  quitOnSignals(qApp);
+  if (QuitSignals::received()) {
+    finish();
+    return 0;
+  }
   mainWindow_ = std::make_unique<TFrmPrincipal>();
   mainWindow_->show();
   const int code = QApplication::exec();
@@ -129,7 +105,8 @@ void Startup::finish() {
   dm().disconnect();
   if (server_) {
     QString error;
-    if (!server_->stopIfStartedHere(&error)) err() << "Velmora: " << error << Qt::endl;
+    // The last copy to end stops the server, whichever copy started it.
+    if (!server_->release(&error)) err() << "Velmora: " << error << Qt::endl;
     server_.reset();
   }
 }

@@ -10,8 +10,8 @@ class TFrmPrincipal;
 
 // The start of the program, in its order: the program's locale, the connection (starting the embedded
 // server when no shared server is configured), the date-format check, the main window, whose first
-// showing logs the user in. Leaving the program closes the connection and stops an embedded server
-// started here.
+// showing logs the user in. Leaving the program closes the connection and releases the embedded server,
+// which stops when no other copy of the program uses it.
 class Startup {
  public:
   explicit Startup(AppConfig config);
@@ -23,7 +23,7 @@ class Startup {
   int run();
 
   TFrmPrincipal *mainWindow() const { return mainWindow_.get(); }
-  // Closes the connection and stops the embedded server if this start launched it.
+  // Closes the connection and releases the embedded server: the last copy to end stops it.
   void finish();
 
   // A warning text when `iniPath` holds a database password and people other than its owner may read

@@ -4,15 +4,6 @@
 
 #include <QFocusEvent>
 
-namespace {
-
-QChar decimalSeparatorOf(const QLocale &locale) {
-  const QString point = locale.decimalPoint();
-  return point.isEmpty() ? QChar(u',') : point.at(0);
-}
-
-}  // namespace
-
 AmountEdit::AmountEdit(QWidget *parent) : QLineEdit(parent) { setTextAlignment(m_alignment); }
 
 void AmountEdit::setTextAlignment(Alignment alignment) {
@@ -33,22 +24,17 @@ void AmountEdit::setTextAlignment(Alignment alignment) {
   update();
 }
 
-double AmountEdit::value() const {
-  if (text().isEmpty()) return 0.0;
-  return Routines::readNumber(text(), decimalSeparatorOf(locale()));
+Money AmountEdit::value() const {
+  if (text().isEmpty()) return {};
+  return Money::parse(text(), locale());
 }
 
-void AmountEdit::setValue(double value) {
-  // "#,##0.00" always groups thousands, whatever the locale's own number options say.
-  QLocale format = locale();
-  format.setNumberOptions(format.numberOptions() & ~QLocale::OmitGroupSeparator);
-  setText(format.toString(value == 0.0 ? 0.0 : value, 'f', 2));  // "-0" shows as 0,00
-}
+void AmountEdit::setValue(Money value) { setText(value.toString(locale())); }
 
 void AmountEdit::formatText() {
   if (text().isEmpty()) return;
   try {
-    setValue(Routines::readNumber(text(), decimalSeparatorOf(locale())));
+    setValue(value());
   } catch (const Routines::ConversionError &) {
     // Kept as typed: no exception may leave an event handler.
   }

@@ -1,7 +1,10 @@
 #pragma once
 // The edit used for every money, rate and quantity field: right-aligned by default, and on leaving
-// it a typed amount is read with Routines::readNumber and shown again as "#,##0.00" (1.234,56 in
-// pt-BR). Numbers follow the widget's locale, which is the program's locale unless set otherwise.
+// it a typed amount is read as Routines::readNumber reads it and shown again as "#,##0.00"
+// (1.234,56 in pt-BR), the text Money gives everywhere. Numbers follow the widget's locale, which is
+// the program's locale unless set otherwise.
+
+#include "common/money.h"
 
 #include <QLineEdit>
 
@@ -19,11 +22,11 @@ class AmountEdit : public QLineEdit {
   // Takes effect at once, also on a control already shown.
   void setTextAlignment(Alignment alignment);
 
-  // The amount shown: 0 for an empty field; throws Routines::ConversionError for a text that
-  // cannot be read.
-  double value() const;
+  // The amount shown, to the centavo (what the field shows once left): 0 for an empty field;
+  // throws Routines::ConversionError for a text that cannot be read.
+  Money value() const;
   // Shows the amount as "#,##0.00".
-  void setValue(double value);
+  void setValue(Money value);
 
   // Rewrites a readable non-empty text as "#,##0.00"; a text that cannot be read stays as typed
   // (the screen's own check reports it).

@@ -1,6 +1,7 @@
 #include "common/amountwords.h"
 
-#include <cmath>
+#include "common/money.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -50,9 +51,10 @@ QString amountInWords(double amount) {
     std::snprintf(message, sizeof message, "%g Valor fora da faixa %g..%g", amount, minimumAmount, maximumAmount);
     throw std::range_error(message);
   }
-  // Whole cents first: the fraction of a double (0.29 is 0.28999...) would give wrong cents, and
-  // 1.999 must read as 2 reais, not 1 real and 100 centavos.
-  const auto totalCents = static_cast<std::uint64_t>(std::llround(amount * 100.0));
+  // Whole centavos first, as every amount is rounded: the fraction of a double (0.29 is 0.28999...)
+  // would give wrong cents, 2.675 reads as 2 reais and 68 centavos as it shows everywhere, and
+  // 1.999 as 2 reais, not 1 real and 100 centavos.
+  const auto totalCents = static_cast<std::uint64_t>(Money::fromStored(amount).centavos());
   const auto integerPart = static_cast<std::uint32_t>(totalCents / 100);
   const auto cents = static_cast<std::uint32_t>(totalCents % 100);
 

@@ -16,7 +16,7 @@ bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
-double readNumber(const QString &text, QChar decimalSeparator) {
+QString readNumberText(const QString &text, QChar decimalSeparator) {
   // Built from the right so that only the last separator survives: "1,234,56" is 1234,56.
   QString kept;
   bool separatorKept = false;
@@ -35,8 +35,13 @@ double readNumber(const QString &text, QChar decimalSeparator) {
       kept.prepend(c);
     }
   }
+  if (!hasDigit) throw ConversionError(text);
+  return kept;
+}
+
+double readNumber(const QString &text, QChar decimalSeparator) {
   bool ok = false;
-  const double value = hasDigit ? kept.toDouble(&ok) : 0.0;
+  const double value = readNumberText(text, decimalSeparator).toDouble(&ok);
   if (!ok) throw ConversionError(text);
   return value;
 }

@@ -24,6 +24,10 @@ class ConversionError : public std::runtime_error {
 // locale. Throws ConversionError when nothing readable is left (empty text, no digits); callers
 // test for an empty field first.
 double readNumber(const QString &text, QChar decimalSeparator = u',');
+// What readNumber converts, as text: the kept digits with '.' for the decimal separator and the
+// leading sign ("R$ -1.234,56" gives "1234.56", "-5" gives "-5"). Money::parse reads it to the
+// centavo without a detour through a double. Throws ConversionError as readNumber does.
+QString readNumberText(const QString &text, QChar decimalSeparator = u',');
 
 // A typed amount as an SQL number literal: points dropped, commas turned into points
 // ("1.234,56" gives "1234.56"); every other character is kept.

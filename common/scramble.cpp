@@ -38,4 +38,6 @@ QString scramble(const QString &text, const QString &key, const QString &mode) {
   return out;
 }
 
+bool matches(const QString &typed, const QString &stored) { return !typed.isEmpty() && scramble(typed) == stored; }
+
 }  // namespace Scramble

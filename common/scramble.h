@@ -12,6 +12,11 @@ inline constexpr const char *kKey = "VELMORACORRETOR";
 QString scramble(const QString &text, const QString &key = QString::fromLatin1(kKey),
                  const QString &mode = QStringLiteral("cript"));
 
+// Whether `typed` is the password stored scrambled as `stored`. The whole scramble counts: a character
+// that scrambles to a blank or a control code is compared like any other, so a longer password never
+// matches a shorter stored one ("ADMIN-" is not "ADMIN"). An empty password never matches.
+bool matches(const QString &typed, const QString &stored);
+
 // Windows-1252 conversions of one byte, shared with whatever else stores single-byte texts.
 unsigned char toCp1252(QChar c);
 QChar fromCp1252(unsigned char b);

@@ -37,7 +37,7 @@ QString overtimeStatement() {
   return QStringLiteral("select * from horasextras where (funcionario = ?) order by data, codigo");
 }
 
-bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error) {
+bool addLoan(const Person &person, const QDate &date, bool credit, Money amount, QString *error) {
   return inTransaction(
       [&](QString *failure) {
         QSqlQuery last;
@@ -45,14 +45,16 @@ bool addLoan(const Person &person, const QDate &date, bool credit, double amount
                                   "order by codigo desc limit 1 for update"),
                    {person.code}, failure, &last))
           return false;
-        const double before = last.next() ? last.value(0).toDouble() : 0.0;
+        // whole centavos, so the balance of equal credits and debits is exactly zero
+        const Money before = last.next() ? Money::fromStored(last.value(0)) : Money();
         last.finish();
-        const double balance = credit ? before + amount : before - amount;
+        const Money balance = credit ? before + amount : before - amount;
+        const QVariant none(QMetaType(QMetaType::Double));
         if (!execBound(dm().database(),
                        QStringLiteral("insert into emprestimos (funcionario, data, credito, debito, saldo) "
                                       "values (?, ?, ?, ?, ?)"),
-                       {person.code, date, credit ? QVariant(amount) : QVariant(QMetaType(QMetaType::Double)),
-                        credit ? QVariant(QMetaType(QMetaType::Double)) : QVariant(amount), balance},
+                       {person.code, date, credit ? amount.toVariant() : none, credit ? none : amount.toVariant(),
+                        balance.toVariant()},
                        failure))
           return false;
         return audit({u'I', QStringLiteral("EMPRESTIMO"), person.name, person.code, amount,
@@ -69,10 +71,10 @@ bool deleteLoan(const Person &person, int codigo, QString *error) {
         if (!query(QStringLiteral("select credito, debito from emprestimos where codigo = ?"), {codigo}, failure, &row))
           return false;
         if (!row.next()) return true;  // already gone
-        const double credito = row.value(0).toDouble();
-        const double debito = row.value(1).toDouble();
+        const Money credito = Money::fromStored(row.value(0));
+        const Money debito = Money::fromStored(row.value(1));
         row.finish();
-        const bool isCredit = credito > 0;
+        const bool isCredit = credito > Money();
         if (!audit({u'E', QStringLiteral("EMPRESTIMO"), person.name, person.code, isCredit ? credito : debito,
                     isCredit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO")},
                    failure))
@@ -95,7 +97,7 @@ bool addAbsence(const Person &person, const QDate &date, double quantity, const 
                  justified ? QVariant(remark.left(40)) : QVariant(QMetaType(QMetaType::QString))},
                 failure))
           return false;
-        return audit({u'I', QStringLiteral("FALTAS"), person.name + QStringLiteral(" - ") + typed, person.code, 0,
+        return audit({u'I', QStringLiteral("FALTAS"), person.name + QStringLiteral(" - ") + typed, person.code, Money(),
                       justified ? QStringLiteral("FJ - ") + remark : QStringLiteral("F")},
                      failure);
       },
@@ -113,7 +115,7 @@ bool deleteAbsence(const Person &person, int codigo, QString *error) {
         const QString tipo = row.value(1).toString();
         const QString obs = row.value(2).toString();
         row.finish();
-        if (!audit({u'E', QStringLiteral("FALTAS"), history, person.code, 0,
+        if (!audit({u'E', QStringLiteral("FALTAS"), history, person.code, Money(),
                     obs.isEmpty() ? tipo : tipo + QStringLiteral(" - ") + obs},
                    failure))
           return false;
@@ -157,7 +159,7 @@ bool assignCompany(const Person &seller, const QVariant &company, const QString 
         if (!execBound(dm().database(), QStringLiteral("update fornecedores set empresa = ? where codigo = ?"),
                        {company, seller.code}, failure))
           return false;
-        return audit({u'A', QStringLiteral("FORNECEDOR"), seller.name, seller.code, 0,
+        return audit({u'A', QStringLiteral("FORNECEDOR"), seller.name, seller.code, Money(),
                       QStringLiteral("Repasse: ") + companyName},
                      failure);
       },

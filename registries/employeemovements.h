@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/money.h"
+
 // The movements kept for a person of `fornecedores` who works for the brokerage: loans and their
 // repayments with a running balance (`emprestimos`), absences (`faltasfunc`) and overtime
 // (`horasextras`). Each write runs with its audit row in one transaction.
@@ -23,7 +25,7 @@ QString overtimeStatement();
 // Appends a loan (credit) or a repayment (debit) whose balance is the person's last balance plus
 // the credit or minus the debit. The last balance is read under a lock, so two workstations
 // entering at once both count.
-bool addLoan(const Person &person, const QDate &date, bool credit, double amount, QString *error);
+bool addLoan(const Person &person, const QDate &date, bool credit, Money amount, QString *error);
 // Deletes one loan row; the balances of the later rows stay as they were.
 bool deleteLoan(const Person &person, int codigo, QString *error);
 

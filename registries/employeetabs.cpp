@@ -284,7 +284,7 @@ bool EmployeeTabs::edvalorEExit() {
   const QString text = edvalorE_->text().trimmed();
   const auto p = person_();
   if (text.isEmpty() || !p || !dateReady(medataE_)) return true;
-  double amount = 0;
+  Money amount;
   try {
     amount = edvalorE_->value();
   } catch (const Routines::ConversionError &e) {

@@ -96,7 +96,7 @@ CopyResult copyToClients(int codigo, QString *error) {
         q.addBindValue(QDate::currentDate());  // a client's registration date, as every new client has
         if (!run(q, failure)) return false;
         return Audit::write(
-            {u'I', QStringLiteral("CLIENTE"), nome, 0, 0, QStringLiteral("Cliente Inserido Via Cad. Fornecedor")},
+            {u'I', QStringLiteral("CLIENTE"), nome, 0, Money(), QStringLiteral("Cliente Inserido Via Cad. Fornecedor")},
             failure, db);
       },
       error);

@@ -26,6 +26,7 @@
 #include "app/screens.h"
 #include "app/tdm.h"
 #include "common/report/render.h"
+#include "common/money.h"
 #include "common/routines.h"
 #include "registries/employeereports.h"
 #include "registries/employeetabs.h"
@@ -35,14 +36,17 @@ namespace {
 
 const QString kProdutores = QStringLiteral("Cadastro de Produtores/Vendedores");
 
-// Fields laid out two pairs of label and field a row, in the order they are added (which is the
-// order Enter walks them).
+// Fields laid out `pairs` pairs of label and field a row, in the order they are added (which is the
+// order Enter walks them). A field without a caption (a check box, a second telephone) takes a pair's
+// place with an empty label.
 class Form {
  public:
-  explicit Form(QWidget *panel) : panel_(panel), grid_(new QGridLayout(panel)) {}
+  explicit Form(QWidget *panel, int pairs = 2) : panel_(panel), grid_(new QGridLayout(panel)), pairs_(pairs) {
+    for (int pair = 0; pair < pairs; ++pair) grid_->setColumnStretch(pair * 2 + 1, 1);
+  }
   template <class W>
   W *add(const QString &caption, W *field, int span = 1) {
-    if (column_ + span * 2 > 4) newRow();
+    if (column_ + span * 2 > pairs_ * 2) newRow();
     grid_->addWidget(Fields::label(panel_, caption, field), row_, column_);
     grid_->addWidget(field, row_, column_ + 1, 1, span * 2 - 1);
     column_ += span * 2;
@@ -54,11 +58,11 @@ class Form {
     column_ = 0;
   }
   QGridLayout *grid() const { return grid_; }
-  int row() const { return row_; }
 
  private:
   QWidget *panel_;
   QGridLayout *grid_;
+  int pairs_;
   int row_ = 0;
   int column_ = 0;
 };
@@ -137,7 +141,8 @@ TFrmCadFornecedores::TFrmCadFornecedores(QWidget *parent)
 
 void TFrmCadFornecedores::buildGeneral() {
   QWidget *panel = fieldsPanel();
-  Form form(panel);
+  // Three pairs a row: the whole record stands on a laptop screen.
+  Form form(panel, 3);
   cbtipo_ = form.add(QStringLiteral("Tipo"), Fields::codes(panel, QStringLiteral("cbtipo"),
                                                            {{QStringLiteral("F"), QStringLiteral("FÍSICA")},
                                                             {QStringLiteral("J"), QStringLiteral("JURÍDICA")}}));
@@ -183,10 +188,7 @@ void TFrmCadFornecedores::buildGeneral() {
   edbanco_ = form.add(QStringLiteral("Banco"), Fields::upper(panel, QStringLiteral("edbanco"), 30));
   edagencia_ = form.add(QStringLiteral("Agência"), Fields::upper(panel, QStringLiteral("edagencia"), 7));
   edcc_ = form.add(QStringLiteral("Nº Conta"), Fields::upper(panel, QStringLiteral("edcc"), 9));
-  chtipocc_ = check(panel, QStringLiteral("Conta Corrente"), QStringLiteral("chtipocc"));
-  form.newRow();
-  form.grid()->addWidget(chtipocc_, form.row(), 1);
-  form.newRow();
+  chtipocc_ = form.add(QString(), check(panel, QStringLiteral("Conta Corrente"), QStringLiteral("chtipocc")));
   medtnasc_ = form.add(QStringLiteral("Nascimento"), Fields::date(panel, QStringLiteral("medtnasc")));
   cbsexo_ = form.add(QStringLiteral("Sexo"), Fields::codes(panel, QStringLiteral("cbsexo"),
                                                            {{QStringLiteral("M"), QStringLiteral("MASCULINO")},
@@ -198,20 +200,20 @@ void TFrmCadFornecedores::buildGeneral() {
     form.grid()->getItemPosition(at, &r, &c, &rows, &columns);
     form.grid()->removeWidget(edplanoconta_);
     auto *cell = new QHBoxLayout;
+    // The hint never squeezes the field below a readable account code.
+    edplanoconta_->setMinimumWidth(edplanoconta_->fontMetrics().horizontalAdvance(QStringLiteral("9.9.9.99.999")) + 16);
     cell->addWidget(edplanoconta_, 1);
     auto *hint = new QLabel(QStringLiteral("F10 consultar"), panel);
     hint->setObjectName(QStringLiteral("lbF10planoconta"));
     cell->addWidget(hint);
     form.grid()->addLayout(cell, r, c, rows, columns);
   }
-  chpagarvital_ = check(panel, QStringLiteral("Pagar Vitalicio"), QStringLiteral("chpagarvital"));
-  chDebencargos_ = check(panel, QStringLiteral("Debitar Encargos"), QStringLiteral("chDebencargos"));
   form.newRow();
-  form.grid()->addWidget(chpagarvital_, form.row() + 1, 1);
-  form.grid()->addWidget(chDebencargos_, form.row() + 1, 3);
-  Memo1_ = Fields::memo(panel, QStringLiteral("Memo1"), 100);
-  form.grid()->addWidget(Fields::label(panel, QStringLiteral("Observação"), Memo1_), form.row() + 2, 0);
-  form.grid()->addWidget(Memo1_, form.row() + 2, 1, 1, 3);
+  chpagarvital_ = form.add(QString(), check(panel, QStringLiteral("Pagar Vitalicio"), QStringLiteral("chpagarvital")));
+  chDebencargos_ =
+      form.add(QString(), check(panel, QStringLiteral("Debitar Encargos"), QStringLiteral("chDebencargos")));
+  form.newRow();
+  Memo1_ = form.add(QStringLiteral("Observação"), Fields::memo(panel, QStringLiteral("Memo1"), 100), 3);
 
   btcliente_ = button(this, QStringLiteral("Cliente"), QStringLiteral("btcliente"));
   btconectar_ = button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
@@ -350,10 +352,11 @@ void TFrmCadFornecedores::declareRecord() {
     Binding &b = bind(e, column);
     b.value = [this, e, column](Mode mode) { return moneyValue(e, column, mode); };
     b.show = [this, e](const QVariant &v) {
-      if (confidential_ || v.isNull() || v.toDouble() == 0)
+      const Money stored = Money::fromStored(v);
+      if (confidential_ || stored.isZero())
         e->clear();
       else
-        e->setValue(v.toDouble());
+        e->setValue(stored);
     };
   }
   bind(eddepartamento_, QStringLiteral("departamento"));
@@ -571,7 +574,7 @@ bool TFrmCadFornecedores::EdFuncaoExit() {
 QVariant TFrmCadFornecedores::moneyValue(AmountEdit *edit, const QString &column, Mode mode) const {
   if (!edit->text().trimmed().isEmpty()) {
     try {
-      return edit->value();
+      return edit->value().toVariant();
     } catch (const Routines::ConversionError &) {
       return QVariant(0.0);  // beforeSave refuses it first
     }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -81,6 +82,11 @@ void TFrmClientes::buildFields() {
   Edemail_ = Fields::lower(p, QStringLiteral("Edemail"), 60);
   edhome_ = Fields::lower(p, QStringLiteral("edhome"), 40);
   Memo1_ = Fields::memo(p, QStringLiteral("Memo1"), 250);
+
+  // Typed free or in its mask, the document is stored as its digits: at most the 14 of a CNPJ, which
+  // is all its column holds.
+  mecgc_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*(?:[0-9][^0-9]*){0,14}")), mecgc_));
 
   // The code is the server's: it is shown, never typed.
   EdCodigo_->setReadOnly(true);
@@ -168,7 +174,7 @@ void TFrmClientes::declareRecord() {
   setAudit(QStringLiteral("CLIENTE"), [this](AuditEntry &entry, const QVariant &key) {
     entry.historico = ednome_->text();
     entry.favorecido = key.toInt();
-    entry.valor = 0;
+    entry.valor = {};
     entry.obs = documentDigits();
   });
 

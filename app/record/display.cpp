@@ -1,21 +1,12 @@
 #include "app/record/display.h"
 
-#include <QLocale>
+#include "common/money.h"
 
 namespace Shown {
 
-QString amount(double value) {
-  // "#,##0.00" always groups thousands, whatever the locale's own number options say.
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-  return locale.toString(value == 0.0 ? 0.0 : value, 'f', 2);  // "-0" shows as 0,00
-}
+QString amount(double value) { return Money::fromStored(value).toString(); }
 
-QString amount(const QVariant &value) {
-  bool ok = false;
-  const double v = value.isNull() ? 0.0 : value.toDouble(&ok);
-  return amount(ok ? v : 0.0);
-}
+QString amount(const QVariant &value) { return Money::fromStored(value).toString(); }
 
 QDate storedDate(const QVariant &value) {
   if (value.isNull()) return {};

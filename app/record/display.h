@@ -9,7 +9,8 @@
 // holds no date.
 namespace Shown {
 
-// "1.234,56"; 0, NULL and an unreadable value show "0,00".
+// "1.234,56" (Money's one "#,##0.00" text, rounded to the centavo as Money rounds a stored value);
+// 0, NULL and an unreadable value show "0,00".
 QString amount(double value);
 QString amount(const QVariant &value);
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -64,6 +65,10 @@ void LookupListScreen::showEvent(QShowEvent *event) {
 void LookupListScreen::reopen(const QVariant &standOn) {
   dataset_->setStatement(QStringLiteral("select * from %1 order by nome").arg(d_.table));
   if (dataset_->openOrShow() && standOn.isValid()) dataset_->locate(QStringLiteral("codigo"), standOn);
+  // The window is as wide as its names need (the screen permitting): no name is cut short.
+  int room = grid_->contentsWidth();
+  if (const QScreen *screen = this->screen()) room = qMin(room, screen->availableGeometry().width() * 9 / 10);
+  grid_->setMinimumWidth(room);
 }
 
 bool LookupListScreen::ednomeExit() {

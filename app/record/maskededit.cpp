@@ -106,6 +106,11 @@ QString MaskedEdit::value() const {
   return out;
 }
 
+int MaskedEdit::maxValueLength() const {
+  if (places_.isEmpty()) return maxLength();
+  return saveLiterals_ ? int(places_.size()) : int(places_.count(true));
+}
+
 void MaskedEdit::setValue(const QString &stored) {
   if (places_.isEmpty() || stored.isEmpty()) {
     setText(stored);

@@ -26,6 +26,9 @@ class MaskedEdit : public QLineEdit {
   QString value() const;
   // Shows a stored value (with or without the literals).
   void setValue(const QString &stored);
+  // The longest value() can be: the mask's places (and its literals when it keeps them), or the edit's
+  // maximum length when it has no mask.
+  int maxValueLength() const;
 
  protected:
   // Entered from the keyboard, by the screen or as its window first shows, a blank field puts the cursor in its first

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSqlQueryModel>
 
 #include "app/record/dataset.h"
@@ -119,6 +120,8 @@ RecordGrid::RecordGrid(QWidget *parent, const QString &name) : QTableView(parent
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
+  // Rows read anew may need other widths: "CORRETORA MODELO", not "CORRETORA ...".
+  connect(model_, &QAbstractItemModel::modelReset, this, &RecordGrid::fitColumns);
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
     if (dataset_) dataset_->setRow(index.row());
     emit rowClicked(index.row());
@@ -145,8 +148,27 @@ void RecordGrid::setDataset(Dataset *dataset) {
 
 void RecordGrid::setColumns(const QList<GridColumn> &columns) {
   model_->setColumns(columns);
-  for (int i = 0; i < columns.size(); ++i)
-    if (columns.at(i).width > 0) setColumnWidth(i, columns.at(i).width);
+  fitColumns();
+}
+
+void RecordGrid::fitColumns() {
+  // A long text (a 70-character name, a history) stops growing its column at about 40 capitals.
+  const int most = fontMetrics().horizontalAdvance(QString(40, u'N'));
+  const QList<GridColumn> &columns = model_->columns();
+  fitted_.clear();
+  for (int i = 0; i < columns.size(); ++i) {
+    const int title = horizontalHeader()->sectionSizeHint(i);
+    const int wanted = qMax(title, sizeHintForColumn(i));
+    fitted_ << qMax(columns.at(i).width, qMin(wanted, qMax(most, title)));
+    setColumnWidth(i, fitted_.last());
+  }
+}
+
+int RecordGrid::contentsWidth() const {
+  // The fitted widths, not the current ones: the last column stretches over whatever room is left.
+  int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  for (int w : fitted_) width += w;
+  return width;
 }
 
 void RecordGrid::setRowColour(std::function<QColor(const QSqlRecord &)> colour) {

@@ -29,7 +29,7 @@ struct GridColumn {
   QString column;
   QString title;
   Format format = Format::Text;
-  int width = 0;  // pixels; 0 leaves it to the grid
+  int width = 0;  // the least width in pixels; the column grows to its title and contents all the same
   QString mask;
   QHash<QString, QString> texts;
   std::function<QVariant(const QSqlRecord &)> compute;  // a column the table does not hold
@@ -56,6 +56,9 @@ class RecordGrid : public QTableView {
 
   // The text a cell shows.
   QString cellText(int row, int column) const;
+  // The width all the columns take side by side, and the grid's frame and scroll bar around them: what
+  // a window needs to show every column whole.
+  int contentsWidth() const;
   QSqlRecord currentRecord() const;
 
  signals:
@@ -75,10 +78,13 @@ class RecordGrid : public QTableView {
     std::function<void()> action;
   };
   void followDataset(int row);
+  // Sizes each column to its title and the rows shown, within limits, never below its own width.
+  void fitColumns();
 
   class Model;
   Model *model_;
   QPointer<Dataset> dataset_;
   QList<Command> commands_;
+  QList<int> fitted_;
   bool following_ = false;
 };

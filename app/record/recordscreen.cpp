@@ -14,12 +14,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
+#include "app/record/likepattern.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/connection.h"
 #include "app/tdm.h"
+#include "common/money.h"
 #include "common/routines.h"
 
 namespace {
@@ -273,6 +277,42 @@ QRadioButton *RecordScreen::addSearchOption(const QString &caption, SearchBy by,
 
 void RecordScreen::useAsLookup(Choose choose) { lookup_ = std::move(choose); }
 
+QString RecordScreen::columnOf(const QWidget *field) const {
+  for (const auto &b : bindings_)
+    if (b->field == field && !b->value) return b->column;
+  return {};
+}
+
+void RecordScreen::limitToColumns() {
+  if (table_.isEmpty()) return;
+  QSqlQuery q(dm().database());
+  // Without the widths the fields keep their own limits; the server still refuses a value too long.
+  if (!execBound(q,
+                 QStringLiteral("select lower(column_name), character_maximum_length from information_schema.columns "
+                                "where table_schema = database() and table_name = ? "
+                                "and character_maximum_length is not null"),
+                 {table_}, nullptr))
+    return;
+  QHash<QString, qint64> widths;
+  while (q.next()) widths.insert(q.value(0).toString(), q.value(1).toLongLong());
+  for (const auto &b : bindings_) {
+    if (!b->field || b->value) continue;
+    const qint64 width = widths.value(b->column.toLower());
+    if (width <= 0 || width > std::numeric_limits<int>::max()) continue;
+    const int limit = int(width);
+    QWidget *w = b->field;
+    if (auto *m = qobject_cast<MaskedEdit *>(w)) {
+      if (m->editMask().isEmpty() && m->maxLength() > limit) m->setMaxLength(limit);  // a mask sets its own
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+      if (e->maxLength() > limit) e->setMaxLength(limit);
+    } else if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit()) {
+      if (c->lineEdit()->maxLength() > limit) c->lineEdit()->setMaxLength(limit);
+    } else if (auto *t = qobject_cast<MemoEdit *>(w)) {
+      if (t->maxLength() == 0 || t->maxLength() > limit) t->setMaxLength(limit);
+    }
+  }
+}
+
 // ---- showing ----
 
 void RecordScreen::showEvent(QShowEvent *event) {
@@ -293,6 +333,7 @@ void RecordScreen::showEvent(QShowEvent *event) {
   }
   if (family_ == Family::Grid) order << grid_;
   for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
+  limitToColumns();
   openScreen();
 }
 
@@ -327,7 +368,7 @@ void RecordScreen::showFields(const QSqlRecord &row) {
     else if (auto *m = qobject_cast<MaskedEdit *>(w))
       m->setValue(v.toString());
     else if (auto *a = qobject_cast<AmountEdit *>(w))
-      a->setValue(v.isNull() ? 0.0 : v.toDouble());
+      a->setValue(Money::fromStored(v));
     else if (auto *e = qobject_cast<QLineEdit *>(w))
       e->setText(v.toString());
     else if (auto *cc = qobject_cast<CodeCombo *>(w))
@@ -500,7 +541,7 @@ QVariant RecordScreen::fieldValue(const Binding &b, Mode mode) const {
   if (auto *a = qobject_cast<AmountEdit *>(w)) {
     if (a->text().trimmed().isEmpty()) return emptyNull ? QVariant() : QVariant(0.0);
     try {
-      return a->value();
+      return a->value().toVariant();
     } catch (const Routines::ConversionError &) {
       return emptyNull ? QVariant() : QVariant(0.0);  // runChecks refuses it first
     }
@@ -683,13 +724,14 @@ void RecordScreen::edpesquisaExit() {
   for (const SearchOption &o : searchOptions_)
     if (o.button->isChecked()) option = &o;
   if (!option || option->by == SearchBy::General) return;
-  QString sql = QStringLiteral("select * from %1 where %2 ").arg(table_, option->column);
+  QString sql = QStringLiteral("select * from %1 where ").arg(table_);
   QVariant value = text;
   if (option->by == SearchBy::Contains) {
-    sql += QStringLiteral("like ?");
-    value = QStringLiteral("%") + text + QStringLiteral("%");
+    // What was typed is searched for as it is: its % and _ are no wildcards.
+    sql += LikePattern::condition(option->column);
+    value = LikePattern::contains(text);
   } else {
-    sql += QStringLiteral("= ?");
+    sql += option->column + QStringLiteral(" = ?");
   }
   if (!searchOrder_.isEmpty()) sql += QStringLiteral(" order by ") + searchOrder_;
   dataset_->setStatement(sql, {value});

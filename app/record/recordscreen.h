@@ -92,6 +92,10 @@ class RecordScreen : public QDialog, public LookupSource {
   void useAsLookup(Choose choose) override;
   bool isLookup() const override { return bool(lookup_); }
 
+  const QString &table() const { return table_; }
+  // The column a field is bound to (empty for none, or for a field whose value the screen computes).
+  QString columnOf(const QWidget *field) const;
+
  public slots:
   // Virtual, so a screen may add to a button (say, a record tab whose "Alterar" starts elsewhere).
   virtual void btprimeiroClick();
@@ -223,6 +227,9 @@ class RecordScreen : public QDialog, public LookupSource {
   void dispatch(ButtonBar *bar, ButtonBar::Button button);
   bool runChecks();
   bool writeAudit(QChar operacao, const QVariant &key, QString *error);
+  // Limits each bound text field to the width of its column, read once from the server: what the
+  // column cannot hold is never typed.
+  void limitToColumns();
   void searchOptionChosen(const SearchOption &option);
   void gridEnter();
   void choose();

@@ -5,6 +5,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <optional>
 
 namespace Report {
 
@@ -16,6 +17,7 @@ QLocale &currentLocale() {
 }
 
 bool isNumeric(const QVariant &v) {
+  if (v.metaType() == QMetaType::fromType<Money>()) return true;
   switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -71,35 +73,18 @@ QString groupDigits(const QString &digits, const QString &separator) {
   return out;
 }
 
-// Rounds half up on the value as it reads in decimal (its shortest exact text), so that 1.005 gives
-// 1,01 as the user who typed it expects, not the 1,00 of its binary neighbour 1.00499999...
+// The digits of |value| rounded to `decimals` places, by the rounding of stored amounts: 1.005
+// gives 1,01 as the user who typed it expects, not the 1,00 of its binary neighbour 1.00499999...
 void roundDecimal(double value, int decimals, QString *intDigits, QString *fracDigits) {
-  const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
-  const qsizetype dot = shortest.indexOf(u'.');
-  QString ip = dot < 0 ? shortest : shortest.left(dot);
-  QString fp = dot < 0 ? QString() : shortest.mid(dot + 1);
-  if (fp.size() > decimals) {
-    const bool up = fp.at(decimals) >= u'5';
-    fp.truncate(decimals);
-    if (up) {
-      QString all = ip + fp;
-      qsizetype i = all.size() - 1;
-      for (; i >= 0; --i) {
-        if (all[i] == u'9') {
-          all[i] = u'0';
-        } else {
-          all[i] = QChar(all[i].unicode() + 1);
-          break;
-        }
-      }
-      if (i < 0) all.prepend(u'1');
-      ip = all.left(all.size() - decimals);
-      fp = all.right(decimals);
-    }
+  QString all;
+  if (const std::optional<std::int64_t> scaled = MoneyRounding::scaled(std::fabs(value), decimals)) {
+    all = QString::number(*scaled);
+    if (all.size() <= decimals) all.prepend(QString(decimals + 1 - all.size(), u'0'));
+  } else {  // beyond 64 bits once scaled: far from any amount, printed as the double reads
+    all = QString::number(std::fabs(value), 'f', decimals).remove(u'.');
   }
-  while (fp.size() < decimals) fp += u'0';
-  *intDigits = ip.isEmpty() ? QStringLiteral("0") : ip;
-  *fracDigits = fp;
+  *intDigits = all.left(all.size() - decimals);
+  *fracDigits = all.right(decimals);
 }
 
 QString formatNumber(double value, const QString &mask) {
@@ -126,6 +111,13 @@ QString formatNumber(double value, const QString &mask) {
   const int maxFrac = minFrac + int(fracPattern.count(u'#'));
 
   if (!std::isfinite(value)) return QString::number(value);
+  const QLocale loc = currentLocale();
+  if (core == QLatin1String("#,##0.00")) {
+    // amounts: the one "#,##0.00" text of fields and grids, with the sign before any prefix
+    const Money amount = Money::fromStored(value);
+    const QString sign = amount.isNegative() ? loc.negativeSign() : QString();
+    return sign + prefix + (amount.isNegative() ? -amount : amount).toString(loc) + suffix;
+  }
   QString intDigits, fracDigits;
   roundDecimal(std::fabs(value), maxFrac, &intDigits, &fracDigits);
   while (fracDigits.size() > minFrac && fracDigits.endsWith(u'0')) fracDigits.chop(1);
@@ -135,7 +127,6 @@ QString formatNumber(double value, const QString &mask) {
   if (minInt == 0 && intDigits == QLatin1String("0")) intDigits.clear();
   while (intDigits.size() < minInt) intDigits.prepend(u'0');
 
-  const QLocale loc = currentLocale();
   QString out = negative ? loc.negativeSign() : QString();
   out += prefix;
   out += grouped ? groupDigits(intDigits, loc.groupSeparator()) : intDigits;
@@ -200,11 +191,14 @@ bool isBlankDate(const QVariant &value) {
 QString format(const QVariant &value, const QString &maskWithTail) {
   if (value.isNull()) return {};
   const QString mask = maskWithTail.section(u';', 0, 0);
+  const bool isAmount = value.metaType() == QMetaType::fromType<Money>();
+  if (isAmount && mask.isEmpty()) return value.value<Money>().toString(currentLocale());
   if (mask.isEmpty()) return formatPlain(value);
 
   if (mask.contains(u'9')) return formatDigits(value, mask);
 
   if (mask.contains(u'#') || mask.contains(u'0')) {
+    if (isAmount) return formatNumber(value.value<Money>().toDouble(), mask);
     if (isNumeric(value)) return formatNumber(value.toDouble(), mask);
     if (isTextual(value)) {
       const QString text = value.toString().trimmed();
@@ -233,5 +227,7 @@ QString format(const QVariant &value, const QString &maskWithTail) {
   if (!dt.isValid() || (hasDatePart && isBlankDateTime(dt))) return {};
   return currentLocale().toString(dt, mask);
 }
+
+QString format(Money amount, const QString &mask) { return format(QVariant::fromValue(amount), mask); }
 
 }  // namespace Report

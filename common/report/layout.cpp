@@ -40,7 +40,7 @@ class Engine {
 
   const Source &source() const { return m_src; }
   QDateTime now() const { return m_now; }
-  double sumField(const QString &field, int first, int last) const;
+  Money sumField(const QString &field, int first, int last) const;
 
  private:
   Context context(int row, int first, int last, int reportLast) const;
@@ -62,7 +62,7 @@ class Engine {
 
   struct Running {
     int last;
-    double sum;
+    Money sum;
   };
   mutable QHash<QPair<QString, int>, Running> m_sums;
 };
@@ -80,11 +80,11 @@ Context Engine::context(int row, int first, int last, int reportLast) const {
 
 // Sums run forward as detail lines and footers ask for them; a sum asked again from the same first
 // row only adds the rows since the last time.
-double Engine::sumField(const QString &field, int first, int last) const {
-  if (last < first) return 0;
+Money Engine::sumField(const QString &field, int first, int last) const {
+  if (last < first) return {};
   auto it = m_sums.find(qMakePair(field, first));
-  if (it == m_sums.end() || it->last > last) it = m_sums.insert(qMakePair(field, first), Running{first - 1, 0.0});
-  for (int r = it->last + 1; r <= last; ++r) it->sum += m_src.value(r, field).toDouble();
+  if (it == m_sums.end() || it->last > last) it = m_sums.insert(qMakePair(field, first), Running{first - 1, Money()});
+  for (int r = it->last + 1; r <= last; ++r) it->sum += Money::fromStored(m_src.value(r, field));
   it->last = last;
   return it->sum;
 }
@@ -285,10 +285,12 @@ Document Definition::layout(const Source &rows) const { return Engine(*this, row
 
 Row Context::row() const { return m_engine ? Row(&m_engine->source(), m_row) : Row(); }
 
-double Context::sum(const QString &field) const { return m_engine ? m_engine->sumField(field, m_first, m_last) : 0; }
+Money Context::sum(const QString &field) const {
+  return m_engine ? m_engine->sumField(field, m_first, m_last) : Money();
+}
 
-double Context::sum(const std::function<double(const Row &)> &fn) const {
-  double total = 0;
+Money Context::sum(const std::function<Money(const Row &)> &fn) const {
+  Money total;
   if (m_engine)
     for (int r = m_first; r <= m_last; ++r) total += fn(Row(&m_engine->source(), r));
   return total;
@@ -296,8 +298,8 @@ double Context::sum(const std::function<double(const Row &)> &fn) const {
 
 int Context::count() const { return m_last >= m_first ? m_last - m_first + 1 : 0; }
 
-double Context::reportSum(const QString &field) const {
-  return m_engine ? m_engine->sumField(field, 0, m_reportLast) : 0;
+Money Context::reportSum(const QString &field) const {
+  return m_engine ? m_engine->sumField(field, 0, m_reportLast) : Money();
 }
 
 int Context::reportCount() const { return m_reportLast + 1; }

@@ -10,7 +10,7 @@
 //   op.header.setHeight(6).expr({0, 0, 100, 5}, [](auto &c) { return "Operador(a): " + c.text("operador"); });
 //   r.detail(5).field({0, 0, 20, 5}, "hora").field({150, 0, 40, 5}, "valor", "#,##0.00", {.align =
 //   Report::Align::Right}); op.footer.setHeight(6).expr({150, 0, 40, 5}, [](auto &c) { return
-//   Report::format(c.sum("valor"), "#,##0.00"); }); Report::preview(r.layout(rows), "Auditoria", this);
+//   Report::format(c.sum("valor")); }); Report::preview(r.layout(rows), "Auditoria", this);
 
 #include "common/report/format.h"
 #include "common/report/source.h"
@@ -56,11 +56,12 @@ class Context {
   QVariant value(const QString &field) const { return row().value(field); }
   QString text(const QString &field, const QString &mask = {}) const { return format(value(field), mask); }
 
-  double sum(const QString &field) const;  // over the band's rows
-  double sum(const std::function<double(const Row &)> &fn) const;
+  // Sums are amounts: each row's value is made a Money (to the centavo) and added exactly.
+  Money sum(const QString &field) const;  // over the band's rows
+  Money sum(const std::function<Money(const Row &)> &fn) const;
   int count() const;  // rows in the band's scope
-  double reportSum(
-      const QString &field) const;  // from the first row to the current one (all rows in title and summary)
+  // from the first row to the current one (all rows in title and summary)
+  Money reportSum(const QString &field) const;
   int reportCount() const;
 
   int page() const { return m_page; }  // 1-based

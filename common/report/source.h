@@ -2,6 +2,8 @@
 // The rows a report runs over: a list of maps, an item model (the QSqlQueryModel behind a grid) or
 // the rows of an executed query, read by row index and field name.
 
+#include "common/money.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -30,6 +32,7 @@ class Row {
   QVariant value(const QString &field) const { return isValid() ? m_source->value(m_index, field) : QVariant(); }
   QVariant operator[](const QString &field) const { return value(field); }
   double number(const QString &field) const { return value(field).toDouble(); }
+  Money amount(const QString &field) const { return Money::fromStored(value(field)); }
   QString text(const QString &field) const { return value(field).toString(); }
 
  private:

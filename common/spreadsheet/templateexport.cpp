@@ -122,12 +122,18 @@ void TemplateExport::setNumber(int row, int column, double value) {
   set(row, column, {PendingCell::Kind::Number, QString(), value});
 }
 
+void TemplateExport::setAmount(int row, int column, Money amount) { setNumber(row, column, amount.toDouble()); }
+
 void TemplateExport::setDate(int row, int column, const QDate &date) {
   if (date.isValid()) set(row, column, {PendingCell::Kind::Date, QString(), serialOf(date)});
 }
 
 void TemplateExport::setValue(int row, int column, const QVariant &value) {
   if (value.isNull()) return;
+  if (value.metaType() == QMetaType::fromType<Money>()) {
+    setAmount(row, column, value.value<Money>());
+    return;
+  }
   switch (value.typeId()) {
     case QMetaType::QDate:
     case QMetaType::QDateTime:

@@ -6,7 +6,7 @@
 //     Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"));   // throws when missing
 //     sheet.setText(1, 1, QStringLiteral("Data"));
 //     sheet.setDate(2, 1, date);
-//     sheet.setNumber(2, 7, amount);
+//     sheet.setAmount(2, 7, amount);
 //     const Spreadsheet::SavedCopy copy = sheet.saveAndOpen();          // throws when it cannot save
 //     messages.information(QStringLiteral("Planilha Gerada!!!"));      // copy.path tells where
 //
@@ -14,6 +14,7 @@
 // format of its row or column, and a date goes into a cell that shows dates as dd/mm/yyyy. Every
 // failure throws Spreadsheet::Error with a message for the user; nothing is shown from here.
 
+#include "common/money.h"
 #include "common/spreadsheet/error.h"
 #include "common/spreadsheet/xlsxpatch.h"
 
@@ -41,8 +42,11 @@ class TemplateExport {
   // Rows and columns from 1. Writing a cell again replaces the value.
   void setText(int row, int column, const QString &text);
   void setNumber(int row, int column, double value);
+  // An amount as a number of whole centavos (2,68, never 2.6749999...), shown by the cell's format.
+  void setAmount(int row, int column, Money amount);
   void setDate(int row, int column, const QDate &date);  // a null date leaves the cell empty
-  // By the value's type, for query fields: dates, numbers, texts; a null value leaves the cell empty.
+  // By the value's type, for query fields: dates, numbers, amounts, texts; a null value leaves the
+  // cell empty.
   void setValue(int row, int column, const QVariant &value);
 
   const QString &templatePath() const { return m_templatePath; }

@@ -4,6 +4,7 @@
 #include "common/spreadsheet/error.h"
 #include "common/spreadsheet/sheetsource.h"
 
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -230,7 +231,8 @@ class SheetPatcher {
       out.writeEndElement();
       out.writeEndElement();
     } else if (std::isfinite(cell.number)) {
-      out.writeTextElement(tag("v"), QString::number(cell.number, 'g', 17));
+      // the shortest text that reads back to the same double: 2.68, not 2.6800000000000002
+      out.writeTextElement(tag("v"), QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
     }
     out.writeEndElement();
   }

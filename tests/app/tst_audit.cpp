@@ -19,6 +19,7 @@
 #include "app/programlocale.h"
 #include "app/record/dataset.h"
 #include "app/record/recordgrid.h"
+#include "app/record/recordscreen.h"
 #include "app/screens.h"
 #include "app/session.h"
 #include "common/report/render.h"
@@ -125,7 +126,8 @@ void TestAudit::writesTheRowInsideTheCallersTransaction() {
   QSqlQuery(db).exec("DELETE FROM rastro");
   const QString longHistory = QString(80, u'H');
   const QString longObs = QString(75, u'O');
-  const AuditEntry change{u'A', QStringLiteral("CONTAS CORRENTE X"), longHistory, 12, 1234.5, longObs};
+  const AuditEntry change{u'A', QStringLiteral("CONTAS CORRENTE X"), longHistory, 12, Money::fromCentavos(123450),
+                          longObs};
 
   // rolled back with the caller's write: the routine neither commits nor opens a transaction
   QVERIFY(db.transaction());
@@ -171,25 +173,30 @@ void TestAudit::deletionLeavesItsRowWrittenBeforeTheRowGoes() {
   QSqlQuery q(db);
   QVERIFY(q.exec("DELETE FROM rastro"));
   QVERIFY(q.exec("INSERT INTO usuarios (nome, senha) VALUES ('JOAO', 'X')"));
-  const int codigo = q.lastInsertId().toInt();
+  // Each audit row notes whether the user it names was still there when it was written.
+  QVERIFY(q.exec("CREATE OR REPLACE TRIGGER tst_sees_the_row BEFORE INSERT ON rastro FOR EACH ROW "
+                 "SET NEW.obs = CONCAT('usuarios: ', (SELECT COUNT(*) FROM usuarios WHERE nome = NEW.historico))"));
+  struct DropTrigger {
+    ~DropTrigger() { QSqlQuery().exec("DROP TRIGGER IF EXISTS tst_sees_the_row"); }
+  } dropTrigger;
 
-  // a deletion as the screens run it: the "E" row first, naming the record while it still exists
-  QVERIFY(db.transaction());
-  QVERIFY(q.prepare("SELECT nome FROM usuarios WHERE codigo = ?"));
-  q.bindValue(0, codigo);
-  QVERIFY(q.exec() && q.next());
-  QString error;
-  QVERIFY2(Audit::write({u'E', QStringLiteral("USUARIOS"), q.value(0).toString()}, &error, db), qPrintable(error));
-  QCOMPARE(rows("SELECT COUNT(*) FROM usuarios WHERE codigo = ?", {codigo}), 1);
-  QVERIFY(q.prepare("DELETE FROM usuarios WHERE codigo = ?"));
-  q.bindValue(0, codigo);
-  QVERIFY(q.exec());
-  QVERIFY(db.commit());
+  // The deletion as a person runs it on the users screen: the row shown, "Excluir", Yes.
+  ScriptedMessages messages;
+  messages.answer(QMessageBox::Yes);
+  std::unique_ptr<QDialog> screen(Screens::create(QStringLiteral("TFrmCadUsuarios"), nullptr));
+  QVERIFY(screen);
+  QVERIFY(showActive(screen.get()));
+  auto *record = qobject_cast<RecordScreen *>(screen.get());
+  QVERIFY(record && record->dataset()->locate(QStringLiteral("nome"), QStringLiteral("JOAO")));
+  QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("ednome"))->text(), QStringLiteral("JOAO"));
+  child<QPushButton>(screen.get(), QStringLiteral("btexcluir"))->click();
 
-  QCOMPARE(rows("SELECT COUNT(*) FROM usuarios WHERE codigo = ?", {codigo}), 0);
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("Deseja Excluir o Usuário?")});
+  QCOMPARE(rows("SELECT COUNT(*) FROM usuarios WHERE nome = 'JOAO'"), 0);
   QCOMPARE(rows("SELECT COUNT(*) FROM rastro WHERE operacao = 'E' AND rotina = 'USUARIOS' AND historico = 'JOAO' "
-                 "AND operador = 'MARIA'"),
+                "AND operador = 'MARIA' AND obs = 'usuarios: 1'"),
            1);
+  QCOMPARE(rows("SELECT COUNT(*) FROM rastro"), 1);
 }
 
 void TestAudit::reportsTheServerMessageWhenItCannotWrite() {

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "app/databasesetup.h"
 #include "app/schemainstaller.h"
@@ -14,6 +15,9 @@ class TestDatabaseSetup : public QObject {
   void reportsTheServerTextOfAFailingScript();
   void refusesAnUnusableFirstUser_data();
   void refusesAnUnusableFirstUser();
+  void everyConnectionIsStrict();
+  void installCommandReadsItsAnswersFromAPipe_data();
+  void installCommandReadsItsAnswersFromAPipe();
 };
 
 static QVariant scalar(const QString &connection, const QString &sql) {
@@ -101,6 +105,84 @@ void TestDatabaseSetup::refusesAnUnusableFirstUser() {
   QVERIFY(!SchemaInstaller(QSqlDatabase::database()).createFirstUser(name, password, &error));
   QVERIFY(!error.isEmpty());
   QCOMPARE(scalar(QLatin1String(QSqlDatabase::defaultConnection), "SELECT COUNT(*) FROM usuarios").toInt(), 0);
+}
+
+void TestDatabaseSetup::everyConnectionIsStrict() {
+  QString error;
+  QVERIFY2(TestDatabase::openFresh(QStringLiteral("t_setup_strict"), &error), qPrintable(error));
+  ConnectionSettings settings = TestDatabase::serverSettings();
+  settings.database = QStringLiteral("t_setup_strict");
+  QVERIFY2(settings.open(QStringLiteral("strict"), &error), qPrintable(error));
+  const QStringList modes = scalar("strict", "SELECT @@SESSION.sql_mode").toString().split(u',');
+  // Strict for every table kind, whatever the server's own setting; zero dates still admitted.
+  QVERIFY2(modes.contains(QStringLiteral("STRICT_ALL_TABLES")), qPrintable(modes.join(u',')));
+  QVERIFY(!modes.contains(QStringLiteral("NO_ZERO_DATE")));
+  QVERIFY(!modes.contains(QStringLiteral("NO_ZERO_IN_DATE")));
+
+  QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
+  // A name longer than its 30 characters is refused, not cut; a zero date is taken as stored rows hold it.
+  QVERIFY(q.exec(QStringLiteral("CREATE TABLE loose (nome VARCHAR(30), data DATE)")));
+  QVERIFY(!q.exec(QStringLiteral("INSERT INTO loose (nome) VALUES (REPEAT('A', 31))")));
+  QVERIFY(q.exec(QStringLiteral("INSERT INTO loose (nome, data) VALUES ('A', '0000-00-00')")));
+  QCOMPARE(scalar("strict", "SELECT COUNT(*) FROM loose").toInt(), 1);
+}
+
+void TestDatabaseSetup::installCommandReadsItsAnswersFromAPipe_data() {
+  QTest::addColumn<QByteArray>("input");
+  QTest::addColumn<QString>("user");  // empty: refused
+  QTest::addColumn<QString>("password");
+  QTest::newRow("ADMIN / ADMIN") << QByteArray("ADMIN\nADMIN\n") << "ADMIN"
+                                 << "ADMIN";
+  QTest::newRow("the input ends before the password") << QByteArray("ADMIN\n") << QString() << QString();
+}
+
+void TestDatabaseSetup::installCommandReadsItsAnswersFromAPipe() {
+  QFETCH(QByteArray, input);
+  QFETCH(QString, user);
+  QFETCH(QString, password);
+  const QString database = QStringLiteral("t_install_pipe");
+  QString error;
+  QVERIFY2(TestDatabase::serverSettings().open(QStringLiteral("admin"), &error), qPrintable(error));
+  QSqlQuery(QSqlDatabase::database(QStringLiteral("admin"))).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+
+  QTemporaryDir config;
+  QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("velmora"))));
+  {
+    const ConnectionSettings server = TestDatabase::serverSettings();
+    QSettings ini(config.filePath(QStringLiteral("velmora/velmora.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("database/socket"), server.socket);
+    ini.setValue(QStringLiteral("database/name"), database);
+    ini.setValue(QStringLiteral("database/user"), server.user);
+  }
+  QProcess command;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  command.setProcessEnvironment(environment);
+  command.start(QCoreApplication::applicationDirPath() + QStringLiteral("/velmora_servercopy"),
+                {QStringLiteral("--instalar-banco")});
+  command.write(input);
+  command.closeWriteChannel();
+  QVERIFY(command.waitForFinished(60000));
+  const QString errors = QString::fromUtf8(command.readAllStandardError());
+  QCOMPARE(command.exitCode(), user.isEmpty() ? 1 : 0);
+
+  const QString exists = QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = '%1'");
+  if (user.isEmpty()) {
+    QVERIFY2(errors.contains(QStringLiteral("Informe uma senha de 1 a 6 caracteres.")), qPrintable(errors));
+    QCOMPARE(scalar(QStringLiteral("admin"), exists.arg(database)).toInt(), 0);  // nothing written
+    return;
+  }
+  QVERIFY2(errors.isEmpty(), qPrintable(errors));
+  ConnectionSettings installed = TestDatabase::serverSettings();
+  installed.database = database;
+  QVERIFY2(installed.open(QStringLiteral("installed"), &error), qPrintable(error));
+  QSqlQuery q(QSqlDatabase::database(QStringLiteral("installed")));
+  QVERIFY(q.exec(QStringLiteral("SELECT nome, senha FROM usuarios")));
+  QVERIFY(q.next());
+  QCOMPARE(q.value(0).toString(), user);
+  QCOMPARE(q.value(1).toString(), Scramble::scramble(password));
+  QVERIFY(!q.next());
+  QCOMPARE(scalar(QStringLiteral("installed"), "SELECT COUNT(*) FROM versao_esquema").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseSetup)

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/session.h"
 #include "tests/app/loginfixture.h"
+#include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
 
 // The login window driven by keys, offscreen, with every box answered by the script.
@@ -22,6 +23,8 @@ class TestLogin : public QObject {
   void unknownUserIsReported_data();
   void unknownUserIsReported();
   void emptyPasswordIsRequired();
+  void passwordIsComparedWhole_data();
+  void passwordIsComparedWhole();
   void wrongThenRightPassword();
   void enterInPasswordFieldRunsTheCheck();
   void escapeAfterAFailureLeavesTheProgram();
@@ -60,6 +63,8 @@ void TestLogin::cleanup() {
   window_.reset();
   messages_.reset();
   if (!QSqlDatabase::database().isOpen()) QVERIFY(QSqlDatabase::database().open());
+  QVERIFY(run(QStringLiteral("UPDATE usuarios SET senha = ? WHERE nome = 'ADMIN'"),
+              {Scramble::scramble(QStringLiteral("ADMIN"))}));
 }
 
 void TestLogin::type(const char *fieldName, const QString &text) {
@@ -106,6 +111,51 @@ void TestLogin::emptyPasswordIsRequired() {
   QCOMPARE(QApplication::focusWidget(), field("edsenha"));
   QVERIFY(window_->isVisible());
   QVERIFY(Session::instance().user().isEmpty());
+}
+
+void TestLogin::passwordIsComparedWhole_data() {
+  QTest::addColumn<QString>("stored");  // the clear password whose scramble is stored
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("logsIn");
+  // "-" in the sixth place and "." in the seventh scramble to a blank; "," in the sixth to a control code.
+  QTest::newRow("the stored password") << "ABCDEF" << "ABCDEF" << true;
+  QTest::newRow("seven characters, last one blank") << "ABCDEF" << "ABCDEF." << false;
+  QTest::newRow("seven characters") << "ABCDEF" << "ABCDEFG" << false;
+  QTest::newRow("seven of twice the same") << "ABCDEF" << "ABCDEFABCDEF" << false;
+  QTest::newRow("one character more, a blank") << "ADMIN" << "ADMIN-" << false;
+  QTest::newRow("one character more, a control code") << "ADMIN" << "ADMIN," << false;
+  QTest::newRow("one character less") << "ADMIN-" << "ADMIN" << false;
+  QTest::newRow("stored blank at the end") << "ADMIN-" << "ADMIN-" << true;
+  QTest::newRow("another character where the blank is") << "ADMIN-" << "ADMIN," << false;
+  QTest::newRow("stored control code at the end") << "ADMIN," << "ADMIN," << true;
+  QTest::newRow("blank at the start") << "(ABC" << "(ABC" << true;
+  QTest::newRow("blank at the start left out") << "(ABC" << "ABC" << false;
+}
+
+void TestLogin::passwordIsComparedWhole() {
+  QFETCH(QString, stored);
+  QFETCH(QString, typed);
+  QFETCH(bool, logsIn);
+  QString error;
+  QVERIFY2(run(QStringLiteral("UPDATE usuarios SET senha = ? WHERE nome = 'ADMIN'"),
+               {Scramble::scramble(stored)}, &error),
+           qPrintable(error));
+  // The scramble is stored as it is: a blank or control code at either end stays in the column.
+  QCOMPARE(scalar(QStringLiteral("SELECT CHAR_LENGTH(senha) FROM usuarios WHERE nome = 'ADMIN'")).toInt(),
+           stored.size());
+  type("edusuario", QStringLiteral("ADMIN"));
+  press("edusuario", Qt::Key_Tab);
+  QTest::keyClicks(field("edsenha"), typed);
+  press("edsenha", Qt::Key_Tab);
+  if (logsIn) {
+    QCOMPARE(messages_->texts(), QStringList());
+    QCOMPARE(window_->result(), int(QDialog::Accepted));
+    QCOMPARE(Session::instance().user(), QStringLiteral("ADMIN"));
+  } else {
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Acesso não permitido")});
+    QVERIFY(window_->isVisible());
+    QVERIFY(Session::instance().user().isEmpty());
+  }
 }
 
 void TestLogin::wrongThenRightPassword() {

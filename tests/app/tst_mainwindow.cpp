@@ -47,6 +47,7 @@ class TestMainWindow : public QObject {
   void menuHasEveryEntryInOrder();
   void toolButtonsInOrder();
   void statusBarPanels();
+  void statusBarReadableAt1280();
   void clockShowsDateAndTime();
   void firstShowingLogsInAndNamesTheBrokerage();
   void escapeAtTheLoginEndsWithoutQuestion();
@@ -200,22 +201,52 @@ void TestMainWindow::statusBarPanels() {
   const int widths[] = {90, 85, 50, 140, 500, 250, 150, 50};
   const QList<QLabel *> panels = sb->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^sbPanel\\d$")));
   QCOMPARE(panels.size(), 8);
+  QCOMPARE(window_->panelText(2), QStringLiteral("Usuário:"));
+  QCOMPARE(window_->panelText(4), QStringLiteral("Suporte: procure o administrador do sistema da corretora"));
+  QVERIFY(window_->panelText(3).isEmpty());
+  QVERIFY(window_->panelText(7).isEmpty());
+  Session::instance().login(QStringLiteral("MARIA"));
+  QCOMPARE(window_->panelText(3), QStringLiteral("MARIA"));
+  QCOMPARE(window_->panelText(7), QStringLiteral("1"));
+  QVERIFY(window_->panelText(6).isEmpty());
   for (int i = 0; i < 8; ++i) {
     auto *panel = sb->findChild<QLabel *>(QStringLiteral("sbPanel%1").arg(i));
     QVERIFY(panel);
     // The panel's width, or more when its text needs it: a date is never cut.
     QVERIFY(panel->sizeHint().width() >= widths[i]);
-    QVERIFY(panel->sizeHint().width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
     if (panel->text().isEmpty()) QCOMPARE(panel->sizeHint().width(), widths[i]);
-    QCOMPARE(panel->text(), window_->panelText(i));
   }
-  QCOMPARE(window_->panelText(2), QStringLiteral("Usuário:"));
-  QVERIFY(!window_->panelText(4).isEmpty());
-  QVERIFY(window_->panelText(3).isEmpty());
-  Session::instance().login(QStringLiteral("MARIA"));
-  QCOMPARE(window_->panelText(3), QStringLiteral("MARIA"));
-  QCOMPARE(window_->panelText(7), QStringLiteral("1"));
-  QVERIFY(window_->panelText(6).isEmpty());
+}
+
+void TestMainWindow::statusBarReadableAt1280() {
+  Session::instance().login(QStringLiteral("ADMINISTRADOR DA CORRETORA"));
+  window_->setWindowState(Qt::WindowNoState);
+  window_->setGeometry(0, 0, 1280, 720);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QTRY_COMPARE(window_->width(), 1280);
+  auto *sb = window_->findChild<QStatusBar *>(QStringLiteral("sb"));
+  auto *tool = window_->findChild<QToolButton *>(QStringLiteral("tbsair"));
+  QVERIFY(sb && tool);
+  const auto check = [&](const char *when) {
+    for (int i = 0; i < 8; ++i) {
+      auto *panel = sb->findChild<QLabel *>(QStringLiteral("sbPanel%1").arg(i));
+      const QString what = QStringLiteral("%1, panel %2 \"%3\"").arg(QLatin1String(when)).arg(i).arg(panel->text());
+      QVERIFY2(panel->isVisible(), qPrintable(what));
+      QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()), qPrintable(what));
+      QVERIFY2(panel->geometry().right() <= sb->contentsRect().right(), qPrintable(what));
+    }
+    QCOMPARE(window_->panelText(3), QStringLiteral("ADMINISTRADOR DA CORRETORA"));
+    QVERIFY(window_->panelText(0).startsWith(QStringLiteral("Data: ")));
+    QVERIFY(window_->panelText(1).startsWith(QStringLiteral("Hora: ")));
+  };
+  check("at rest");
+  // The mouse over a tool button, and a tip sent to the bar as a menu entry's hint would be.
+  QTest::mouseMove(tool);
+  QStatusTipEvent tip(QStringLiteral("Sair do sistema"));
+  QCoreApplication::sendEvent(window_.get(), &tip);
+  QCoreApplication::processEvents();
+  check("with a hint shown");
 }
 
 void TestMainWindow::clockShowsDateAndTime() {

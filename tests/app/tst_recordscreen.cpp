@@ -1,6 +1,8 @@
 #include <QtTest>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,6 +152,8 @@ class TestRecordScreen : public QObject {
 
   // the tabbed family
   void opensOnTheSearchTabAndFindsContainedNames();
+  void nameSearchTakesWildcardsAsTyped_data();
+  void nameSearchTakesWildcardsAsTyped();
   void checksRunInOrderAndFocusTheirField_data();
   void checksRunInOrderAndFocusTheirField();
   void escapeClosesWithoutSavingOrAudit();
@@ -173,6 +177,7 @@ class TestRecordScreen : public QObject {
   // the lookup-list family
   void lookupListAddsOnLeavingTheName();
   void lookupListF12TogglesTheSameEntry();
+  void gridColumnsFitTitlesAndNames();
   void lookupListDeletionIsRefusedWhileASaleUsesIt();
 
  private:
@@ -347,6 +352,33 @@ void TestRecordScreen::opensOnTheSearchTabAndFindsContainedNames() {
   child<QRadioButton>(&screen, QStringLiteral("rbgeral"))->click();
   QCOMPARE(screen.dataset()->rowCount(), 3);
   QCOMPARE(QApplication::focusWidget(), screen.grid());
+}
+
+void TestRecordScreen::nameSearchTakesWildcardsAsTyped_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QStringList>("found");
+  QTest::newRow("percent") << "100%" << QStringList{"100% SEGURO"};
+  QTest::newRow("underscore") << "A_B" << QStringList{"A_B LTDA"};
+  QTest::newRow("backslash") << "C\\D" << QStringList{"C\\D LTDA"};
+  QTest::newRow("exclamation") << "!%" << QStringList{"OI!% LTDA"};
+  QTest::newRow("plain text still anywhere") << "LTDA" << QStringList{"A_B LTDA", "AXB LTDA", "C\\D LTDA", "CD LTDA", "OI!% LTDA"};
+}
+
+void TestRecordScreen::nameSearchTakesWildcardsAsTyped() {
+  QFETCH(QString, typed);
+  QFETCH(QStringList, found);
+  for (const char *name : {"100% SEGURO", "1000 SEGUROS", "A_B LTDA", "AXB LTDA", "C\\D LTDA", "CD LTDA", "OI!% LTDA"})
+    addClient(QString::fromLatin1(name));
+  ClientesDeTeste screen;
+  QVERIFY(showActive(&screen));
+  typeInto(screen.searchField(), typed);
+  pressEnter();
+  QStringList names;
+  for (int row = 0; row < screen.dataset()->rowCount(); ++row) names << screen.grid()->cellText(row, 1);
+  // the server's collation orders the symbols among the letters as it will
+  names.sort();
+  found.sort();
+  QCOMPARE(names, found);
 }
 
 void TestRecordScreen::checksRunInOrderAndFocusTheirField_data() {
@@ -798,6 +830,25 @@ void TestRecordScreen::lookupListF12TogglesTheSameEntry() {
   QTest::keyClick(grid, Qt::Key_F12);
   QCOMPARE(flag(), QStringLiteral("S"));
   QVERIFY(scalar(QStringLiteral("select ativo from regiao where nome = 'CENTRO'")).isNull());
+}
+
+void TestRecordScreen::gridColumnsFitTitlesAndNames() {
+  const QString name = QStringLiteral("ADMINISTRADORA DE BENEFICIOS DO NORTE");
+  const QString tooLong(70, u'W');
+  QVERIFY(run(QStringLiteral("insert into regiao (nome, ativo) values (?, 'S'), ('SUL', 'N'), (?, 'S')"), {name, tooLong}));
+  LookupListScreen screen(regioes());
+  QVERIFY(showActive(&screen));
+  auto *grid = child<RecordGrid>(&screen, QStringLiteral("DBGrid1"));
+  const QFontMetrics fm = grid->fontMetrics();
+  // Each column as wide as its title and its texts; a very long text stops short of its whole width.
+  QVERIFY(grid->columnWidth(0) >= grid->horizontalHeader()->sectionSizeHint(0));
+  QVERIFY2(grid->columnWidth(1) > fm.horizontalAdvance(name), qPrintable(QString::number(grid->columnWidth(1))));
+  QVERIFY(grid->columnWidth(1) < fm.horizontalAdvance(tooLong));
+  QVERIFY(grid->columnWidth(2) >= grid->horizontalHeader()->sectionSizeHint(2));
+  // The window is wide enough for all of them side by side.
+  QVERIFY2(grid->width() >= grid->contentsWidth(),
+           qPrintable(QStringLiteral("%1 < %2").arg(grid->width()).arg(grid->contentsWidth())));
+  QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestRecordScreen::lookupListDeletionIsRefusedWhileASaleUsesIt() {

@@ -7,7 +7,9 @@ class TestScramble : public QObject {
  private slots:
   void shiftsEachPosition_data();
   void shiftsEachPosition();
-  void keepsTheLength();
+  void scramblingAgainMovesFurther();
+  void matchesTheWholeStoredText_data();
+  void matchesTheWholeStoredText();
 };
 
 // Expected texts are built from byte codes, independently of the routine's own arithmetic.
@@ -37,13 +39,35 @@ void TestScramble::shiftsEachPosition() {
   QCOMPARE(Scramble::scramble(text), expected);
 }
 
-void TestScramble::keepsTheLength() {
-  const QString text = QStringLiteral("SENHA1");
-  const QString once = Scramble::scramble(text);
-  QCOMPARE(once.size(), text.size());
-  QVERIFY(once != text);
-  // Scrambling the scrambled text again moves it further: the routine never restores clear text.
-  QVERIFY(Scramble::scramble(once) != text);
+void TestScramble::scramblingAgainMovesFurther() {
+  // "SENHA1" moves down by 8..13 once and by 16..26 twice: the routine never restores clear text.
+  const QString once = Scramble::scramble(QStringLiteral("SENHA1"));
+  QCOMPARE(once, fromCodes({'S' - 8, 'E' - 9, 'N' - 10, 'H' - 11, 'A' - 12, '1' - 13}));
+  QCOMPARE(Scramble::scramble(once), fromCodes({'S' - 16, 'E' - 18, 'N' - 20, 'H' - 22, 'A' - 24, '1' - 26}));
+}
+
+void TestScramble::matchesTheWholeStoredText_data() {
+  QTest::addColumn<QString>("stored");  // as the column holds it
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("matches");
+  const QString admin = fromCodes({'A' - 8, 'D' - 9, 'M' - 10, 'I' - 11, 'N' - 12});
+  QTest::newRow("same password") << admin << "ADMIN" << true;
+  QTest::newRow("another password") << admin << "ADMIM" << false;
+  QTest::newRow("nothing typed") << QString() << QString() << false;
+  // '-' in the sixth place scrambles to a blank, ',' to a control code, '.' in the seventh to a blank
+  QTest::newRow("a blank more") << admin << "ADMIN-" << false;
+  QTest::newRow("a control code more") << admin << "ADMIN," << false;
+  QTest::newRow("seven characters for six") << Scramble::scramble("ABCDEF") << "ABCDEF." << false;
+  QTest::newRow("stored with its blank") << admin + u' ' << "ADMIN-" << true;
+  QTest::newRow("stored with its blank, typed without") << admin + u' ' << "ADMIN" << false;
+  QTest::newRow("control code for blank") << admin + u' ' << "ADMIN," << false;
+}
+
+void TestScramble::matchesTheWholeStoredText() {
+  QFETCH(QString, stored);
+  QFETCH(QString, typed);
+  QFETCH(bool, matches);
+  QCOMPARE(Scramble::matches(typed, stored), matches);
 }
 
 QTEST_APPLESS_MAIN(TestScramble)

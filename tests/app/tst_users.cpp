@@ -194,31 +194,39 @@ void TestUsers::passingThroughThePasswordKeepsIt() {
 
 void TestUsers::rightLevels_data() {
   QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("before");  // stored before the change, other than what is typed
   QTest::addColumn<QString>("typed");
   QTest::addColumn<bool>("accepted");
   QTest::addColumn<QString>("stored");
   QTest::addColumn<bool>("fullLegend");
-  QTest::newRow("3 in Parâmetros") << "edparametros" << "3" << false << "5" << false;
-  QTest::newRow("3 in Cadastro") << "edcadastro" << "3" << true << "3" << true;
-  QTest::newRow("4 in Financeiro") << "edfinanceiro" << "4" << true << "4" << false;
-  QTest::newRow("1 in PME") << "edPME" << "1" << false << "5" << false;
-  QTest::newRow("5 in Produção") << "edproducao" << "5" << true << "5" << false;
-  QTest::newRow("2 in R.H.") << "edrh" << "2" << true << "2" << true;
-  QTest::newRow("a letter") << "edmovimentacao" << "x" << false << "5" << true;
-  QTest::newRow("left empty") << "edusuarios" << "" << true << "0" << false;
+  QTest::newRow("3 in Parâmetros") << "edparametros" << "0" << "3" << false << "0" << false;
+  QTest::newRow("3 in Cadastro") << "edcadastro" << "0" << "3" << true << "3" << true;
+  QTest::newRow("4 in Financeiro") << "edfinanceiro" << "0" << "4" << true << "4" << false;
+  QTest::newRow("1 in PME") << "edPME" << "0" << "1" << false << "0" << false;
+  QTest::newRow("5 in Produção") << "edproducao" << "0" << "5" << true << "5" << false;
+  QTest::newRow("2 in R.H.") << "edrh" << "0" << "2" << true << "2" << true;
+  QTest::newRow("a letter") << "edmovimentacao" << "0" << "x" << false << "0" << true;
+  QTest::newRow("left empty") << "edusuarios" << "5" << "" << true << "0" << false;
 }
 
 void TestUsers::rightLevels() {
   QFETCH(QString, field);
+  QFETCH(QString, before);
   QFETCH(QString, typed);
   QFETCH(bool, accepted);
   QFETCH(QString, stored);
   QFETCH(bool, fullLegend);
+  const QString column = field.mid(2).toLower();
+  const auto inDatabase = [&] {
+    return scalar(QStringLiteral("select %1 from usuarios where nome = 'ADMIN'").arg(column)).toString();
+  };
+  QVERIFY(run(QStringLiteral("update usuarios set %1 = ? where nome = 'ADMIN'").arg(column), {before}));
   TFrmCadUsuarios screen;
   QVERIFY(showActive(&screen));
   QVERIFY(showUser(screen, kAdmin));
   button(&screen, "btalterar")->click();
   QLineEdit *right = edit(&screen, field);
+  QCOMPARE(right->text(), before);
   right->setFocus();
   for (int level = 0; level < 6; ++level) {
     auto *label = screen.findChild<QLabel *>(QStringLiteral("lbnivel%1").arg(level));
@@ -230,6 +238,8 @@ void TestUsers::rightLevels() {
   if (accepted) {
     QVERIFY(messages_->calls.isEmpty());
     QVERIFY(QApplication::focusWidget() != right);
+    screen.btgravarClick();
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Gravação efetuada")});
   } else {
     QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Tipo de Acesso inválido!")});
     QCOMPARE(messages_->calls.first().icon, Messages::Icon::None);
@@ -239,13 +249,11 @@ void TestUsers::rightLevels() {
     screen.btgravarClick();
     QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Tipo de Acesso inválido!")});
     QCOMPARE(screen.state(), RecordScreen::State::Edit);
-    right->setText(stored);
+    QCOMPARE(inDatabase(), before);
+    button(&screen, "btcancelar")->click();
+    QCOMPARE(screen.state(), RecordScreen::State::Browse);
   }
-  messages_->clear();
-  screen.btgravarClick();
-  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Gravação efetuada")});
-  QCOMPARE(scalar(QStringLiteral("select %1 from usuarios where nome = 'ADMIN'").arg(field.mid(2).toLower())).toString(),
-           stored);
+  QCOMPARE(inDatabase(), stored);
 }
 
 void TestUsers::gravarRefusesAnEmptyOrUsedName_data() {

@@ -7,7 +7,16 @@
 #include <QSqlQuery>
 
 #include "app/embeddedserver.h"
+#include "app/programlocale.h"
 #include "app/schemainstaller.h"
+
+namespace {
+
+// The tests see the toolkit's dialogs as the program shows them: in Portuguese.
+void speakPortuguese() { ProgramLocale::loadToolkitTranslations(QLocale(QStringLiteral("pt_BR"))); }
+Q_COREAPP_STARTUP_FUNCTION(speakPortuguese)
+
+}  // namespace
 
 ConnectionSettings TestDatabase::serverSettings() {
   const QString socket = qEnvironmentVariable("VELMORA_TEST_SOCKET");

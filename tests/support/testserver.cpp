@@ -21,5 +21,7 @@ int main(int argc, char *argv[]) {
   QString error;
   const bool ok = args[1] == QLatin1String("start") ? server.start(&error) : server.stop(&error);
   if (!ok) err << error << Qt::endl;
+  // The server outlives this program: the run's tests use it until the stop at the end.
+  server.leaveRunning();
   return ok ? 0 : 1;
 }

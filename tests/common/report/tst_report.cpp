@@ -164,12 +164,26 @@ void TestReport::masks_data() {
                                                   << "1,01";
   QTest::newRow("rounding carries into thousands") << QVariant(999.999) << "#,##0.00"
                                                    << "1.000,00";
+  QTest::newRow("half a cent as stored in binary rounds up") << QVariant(2.675) << "#,##0.00"
+                                                            << "2,68";
+  QTest::newRow("minus half a cent") << QVariant(-0.005) << "#,##0.00"
+                                     << "-0,01";
+  QTest::newRow("negative with a prefix") << QVariant(-10.0) << "R$ #,##0.00"
+                                          << "-R$ 10,00";
+  QTest::newRow("a money value") << QVariant::fromValue(Money::fromCentavos(-123456)) << "#,##0.00"
+                                 << "-1.234,56";
+  QTest::newRow("a money value without mask") << QVariant::fromValue(Money::fromCentavos(123456)) << ""
+                                              << "1.234,56";
   QTest::newRow("integer column") << QVariant(1500) << "#,##0.00"
                                   << "1.500,00";
   QTest::newRow("decimal text from the database") << QVariant(QString("1234.5")) << "#,##0.00"
                                                   << "1.234,50";
   QTest::newRow("no grouping") << QVariant(1234.5) << "0.00"
                                << "1234,50";
+  QTest::newRow("no grouping rounds as amounts do") << QVariant(2.675) << "0.00"
+                                                   << "2,68";
+  QTest::newRow("beyond 64 bits") << QVariant(1e20) << "0.00"
+                                  << "100000000000000000000,00";
   QTest::newRow("percent") << QVariant(12.5) << "0.00"
                            << "12,50";
   QTest::newRow("zero padded") << QVariant(42) << "000000"
@@ -184,6 +198,10 @@ void TestReport::masks_data() {
                                   << "R$ 10,00";
   QTest::newRow("optional decimals used") << QVariant(1.5) << "0.##"
                                           << "1,5";
+  QTest::newRow("optional decimals rounded half away from zero") << QVariant(-1.2345) << "0.###"
+                                                                << "-1,235";
+  QTest::newRow("zero padded rounds half away from zero") << QVariant(-42.5) << "000000"
+                                                          << "-000043";
   QTest::newRow("optional decimals dropped") << QVariant(2.0) << "0.##"
                                              << "2";
   QTest::newRow("null amount") << QVariant() << "#,##0.00"
@@ -385,29 +403,31 @@ void TestReport::scopesOfSumsAndCounts() {
   Definition r;
   Group &g = r.group({"g"});
   g.header.setHeight(5).expr({0, 0, 90, 5}, [](const Context &c) {
-    return QStringLiteral("H %1: %2 / %3").arg(c.text("g")).arg(c.sum("v")).arg(c.count());
+    return QStringLiteral("H %1: %2 / %3").arg(c.text("g")).arg(format(c.sum("v"), "0")).arg(c.count());
   });
   // The inner group keeps its key across the outer break and still starts again there.
   r.group({"h"}).header.setHeight(5).expr({0, 0, 90, 5}, [](const Context &c) {
-    return QStringLiteral("h %1: %2 / %3").arg(c.text("h")).arg(c.sum("v")).arg(c.count());
+    return QStringLiteral("h %1: %2 / %3").arg(c.text("h")).arg(format(c.sum("v"), "0")).arg(c.count());
   });
   r.detail(5).expr({0, 0, 90, 5}, [](const Context &c) {
     return QStringLiteral("D %1: %2 / %3 / %4")
         .arg(c.count())
-        .arg(c.sum("v"))
-        .arg(c.reportSum("v"))
+        .arg(format(c.sum("v"), "0"))
+        .arg(format(c.reportSum("v"), "0"))
         .arg(c.reportCount());
   });
   g.footer.setHeight(5).expr({0, 0, 90, 5}, [](const Context &c) {
     return QStringLiteral("F %1: %2 / %3")
         .arg(c.text("g"))
-        .arg(c.sum([](const Row &row) { return 2 * row.number("v"); }))
-        .arg(c.reportSum("v"));
+        .arg(format(c.sum([](const Row &row) { return row.amount("v") + row.amount("v"); }), "0"))
+        .arg(format(c.reportSum("v"), "0"));
   });
-  r.title(5).expr({0, 0, 90, 5},
-                  [](const Context &c) { return QStringLiteral("T %1 / %2").arg(c.sum("v")).arg(c.count()); });
-  r.summary(5).expr({0, 0, 90, 5},
-                    [](const Context &c) { return QStringLiteral("S %1 / %2").arg(c.sum("v")).arg(c.count()); });
+  r.title(5).expr({0, 0, 90, 5}, [](const Context &c) {
+    return QStringLiteral("T %1 / %2").arg(format(c.sum("v"), "0")).arg(c.count());
+  });
+  r.summary(5).expr({0, 0, 90, 5}, [](const Context &c) {
+    return QStringLiteral("S %1 / %2").arg(format(c.sum("v"), "0")).arg(c.count());
+  });
 
   const QList<QVariantMap> rows{
       {{"g", "a"}, {"h", "x"}, {"v", 1}}, {{"g", "a"}, {"h", "x"}, {"v", 2}}, {{"g", "b"}, {"h", "x"}, {"v", 4}}};

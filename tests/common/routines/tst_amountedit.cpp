@@ -98,6 +98,8 @@ void TstAmountEdit::leavingFormats_data() {
                                    << "1.234,56";
   QTest::newRow("millions, rounded") << "1234567,891"
                                      << "1.234.567,89";
+  QTest::newRow("half a centavo away from zero") << "-2,675"
+                                                << "-2,68";
   QTest::newRow("negative") << "-5"
                             << "-5,00";
   QTest::newRow("below one") << "0,5"
@@ -134,18 +136,20 @@ void TstAmountEdit::leavingFormats() {
 
 void TstAmountEdit::value_data() {
   QTest::addColumn<QString>("text");
-  QTest::addColumn<double>("expected");
-  QTest::newRow("empty counts as 0") << "" << 0.0;
-  QTest::newRow("formatted") << "1.234,56" << 1234.56;
-  QTest::newRow("as typed") << "R$ 12,5" << 12.5;
+  QTest::addColumn<qint64>("centavos");
+  QTest::newRow("empty counts as 0") << "" << qint64(0);
+  QTest::newRow("formatted") << "1.234,56" << qint64(123456);
+  QTest::newRow("as typed") << "R$ 12,5" << qint64(1250);
+  // what the field shows once left, even when it is read before
+  QTest::newRow("to the centavo") << "2,675" << qint64(268);
 }
 
 void TstAmountEdit::value() {
   QFETCH(QString, text);
-  QFETCH(double, expected);
+  QFETCH(qint64, centavos);
   AmountEdit edit;
   edit.setText(text);
-  QCOMPARE(edit.value(), expected);
+  QCOMPARE(edit.value().centavos(), centavos);
 }
 
 void TstAmountEdit::valueOfUnreadableText() {
@@ -156,9 +160,9 @@ void TstAmountEdit::valueOfUnreadableText() {
 
 void TstAmountEdit::setValueFormats() {
   AmountEdit edit;
-  edit.setValue(1234567.5);
+  edit.setValue(Money::fromStored(1234567.5));
   QCOMPARE(edit.text(), QStringLiteral("1.234.567,50"));
-  edit.setValue(-0.0);
+  edit.setValue(Money::fromStored(-0.0));
   QCOMPARE(edit.text(), QStringLiteral("0,00"));
 }
 

@@ -366,6 +366,9 @@ void TstRoutines::amountInWords_data() {
                                   "Sessenta e Sete mil Duzentos e Noventa e Cinco reais e Noventa e Nove "
                                   "centavos";
   QTest::newRow("fraction rounding to a whole real") << 1.999 << "Dois reais";
+  // as the amount shows everywhere, though 2.675 is held as 2.67499999... in binary
+  QTest::newRow("half a centavo as stored rounds up") << 2.675 << "Dois reais e Sessenta e Oito centavos";
+  QTest::newRow("1,005") << 1.005 << "Um real e Um centavo";
 }
 
 void TstRoutines::amountInWords() {

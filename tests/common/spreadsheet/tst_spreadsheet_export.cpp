@@ -157,6 +157,8 @@ class TestSpreadsheetExport : public QObject {
     sheet.setValue(3, 3, QVariant(QStringLiteral("texto")));
     sheet.setValue(3, 4, QVariant());  // null: nothing written
     sheet.setDate(3, 5, QDate());      // blank date: nothing written
+    sheet.setAmount(4, 2, Money::fromStored(2.675));  // whole centavos, as shown: 2,68
+    sheet.setValue(4, 3, QVariant::fromValue(Money::fromCentavos(-123456)));
     const QString path = sheet.save(m_exportFolder);
 
     const Workbook book(path);
@@ -168,6 +170,11 @@ class TestSpreadsheetExport : public QObject {
     QCOMPARE(book.text(3, 3), QStringLiteral("texto"));
     QVERIFY(book.isEmpty(3, 4));
     QVERIFY(book.isEmpty(3, 5));
+    // written as the amount reads, not as 2.6800000000000002
+    const QByteArray written = Fixtures::zipEntry(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+    QVERIFY2(written.contains("<v>2.68</v>") && written.contains("<v>-1234.56</v>"), written.constData());
+    QVERIFY(book.number(4, 2) == 2.68);
+    QVERIFY(book.number(4, 3) == -1234.56);
 
     // one date style added after the template's own, which stay as they were
     const QByteArray original = Fixtures::standardStyles();

@@ -83,6 +83,8 @@ class TestClientes : public QObject {
   void documentOfAnotherLengthAsksAndGoesOn_data();
   void documentOfAnotherLengthAsksAndGoesOn();
   void changeToAnotherClientsDocumentIsAccepted();
+  void documentTakesNoMoreDigitsThanItsColumn_data();
+  void documentTakesNoMoreDigitsThanItsColumn();
 
   void newClientIsTypedThroughAndSavedWithF12();
   void emptyDeductionIsNoValueOnInsertAndZeroOnChange();
@@ -194,6 +196,29 @@ void TestClientes::documentOfAnotherLengthAsksAndGoesOn() {
   QCOMPARE(QApplication::focusWidget()->objectName(), focused);
   QCOMPARE(screen.state(), RecordScreen::State::Edit);
   QCOMPARE(field<MaskedEdit>(&screen, "mecgc")->text(), QStringLiteral("1234567"));
+}
+
+void TestClientes::documentTakesNoMoreDigitsThanItsColumn_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("kept");
+  QTest::newRow("thirty digits") << "123456789012345678901234567890" << "12345678901234";
+  QTest::newRow("a CNPJ with its punctuation") << "12.345.678/0001-95" << "12.345.678/0001-95";
+  QTest::newRow("fifteen digits with punctuation") << "12.345.678/0001-956" << "12.345.678/0001-95";
+}
+
+void TestClientes::documentTakesNoMoreDigitsThanItsColumn() {
+  QFETCH(QString, typed);
+  QFETCH(QString, kept);
+  TFrmClientes screen;
+  QVERIFY(showActive(&screen));
+  screen.pages()->setCurrentIndex(1);
+  button(&screen, "btnovo")->click();
+  auto *mecgc = field<MaskedEdit>(&screen, "mecgc");
+  QTest::keyClicks(mecgc, typed);
+  QCOMPARE(mecgc->text(), kept);
+  pressEnter();
+  // 14 digits: laid into the CNPJ's mask, and the field goes on taking no more
+  QCOMPARE(mecgc->value(), QString(kept).remove(QRegularExpression(QStringLiteral("[^0-9]"))));
 }
 
 void TestClientes::changeToAnotherClientsDocumentIsAccepted() {

@@ -44,6 +44,7 @@ class TestFornecedores : public QObject {
   void duplicateDocumentCancelsTheNewRecord();
   void sellerNeedsANickname();
   void insertThenChangeWriteTheirColumns();
+  void generalTabShowsEveryFieldInItsOrder();
   void deletionRefusedWhileInUse_data();
   void deletionRefusedWhileInUse();
   void copyIntoClientsOnlyOnce_data();
@@ -58,6 +59,8 @@ class TestFornecedores : public QObject {
   void employeeChangeNeedsAPerson();
   void movementsWaitWhileARecordIsEdited();
   void loansKeepARunningBalance();
+  void loanBalanceIsExact_data();
+  void loanBalanceIsExact();
   void absencesAreRecordedOnLeaving_data();
   void absencesAreRecordedOnLeaving();
   void overtimeIsRecordedOnLeavingTheQuantity();
@@ -396,6 +399,50 @@ void TestFornecedores::sellerNeedsANickname() {
   s->btgravarClick();
   QVERIFY2(messages.calls.isEmpty(), qPrintable(messages.texts().join('|')));
   QCOMPARE(scalar("select apelido from fornecedores where nome = 'JOSE'").toString(), QStringLiteral("ZE"));
+}
+
+void TestFornecedores::generalTabShowsEveryFieldInItsOrder() {
+  const QStringList order{"cbtipo",     "mecgc",    "edie",       "edim",      "mecpf",        "edrg",
+                          "meorgao",    "EdCodigo", "ednome",     "edfantasia", "EdContato",   "EdEndereco",
+                          "EdBairro",   "EdCidade", "cbestado",   "mecep",     "mefone1",      "mefone2",
+                          "mefone3",    "Edemail",  "edhome",     "edapelido", "EdFuncao",     "cbsituacao",
+                          "edbanco",    "edagencia", "edcc",      "chtipocc",  "medtnasc",     "cbsexo",
+                          "edplanoconta", "chpagarvital", "chDebencargos", "Memo1"};
+  ScriptedMessages messages;
+  auto s = openScreen();
+  s->btnovoClick();
+  s->resize(s->minimumSizeHint());
+  QTRY_COMPARE(s->size(), s->minimumSizeHint());
+  QWidget *panel = s->fieldsPanel();
+  QVERIFY(panel->isVisible());
+
+  // Seen whole: inside the panel, and no control drawn over another.
+  QList<QWidget *> shown;
+  for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (w->isVisible()) shown << w;
+  for (const QString &name : order) {
+    QWidget *w = child<QWidget>(panel, name);
+    QVERIFY2(w->isVisible() && panel->rect().contains(w->geometry()), qPrintable(name));
+  }
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j)
+      QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+               qPrintable(shown[i]->objectName() + QStringLiteral(" and ") + shown[j]->objectName() +
+                          QStringLiteral(" overlap")));
+
+  // Reached from the keyboard in the order of entry: the chain that Tab and Enter follow.
+  QStringList reached;
+  QWidget *w = child<QWidget>(panel, QStringLiteral("cbtipo"));
+  for (int steps = 0; steps < 500 && w; ++steps, w = w->nextInFocusChain()) {
+    if (!panel->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+        w->focusProxy())
+      continue;
+    // an editable combo takes the focus through its own edit
+    QWidget *control = qobject_cast<QComboBox *>(w->parentWidget()) ? w->parentWidget() : w;
+    if (reached.contains(control->objectName())) break;
+    reached << control->objectName();
+  }
+  QCOMPARE(reached, order);
 }
 
 void TestFornecedores::insertThenChangeWriteTheirColumns() {
@@ -800,6 +847,50 @@ void TestFornecedores::loansKeepARunningBalance() {
   valor->setText(QStringLiteral("5"));
   enter(valor);
   QCOMPARE(grid->cellText(1, 3), QStringLiteral("75,00"));
+}
+
+void TestFornecedores::loanBalanceIsExact_data() {
+  QTest::addColumn<QVariant>("earlier");  // the balance of a row written before amounts were centavos
+  QTest::addColumn<QStringList>("credits");
+  QTest::addColumn<QString>("debit");
+  QTest::newRow("ten credits of 0,10 and a debit of 1,00") << QVariant() << QStringList(10, "0,10") << "1,00";
+  QTest::newRow("an earlier balance summed as doubles") << QVariant(0.1 + 0.2) << QStringList() << "0,30";
+  QTest::newRow("half centavos typed") << QVariant() << QStringList{"0,005", "0,005"} << "0,02";
+}
+
+// Summed as doubles the first case leaves -1.1e-16: a balance that shows 0,00 and is not zero.
+void TestFornecedores::loanBalanceIsExact() {
+  QFETCH(QVariant, earlier);
+  QFETCH(QStringList, credits);
+  QFETCH(QString, debit);
+  const int codigo = supplier({{"tipo", "F"}, {"nome", "TOMADOR"}});
+  if (!earlier.isNull())
+    QVERIFY(run("insert into emprestimos (funcionario, data, credito, saldo) values (?, '2024-01-01', ?, ?)",
+                {codigo, earlier, earlier}));
+  ScriptedMessages messages;
+  auto s = openScreen();
+  showRow(s.get(), codigo);
+  s->pages()->setCurrentWidget(child<QWidget>(s.get(), "tsE"));
+  auto *valor = child<AmountEdit>(s.get(), "edvalorE");
+  auto *grid = child<RecordGrid>(s.get(), "DBGridE");
+  child<MaskedEdit>(s.get(), "medataE")->setFocus();
+  const auto enterAmount = [&](const char *kind, const QString &amount) {
+    child<QRadioButton>(s.get(), kind)->setChecked(true);
+    valor->setFocus();
+    valor->setText(amount);
+    enter(valor);
+  };
+  for (const QString &credit : credits) enterAmount("rbcreditoE", credit);
+  enterAmount("rbdebitoE", debit);
+  QVERIFY2(messages.calls.isEmpty(), qPrintable(messages.texts().join('|')));
+
+  const int last = grid->model()->rowCount() - 1;
+  QCOMPARE(last, int(credits.size()) + (earlier.isNull() ? 0 : 1));
+  QCOMPARE(grid->cellText(last, 3), QStringLiteral("0,00"));
+  // exactly zero: QCOMPARE would take anything below 1e-12 for zero
+  const double balance =
+      scalar("select saldo from emprestimos where funcionario = ? order by codigo desc limit 1", {codigo}).toDouble();
+  QVERIFY2(balance == 0.0, qPrintable(QString::number(balance, 'g', 17)));
 }
 
 void TestFornecedores::absencesAreRecordedOnLeaving_data() {

@@ -1,0 +1,11 @@
+-- The mark of a complete installation, written after everything else: the tables, the procedures,
+-- the first rows and (by the program's installer) the first user. A database without this row was
+-- left half-installed, and the program's next start completes it. Keep this script the last one,
+-- so that `cat db/*.sql | mariadb` writes the row last as well.
+
+CREATE TABLE IF NOT EXISTS versao_esquema (
+  versao    INT      NOT NULL PRIMARY KEY,
+  instalado DATETIME NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW());
