@@ -12,6 +12,7 @@
 
 #include <freexl.h>
 
+#include <utility>
 #include <vector>
 
 namespace Spreadsheet {
@@ -42,25 +43,14 @@ QString passwordReason() {
   return QStringLiteral("a planilha está protegida por senha; salve-a sem senha e tente de novo.");
 }
 
+// The text of a stored error value, by its code.
 QString errorCode(quint8 code) {
-  switch (code) {
-    case 0x00:
-      return QStringLiteral("#NULL!");
-    case 0x07:
-      return QStringLiteral("#DIV/0!");
-    case 0x0F:
-      return QStringLiteral("#VALUE!");
-    case 0x17:
-      return QStringLiteral("#REF!");
-    case 0x1D:
-      return QStringLiteral("#NAME?");
-    case 0x24:
-      return QStringLiteral("#NUM!");
-    case 0x2A:
-      return QStringLiteral("#N/A");
-    default:
-      return QStringLiteral("#ERRO!");
-  }
+  static const std::pair<quint8, const char *> codes[] = {{0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {0x0F, "#VALUE!"},
+                                                          {0x17, "#REF!"},  {0x1D, "#NAME?"},  {0x24, "#NUM!"},
+                                                          {0x2A, "#N/A"}};
+  for (const auto &[value, text] : codes)
+    if (value == code) return QString::fromLatin1(text);
+  return QStringLiteral("#ERRO!");
 }
 
 struct BiffRecord {

@@ -140,14 +140,6 @@ qint64 processorMilliseconds() {
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
-qint64 peakMemoryKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -164,7 +156,7 @@ int main(int argc, char **argv) {
   }
   out << "generated " << rows << " x " << columns << " cells, " << QFileInfo(path).size() / 1024 << " KiB, in "
       << timer.elapsed() << " ms" << Qt::endl;
-  const qint64 memoryBefore = peakMemoryKiB();
+  const qint64 memoryBefore = Fixtures::peakMemoryKiB();
 
   // Each of the two is timed five times and the best taken, as the machine may be busy with
   // other work meanwhile; openpyxl, far slower, once.
@@ -194,8 +186,8 @@ int main(int argc, char **argv) {
   }
   out << "velmora: opened in " << opened << " ms; read " << rowsRead << " rows (" << rowsRead * columns
       << " cells) in " << own << " ms in all, " << ownProcessor << " ms of processor time on its two threads (checksum "
-      << characters << ", " << QString::number(sum, 'f', 0) << "); peak memory " << peakMemoryKiB() / 1024 << " MiB (" << memoryBefore / 1024 << " MiB before opening)"
-      << Qt::endl;
+      << characters << ", " << QString::number(sum, 'f', 0) << "); peak memory "
+      << Fixtures::peakMemoryKiB() / 1024 << " MiB (" << memoryBefore / 1024 << " MiB before opening)" << Qt::endl;
 
   qint64 inflated = 0, floor = -1;
   for (int run = 0; run < 5; ++run) {

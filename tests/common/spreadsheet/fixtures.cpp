@@ -105,6 +105,14 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+qint64 peakMemoryKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
 QString pythonWithOpenpyxl() {
   for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
     QProcess check;

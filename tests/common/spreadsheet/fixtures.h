@@ -56,6 +56,9 @@ QByteArray withCrc(const QByteArray &zip, const QString &member, quint32 crc);
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// The process's peak resident memory so far, in KiB.
+qint64 peakMemoryKiB();
+
 // A python3 that has openpyxl (Debian's, installed by scripts/install-deps.sh), or empty.
 QString pythonWithOpenpyxl();
 // The folder of the committed test workbooks and their scripts.

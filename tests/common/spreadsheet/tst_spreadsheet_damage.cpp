@@ -99,14 +99,6 @@ Outcome readInChild(const QString &path, int timeoutMs) {
   }
 }
 
-qint64 peakMemoryKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
-
 }  // namespace
 
 class TestSpreadsheetDamage : public QObject {
@@ -276,7 +268,7 @@ class TestSpreadsheetDamage : public QObject {
     QFETCH(QString, reason);
     const QString file = path(QStringLiteral("repetida.ods"));
     QVERIFY(Fixtures::writeOds(file, body));
-    const qint64 memoryBefore = peakMemoryKiB();
+    const qint64 memoryBefore = Fixtures::peakMemoryKiB();
     QElapsedTimer timer;
     timer.start();
     if (!reason.isEmpty()) {
@@ -292,7 +284,7 @@ class TestSpreadsheetDamage : public QObject {
       QVERIFY(book.isEmpty(1, columns + 1));
     }
     QVERIFY(timer.elapsed() < 5000);
-    QVERIFY2(peakMemoryKiB() - memoryBefore < 100 * 1024, "more than 100 MB for a 1 KB file");
+    QVERIFY2(Fixtures::peakMemoryKiB() - memoryBefore < 100 * 1024, "more than 100 MB for a 1 KB file");
   }
 
   // A part that says it inflates to more than a reader would ever read is refused before it is.
