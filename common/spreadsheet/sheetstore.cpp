@@ -10,14 +10,17 @@ QString tooManyCellsReason() {
       "vez; divida-a em arquivos menores.");
 }
 
+QString tooMuchTextReason() {
+  return QStringLiteral(
+      "a planilha tem texto demais (mais de 256 MB) para ser lida de uma vez; divida-a em arquivos menores.");
+}
+
 quint64 TextPool::add(std::string_view utf8) {
   m_total += qint64(utf8.size());
-  if (utf8.size() > lengthMask || m_total > maxKeptTextBytes)
-    throw Error(
-        QStringLiteral("a planilha tem texto demais (mais de 256 MB) para ser lida de uma vez; "
-                       "divida-a em arquivos menores."));
+  if (utf8.size() > lengthMask || m_total > maxKeptTextBytes) throw Error(tooMuchTextReason());
   // a text longer than a block has one of its own
   if (m_blocks.empty() || m_blocks.back().size() + utf8.size() > m_blocks.back().capacity()) {
+    if (m_blocks.size() >= (size_t(1) << 15)) throw Error(tooMuchTextReason());
     m_blocks.emplace_back();
     m_blocks.back().reserve(std::max(blockSize, utf8.size()));
   }

@@ -18,6 +18,7 @@ constexpr qint64 maxKeptCells = 10000000;
 constexpr qint64 maxKeptTextBytes = qint64(256) << 20;
 
 QString tooManyCellsReason();
+QString tooMuchTextReason();
 
 // The texts of a sheet, known by handles. They are kept in blocks that never move, so that a
 // growing pool copies nothing.
@@ -29,7 +30,8 @@ class TextPool {
   static bool isEmpty(quint64 handle) { return (handle & lengthMask) == 0; }
 
  private:
-  // handle: block (16 bits), place in the block (24 bits), length (24 bits)
+  // handle: block (15 bits), place in the block (24 bits), length (24 bits); the top bit is free
+  // for the readers' own use
   static constexpr int lengthBits = 24;
   static constexpr int offsetBits = 24;
   static constexpr quint64 lengthMask = (quint64(1) << lengthBits) - 1;

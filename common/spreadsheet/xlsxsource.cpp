@@ -167,8 +167,17 @@ void richTextElement(XmlScanner &xml, std::string &text) {
     xml.skipElement();
 }
 
-std::vector<quint64> readSharedStrings(QuaZip &zip, const QString &part, TextPool &texts) {
-  std::vector<quint64> strings;
+// The shared texts, turned into the program's texts once: a sheet shows each of them in many
+// cells. Their size is bounded as the other texts of a sheet are (half the room, as they are kept
+// wider).
+QStringList readSharedStrings(QuaZip &zip, const QString &part) {
+  QStringList strings;
+  qint64 total = 0;
+  auto add = [&](std::string_view text) {
+    total += qint64(text.size());
+    if (total > maxKeptTextBytes / 2) throw Error(tooMuchTextReason());
+    strings.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  };
   ZipMemberReader member(zip, part, ZipPackage::defaultMaxBytes);
   XmlScanner xml(sourceOf(member), part);
   std::string text;
@@ -180,19 +189,22 @@ std::vector<quint64> readSharedStrings(QuaZip &zip, const QString &part, TextPoo
       } else if (xml.depth() == 2 && named(xml.localName(), "si")) {
         std::string_view plain;
         if (xml.takeNestedText({"t"}, plain)) {  // a text with no runs, nearly always
-          strings.push_back(texts.add(plain));
+          add(plain);
           continue;
         }
         itemDepth = xml.depth();
         text.clear();
       }
     } else if (token == XmlScanner::Token::EndElement && xml.depth() == itemDepth) {
-      strings.push_back(texts.add(text));
+      add(text);
       itemDepth = 0;
     }
   }
   return strings;
 }
+
+// A text cell's payload with this bit is the index of a shared text, not a text of the pool.
+constexpr quint64 sharedText = quint64(1) << 63;
 
 // One kept cell: 16 bytes, for the millions of a large statement.
 struct XlsxCell {
@@ -240,7 +252,7 @@ class XlsxSource : public SheetSource {
       m_styles = readStyles(package.zip(), layout.stylesPart);
     // A workbook may name a shared strings part it does not hold: cells that use one then say so.
     if (!layout.sharedStringsPart.isEmpty() && package.has(layout.sharedStringsPart))
-      m_sharedStrings = readSharedStrings(package.zip(), layout.sharedStringsPart, m_texts);
+      m_sharedStrings = readSharedStrings(package.zip(), layout.sharedStringsPart);
     readSheet(package.zip(), layout.firstSheetPart);
     index();
     package.verifyOthers({layout.firstSheetPart, layout.sharedStringsPart});
@@ -251,11 +263,13 @@ class XlsxSource : public SheetSource {
     const auto first = m_cells.begin() + m_rowStart[size_t(row)];
     const auto last = m_cells.begin() + m_rowStart[size_t(row) + 1];
     // a row filled from its first column holds column c at place c
-    if (column < last - first && first[column].column == column)
-      return cellOf(first[column].kind, first[column].style, first[column].payload, m_texts);
-    const auto found =
-        std::lower_bound(first, last, column, [](const XlsxCell &cell, int c) { return cell.column < c; });
-    if (found == last || found->column != column) return {};
+    auto found = first + column;
+    if (column >= last - first || found->column != column) {
+      found = std::lower_bound(first, last, column, [](const XlsxCell &cell, int c) { return cell.column < c; });
+      if (found == last || found->column != column) return {};
+    }
+    if (found->kind == CellValue::Kind::Text && (found->payload.text & sharedText))
+      return CellValue::ofText(m_sharedStrings.at(qsizetype(found->payload.text & ~sharedText)));
     return cellOf(found->kind, found->style, found->payload, m_texts);
   }
 
@@ -320,11 +334,10 @@ class XlsxSource : public SheetSource {
       }
       case 's': {
         qint64 index = -1;
-        if (parseWhole(value, index) && index >= 0 && quint64(index) < m_sharedStrings.size()) {
-          const quint64 handle = m_sharedStrings[size_t(index)];
-          if (TextPool::isEmpty(handle)) break;
+        if (parseWhole(value, index) && index >= 0 && index < m_sharedStrings.size()) {
+          if (m_sharedStrings.at(qsizetype(index)).isEmpty()) break;
           StoredPayload payload;
-          payload.text = handle;
+          payload.text = quint64(index) | sharedText;
           keep(cell, CellValue::Kind::Text, NumberStyle::Plain, payload);
         } else {
           keepUnreadable(cell, QStringLiteral("a célula aponta para o texto compartilhado nº %1, que não existe no "
@@ -551,7 +564,7 @@ class XlsxSource : public SheetSource {
   bool m_date1904 = false;
   std::vector<NumberStyle> m_styles;
   TextPool m_texts;
-  std::vector<quint64> m_sharedStrings;
+  QStringList m_sharedStrings;
   std::vector<XlsxCell> m_cells;
   bool m_sorted = true;
   std::vector<quint32> m_rowStart;
