@@ -31,6 +31,13 @@ inline bool is(char c, quint8 what) { return byteClasses[quint8(c)] & what; }
 
 inline bool isSpace(char c) { return is(c, space); }
 
+// Whether the bytes at p are the name; names are a few letters, compared in place.
+inline bool sameBytes(const char *p, std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i)
+    if (p[i] != name[i]) return false;
+  return true;
+}
+
 // Passes a name from p, noting where its local part starts: gives the byte after it.
 inline const char *scanName(const char *p, const char *&local) {
   local = p;
@@ -374,8 +381,7 @@ std::string_view XmlScanner::readElementText() {
   const char *end = m_buffer.data() + m_end;
   bool plain = true;
   const char *lt = scanTextFrom(begin, plain);
-  if (end - lt > qsizetype(name.size()) + 2 && lt[1] == '/' && lt[2 + name.size()] == '>' &&
-      std::memcmp(lt + 2, name.data(), name.size()) == 0) {
+  if (end - lt > qsizetype(name.size()) + 2 && lt[1] == '/' && lt[2 + name.size()] == '>' && sameBytes(lt + 2, name)) {
     const char *close = lt + 2 + name.size();
     setText(begin, lt, plain);
     m_pos = close + 1 - m_buffer.data();
@@ -405,8 +411,7 @@ bool XmlScanner::takeNestedText(std::initializer_list<std::string_view> path, st
   const char *p = m_buffer.data() + m_pos;
   // <is><t>
   for (const std::string_view name : path) {
-    if (end - p < qsizetype(name.size()) + 2 || p[0] != '<' || p[1 + name.size()] != '>' ||
-        std::memcmp(p + 1, name.data(), name.size()) != 0)
+    if (end - p < qsizetype(name.size()) + 2 || p[0] != '<' || p[1 + name.size()] != '>' || !sameBytes(p + 1, name))
       return false;
     p += name.size() + 2;
   }
@@ -416,8 +421,7 @@ bool XmlScanner::takeNestedText(std::initializer_list<std::string_view> path, st
   const char *textEnd = p;
   // </t></is></c>
   auto closes = [&](std::string_view name) {
-    if (end - p < qsizetype(name.size()) + 3 || p[1] != '/' || p[2 + name.size()] != '>' ||
-        std::memcmp(p + 2, name.data(), name.size()) != 0)
+    if (end - p < qsizetype(name.size()) + 3 || p[1] != '/' || p[2 + name.size()] != '>' || !sameBytes(p + 2, name))
       return false;
     p += name.size() + 3;
     return true;
