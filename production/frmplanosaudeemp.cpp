@@ -122,6 +122,7 @@ TFrmPlanoSaudeEmp::TFrmPlanoSaudeEmp(QWidget *parent)
   setSelectMessage(kSelect);
   behaviour().setEscapeCloses(true);
   showNumber();
+  resize(1180, 640);
 }
 
 TFrmPlanoSaudeEmp::~TFrmPlanoSaudeEmp() { qDeleteAll(combos_); }

@@ -119,12 +119,13 @@ void Dataset::setPagedStatement(const QString &sql, const QVariantList &values, 
 }
 
 bool Dataset::readPage(const QSqlRecord &after, QString *error) {
-  // Rows after the last one read, in the keys' order: (k1 > v1) or (k1 = v1 and k2 > v2) or ...
+  // Rows after the last one read, in the keys' order: (k1 > v1) or (k1 = v1 and k2 > v2) or ...; the
+  // leading k1 >= v1 lets the server start reading its index there.
   QString sql = sql_;
   QVariantList values = values_;
   if (!after.isEmpty()) {
     QStringList alternatives;
-    QVariantList afterValues;
+    QVariantList afterValues{after.value(keyColumns_.first())};
     for (int i = 0; i < keys_.size(); ++i) {
       QStringList terms;
       for (int j = 0; j < i; ++j) {
@@ -135,7 +136,8 @@ bool Dataset::readPage(const QSqlRecord &after, QString *error) {
       afterValues << after.value(keyColumns_.at(i));
       alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" and ")) + QStringLiteral(")");
     }
-    sql += QStringLiteral(" and (") + alternatives.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    sql += QStringLiteral(" and ") + keys_.first() + QStringLiteral(" >= ? and (") +
+           alternatives.join(QStringLiteral(" or ")) + QStringLiteral(")");
     values << afterValues;
   }
   sql += QStringLiteral(" order by ") + keys_.join(QStringLiteral(", ")) + QStringLiteral(" limit ") +

@@ -5,17 +5,21 @@
 namespace PmeList {
 
 Statement search(Option option, const QString &text) {
+  // The whole list and the searches by a part of the company's name read the sales in the list's order
+  // and stop at a page: the join starts from the sales. The other searches start from their index.
+  const bool inOrder = option == Option::Geral || option == Option::Nome || option == Option::Fantasia;
   Statement s;
-  s.sql = QStringLiteral(
-      "select S.codigo, S.segurado, S.operador, S.data_operacao, S.produto, S.proposta, S.contrato, "
-      "S.seguradora, S.vendedor, S.status_prop, S.producao, S.efetivacao, V.apelido, C.fantasia, P.nome, "
-      "F.nome as nomesegurado "
-      "from seguros S "
-      "join fornecedores V on S.vendedor = V.codigo "
-      "join clientes C on S.seguradora = C.codigo "
-      "join produtos P on S.produto = P.codigo "
-      "join seguros_clientes F on S.segurado = F.codigo "
-      "where S.tipo = ?");
+  s.sql = (inOrder ? QStringLiteral("select straight_join ") : QStringLiteral("select ")) +
+          QStringLiteral(
+              "S.codigo, S.segurado, S.operador, S.data_operacao, S.produto, S.proposta, S.contrato, "
+              "S.seguradora, S.vendedor, S.status_prop, S.producao, S.efetivacao, V.apelido, C.fantasia, P.nome, "
+              "F.nome as nomesegurado "
+              "from seguros S "
+              "join fornecedores V on S.vendedor = V.codigo "
+              "join clientes C on S.seguradora = C.codigo "
+              "join produtos P on S.produto = P.codigo "
+              "join seguros_clientes F on S.segurado = F.codigo "
+              "where S.tipo = ?");
   s.values << QStringLiteral("01");
   switch (option) {
     case Option::Proposta:

@@ -1,0 +1,368 @@
+// The PME screen's wiring: the save checks in order, saves through the sale's core with the stored sale
+// shown for a repeated proposal, the deletion, the list that reads on as it scrolls, and the holder and
+// dependent tabs.
+#include <QtTest>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "app/messages.h"
+#include "app/record/amountedit.h"
+#include "app/record/dataset.h"
+#include "app/record/maskededit.h"
+#include "app/record/recordgrid.h"
+#include "app/screens.h"
+#include "data/session.h"
+#include "production/frmplanosaudeemp.h"
+#include "production/productionscreens.h"
+#include "tests/app/loginfixture.h"
+#include "tests/production/salesdata.h"
+#include "tests/support/registryfixture.h"
+#include "tests/support/screenhelpers.h"
+
+namespace {
+
+QPushButton *button(QWidget *screen, const QString &name) { return child<QPushButton>(screen, name); }
+QLineEdit *edit(QWidget *screen, const QString &name) { return child<QLineEdit>(screen, name); }
+QComboBox *combo(QWidget *screen, const QString &name) { return child<QComboBox>(screen, name); }
+
+// Every field "Gravar" requires, as a person would leave them (without running the exit checks).
+void fillRequired(TFrmPlanoSaudeEmp &s, const QString &proposta = QStringLiteral("P-100")) {
+  child<MaskedEdit>(&s, QStringLiteral("mecgc"))->setValue(QStringLiteral("11222333000181"));
+  edit(&s, QStringLiteral("ednomeS"))->setText(QStringLiteral("PADARIA BOM PAO LTDA"));
+  combo(&s, QStringLiteral("cbproduto"))->setEditText(QStringLiteral("PME SAUDE"));
+  edit(&s, QStringLiteral("edproposta"))->setText(proposta);
+  child<DateEdit>(&s, QStringLiteral("meproducao"))->setDate(QDate(2024, 3, 10));
+  combo(&s, QStringLiteral("cbseguradora"))->setEditText(QStringLiteral("BRADESCO"));
+  combo(&s, QStringLiteral("cbvendedor"))->setEditText(QStringLiteral("JOANA"));
+  combo(&s, QStringLiteral("cbstatus"))->setEditText(QStringLiteral("05-AGUARDANDO IMPLANTAÇÃO"));
+  edit(&s, QStringLiteral("edvlrcomissionado"))->setText(QStringLiteral("1.000,00"));
+  edit(&s, QStringLiteral("edenderecoS"))->setText(QStringLiteral("RUA DO SOL, 10"));
+  edit(&s, QStringLiteral("edbairroS"))->setText(QStringLiteral("CENTRO"));
+  edit(&s, QStringLiteral("edcidadeS"))->setText(QStringLiteral("SAO LUIS"));
+  combo(&s, QStringLiteral("cbestadoS"))->setEditText(QStringLiteral("MA"));
+  edit(&s, QStringLiteral("edvlr1a"))->setText(QStringLiteral("1.000,00"));
+  edit(&s, QStringLiteral("edvlrparcelas"))->setText(QStringLiteral("1.000,00"));
+  edit(&s, QStringLiteral("ed18"))->setText(QStringLiteral("12"));
+}
+
+// Empties a field of any kind the checks look at.
+void empty(QWidget *w) {
+  if (auto *c = qobject_cast<QComboBox *>(w))
+    c->setEditText(QString());
+  else if (auto *e = qobject_cast<QLineEdit *>(w))
+    e->setText(QString());
+}
+
+}  // namespace
+
+class TestFrmPlanoSaudeEmp : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void saveChecksRunInOrder_data();
+  void saveChecksRunInOrder();
+  void newSaleIsSavedAndShownWithItsNote();
+  void repeatedProposalShowsTheStoredSale();
+  void deletionAsksAndKeepsAnotherOperatorsDocument();
+  void generalListReadsOnAsItScrolls();
+  void buttonsFollowThePmeRight_data();
+  void buttonsFollowThePmeRight();
+  void holdersAndDependentsOfTheSaleShown();
+
+ private:
+  std::unique_ptr<ScriptedMessages> messages_;
+  Catalogue cat_;
+};
+
+void TestFrmPlanoSaudeEmp::initTestCase() {
+  QString error;
+  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
+  registerProductionScreens();
+  QVERIFY2(insertUser(QStringLiteral("TESTE"), QStringLiteral("TESTE"), QStringLiteral("5"), &error),
+           qPrintable(error));
+  Session::instance().login(QStringLiteral("TESTE"));
+}
+
+void TestFrmPlanoSaudeEmp::init() {
+  messages_ = std::make_unique<ScriptedMessages>();
+  QString error;
+  QVERIFY2(RegistryFixture::clean({"seguros", "seguros_clientes", "seguros_idclientes", "seguros_idterceiros",
+                                   "historico_seguros", "docreceber", "conta_produtor", "rastro", "clientes",
+                                   "produtos", "fornecedores", "com_prod_filial"},
+                                  &error),
+           qPrintable(error));
+  QVERIFY(run(QStringLiteral("update usuarios set pme = '5'")));
+  cat_ = seedCatalogue();
+}
+
+void TestFrmPlanoSaudeEmp::cleanup() {
+  Screens::setHook({});
+  messages_.reset();
+}
+
+void TestFrmPlanoSaudeEmp::saveChecksRunInOrder_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("message");
+  const QList<std::pair<const char *, const char *>> checks{
+      {"mecgc", "CNPJ do Segurado Deve Ser Preenchido"},
+      {"ednomeS", "Nome do Segurado Deve Ser Preenchido"},
+      {"cbproduto", "Produto do Segurado Deve Ser Preenchido"},
+      {"edproposta", "Nº da Proposta do Segurado Deve Ser Preenchido"},
+      {"meproducao", "Data da Produção da Proposta Deve Ser Preenchido"},
+      {"cbseguradora", "Seguradora do Segurado Deve Ser Preenchido"},
+      {"cbvendedor", "Vendedor do Segurado Deve Ser Preenchido"},
+      {"cbstatus", "Status do Segurado Deve Ser Preenchido"},
+      {"edvlrcomissionado", "Valor Comissionado Deve Ser Preenchido"},
+      {"edenderecoS", "Endereço do Segurado Deve Ser Preenchido"},
+      {"edbairroS", "Bairro do Segurado Deve Ser Preenchido"},
+      {"edcidadeS", "Cidade do Segurado Deve Ser Preenchido"},
+      {"cbestadoS", "Estado do Segurado Deve Ser Preenchido"},
+      {"edvlr1a", "Valor da 1ª Parcela Deve Ser Preenchido"},
+      {"edvlrparcelas", "Valor das Parcelas Deve Ser Preenchido"},
+      {"ed18", "Nº de Vidas Deve Ser Preenchido"},
+  };
+  for (const auto &[field, message] : checks)
+    QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(message);
+}
+
+void TestFrmPlanoSaudeEmp::saveChecksRunInOrder() {
+  QFETCH(QString, field);
+  QFETCH(QString, message);
+  static const QStringList order{"mecgc",        "ednomeS",    "cbproduto", "edproposta",        "meproducao",
+                                 "cbseguradora", "cbvendedor", "cbstatus",  "edvlrcomissionado", "edenderecoS",
+                                 "edbairroS",    "edcidadeS",  "cbestadoS", "edvlr1a",           "edvlrparcelas",
+                                 "ed18"};
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  button(&screen, QStringLiteral("btnovo"))->click();
+  fillRequired(screen);
+  // This field and every later one left empty: this field's message comes first. Both lives 0 fail too.
+  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) empty(child<QWidget>(&screen, order.at(i)));
+  child<MaskedEdit>(&screen, QStringLiteral("mecgc"))->setText(field == QLatin1String("mecgc") ? QString()
+                                                                                              : QStringLiteral("11222333000181"));
+  edit(&screen, QStringLiteral("ed23"))->setText(QStringLiteral("0"));
+  if (field == QLatin1String("ed18")) edit(&screen, QStringLiteral("ed18"))->setText(QStringLiteral("0"));
+  button(&screen, QStringLiteral("btgravar"))->click();
+
+  QCOMPARE(messages_->texts(), QStringList{message});
+  QCOMPARE(messages_->calls.at(0).title, QStringLiteral("Erro de Preenchimento de Campo"));
+  QCOMPARE(messages_->calls.at(0).icon, Messages::Icon::Error);
+  QCOMPARE(screen.behaviour().fieldOf(QApplication::focusWidget())->objectName(), field);
+  QCOMPARE(screen.state(), RecordScreen::State::Edit);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros")), 0);
+}
+
+void TestFrmPlanoSaudeEmp::newSaleIsSavedAndShownWithItsNote() {
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  button(&screen, QStringLiteral("btnovo"))->click();
+  fillRequired(screen);
+  child<DateEdit>(&screen, QStringLiteral("mepgto1a"))->setDate(QDate(2024, 4, 2));
+  button(&screen, QStringLiteral("btgravar"))->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+
+  const int sale = scalar(QStringLiteral("select codigo from seguros where proposta = 'P-100'")).toInt();
+  QVERIFY(sale > 0);
+  QCOMPARE(screen.currentSale(), sale);
+  QCOMPARE(screen.state(), RecordScreen::State::Browse);
+  QCOMPARE(child<QLabel>(&screen, QStringLiteral("lbcodigo"))->text(), QStringLiteral("%1").arg(sale, 6, 10, QLatin1Char('0')));
+  QCOMPARE(scalar(QStringLiteral("select concat_ws('|', seguradora, produto, vendedor, status_prop, v18, v23, "
+                                 "vlrcomissionado, pgto1a, ntitular, tipoSPG, tipoAdesao) from seguros")).toString(),
+           QStringLiteral("%1|%2|%3|5|12|0|1000|2024-04-02|1|1|O").arg(cat_.bradesco).arg(cat_.produto).arg(cat_.vendedor));
+  QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid3"))->cellText(0, 2), QStringLiteral("AGUARDANDO IMPLANTAÇÃO"));
+  // The fields stay as saved; the holder tab now works on this sale.
+  QCOMPARE(edit(&screen, QStringLiteral("edvlrcomissionado"))->text(), QStringLiteral("1.000,00"));
+  QCOMPARE(child<QLabel>(&screen, QStringLiteral("lbpropostaP"))->text(), QStringLiteral("P-100"));
+  QCOMPARE(QApplication::focusWidget(), button(&screen, QStringLiteral("btnovo")));
+
+  // A change with a cancelled status is saved and noted, with no schedule.
+  button(&screen, QStringLiteral("btalterar"))->click();
+  combo(&screen, QStringLiteral("cbstatus"))->setEditText(QStringLiteral("08-PROPOSTA CANCELADA"));
+  child<DateEdit>(&screen, QStringLiteral("meefetivacao"))->setDate(QDate(2024, 4, 1));
+  button(&screen, QStringLiteral("btgravar"))->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(scalar(QStringLiteral("select concat(status_prop, ' ', efetivacao) from seguros")).toString(),
+           QStringLiteral("8 2024-04-01"));
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber")), 0);
+  QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid3"))->dataset()->rowCount(), 2);
+}
+
+void TestFrmPlanoSaudeEmp::repeatedProposalShowsTheStoredSale() {
+  PmeSale::Saved stored;
+  QString error;
+  QVERIFY2(PmeSale::saveNew(company(QStringLiteral("12345678000195"), QStringLiteral("OUTRA EMPRESA LTDA")),
+                            proposal(cat_, QStringLiteral("P-7"), cat_.bradesco), &stored, &error),
+           qPrintable(error));
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  button(&screen, QStringLiteral("btnovo"))->click();
+  fillRequired(screen, QStringLiteral("P-7"));
+  button(&screen, QStringLiteral("btgravar"))->click();
+
+  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Proposta já Cadastrada!")});
+  QCOMPARE(messages_->calls.at(0).title, QStringLiteral("Atenção"));
+  QCOMPARE(screen.state(), RecordScreen::State::Browse);
+  QCOMPARE(screen.currentSale(), stored.codigo);
+  QCOMPARE(edit(&screen, QStringLiteral("ednomeS"))->text(), QStringLiteral("OUTRA EMPRESA LTDA"));
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros")), 1);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_clientes where cnpj_cpf = '11222333000181'")), 0);
+}
+
+void TestFrmPlanoSaudeEmp::deletionAsksAndKeepsAnotherOperatorsDocument() {
+  PmeSale::Saved mine, other;
+  QString error;
+  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.bradesco), &mine, &error),
+           qPrintable(error));
+  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.amil), &other, &error),
+           qPrintable(error));
+  for (auto [cliente, producao] : {std::pair{cat_.bradesco, mine.codigo}, std::pair{cat_.amil, other.codigo}})
+    insertRow(QStringLiteral("docreceber"), {{"cliente", cliente},
+                                             {"doc", "P-5"},
+                                             {"emissao", "2024-03-10"},
+                                             {"vencto", "2024-04-01"},
+                                             {"valor", 1000},
+                                             {"parc", 1},
+                                             {"producao", producao}});
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  button(&screen, QStringLiteral("btexcluir"))->click();
+  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Selecione um Registro")});
+  QCOMPARE(screen.pages()->currentIndex(), 0);
+  messages_->clear();
+
+  screen.loadSale(mine.codigo);
+  messages_->answer(QMessageBox::No);
+  button(&screen, QStringLiteral("btexcluir"))->click();
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros")), 2);
+  messages_->answer(QMessageBox::Yes);
+  button(&screen, QStringLiteral("btexcluir"))->click();
+  QCOMPARE(messages_->texts(), (QStringList{QStringLiteral("Deseja excluir o registro?"),
+                                            QStringLiteral("Deseja excluir o registro?")}));
+  QCOMPARE(messages_->calls.at(0).icon, Messages::Icon::Question);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros where codigo = ?"), {mine.codigo}), 0);
+  QCOMPARE(scalar(QStringLiteral("select group_concat(producao) from docreceber")).toInt(), other.codigo);
+  QCOMPARE(screen.currentSale(), 0);
+  QVERIFY(edit(&screen, QStringLiteral("edproposta"))->text().isEmpty());
+}
+
+void TestFrmPlanoSaudeEmp::generalListReadsOnAsItScrolls() {
+  const int company = insertRow(QStringLiteral("seguros_clientes"), {{"cnpj_cpf", "11222333000181"}, {"nome", "PADARIA"}});
+  // 450 proposals, the first of them cancelled; a sale of another line is not listed.
+  QVERIFY(run(QStringLiteral("insert into seguros (tipo, segurado, produto, proposta, seguradora, vendedor, status_prop, "
+                             "producao) select '01', ?, ?, concat('P', lpad(seq, 4, '0')), ?, ?, if(seq = 1, 8, 5), "
+                             "'2024-03-10' from seq_1_to_450"),
+              {company, cat_.produto, cat_.bradesco, cat_.vendedor}));
+  insertRow(QStringLiteral("seguros"), {{"tipo", "02"}, {"segurado", company}, {"produto", cat_.produto},
+                                        {"proposta", "P0000"}, {"seguradora", cat_.bradesco},
+                                        {"vendedor", cat_.vendedor}, {"producao", "2024-03-10"}});
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  screen.resize(1200, 640);
+  child<QRadioButton>(&screen, QStringLiteral("rbgeral"))->click();
+  RecordGrid *grid = screen.grid();
+  QCOMPARE(QApplication::focusWidget(), grid);
+  QVERIFY(screen.dataset()->isPaged());
+  const int firstPage = screen.dataset()->rowCount();
+  QVERIFY2(firstPage > 0 && firstPage < 450, qPrintable(QString::number(firstPage)));
+  QCOMPARE(grid->cellText(0, 1), QStringLiteral("P0001"));
+  QCOMPARE(grid->cellText(0, 0), QStringLiteral("PADARIA"));
+  QCOMPARE(grid->model()->data(grid->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  QCOMPARE(grid->model()->data(grid->model()->index(1, 0), Qt::ForegroundRole).value<QColor>(),
+           QColor(0x80, 0x80, 0xFF));
+  // Scrolled to the end again and again, the grid reads the rest in order, each proposal once.
+  for (int i = 0; i < 10 && screen.dataset()->rowCount() < 450; ++i) {
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(screen.dataset()->rowCount(), 450);
+  QVERIFY(!screen.dataset()->hasMore());
+  QCOMPARE(grid->cellText(449, 1), QStringLiteral("P0450"));
+  QCOMPARE(grid->cellText(firstPage, 1), QStringLiteral("P%1").arg(firstPage + 1, 4, 10, QLatin1Char('0')));
+  // Opening a row of a later page shows that sale.
+  screen.dataset()->setRow(300);
+  QTest::keyClick(grid, Qt::Key_Return);
+  QCOMPARE(screen.pages()->currentIndex(), 1);
+  QCOMPARE(edit(&screen, QStringLiteral("edproposta"))->text(), QStringLiteral("P0301"));
+}
+
+void TestFrmPlanoSaudeEmp::buttonsFollowThePmeRight_data() {
+  QTest::addColumn<QString>("right");
+  QTest::addColumn<bool>("enabled");
+  QTest::newRow("5") << "5" << true;
+  QTest::newRow("1") << "1" << false;
+}
+
+void TestFrmPlanoSaudeEmp::buttonsFollowThePmeRight() {
+  QFETCH(QString, right);
+  QFETCH(bool, enabled);
+  QVERIFY(run(QStringLiteral("update usuarios set pme = ?"), {right}));
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  for (const char *name : {"btnovo", "btalterar", "btexcluir"})
+    QCOMPARE(button(&screen, QString::fromLatin1(name))->isEnabled(), enabled);
+  QVERIFY(button(&screen, QStringLiteral("btrelatorio"))->isEnabled());
+  QVERIFY(!button(&screen, QStringLiteral("btgravar"))->isEnabled());
+  QCOMPARE(button(&screen, QStringLiteral("btcancelar"))->text(), QStringLiteral("Sair"));
+}
+
+void TestFrmPlanoSaudeEmp::holdersAndDependentsOfTheSaleShown() {
+  PmeSale::Saved sale;
+  QString error;
+  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-8"), cat_.bradesco), &sale, &error),
+           qPrintable(error));
+  const int stored = insertRow(QStringLiteral("seguros_clientes"),
+                               {{"cnpj_cpf", "52998224725"}, {"nome", "MARIA DO SOCORRO"}, {"rg", "777"}});
+  const int profession = insertRow(QStringLiteral("profissoes"), {{"nome", "PADEIRO"}, {"ativo", "S"}});
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  screen.loadSale(sale.codigo);
+  screen.pages()->setCurrentIndex(2);
+  QCOMPARE(child<QLabel>(&screen, QStringLiteral("lbcnpjP"))->text(), QStringLiteral("11.222.333/0001-81"));
+
+  // A holder whose CPF is registered is linked as it is stored.
+  button(&screen, QStringLiteral("btnovoP"))->click();
+  child<MaskedEdit>(&screen, QStringLiteral("mecpf"))->setValue(QStringLiteral("52998224725"));
+  for (auto [name, text] : {std::pair{"edrg", "123"}, {"edorgao", "SSP"}, {"ednome", "MARIA LIMA"},
+                            {"EdEndereco", "RUA A"}, {"EdBairro", "CENTRO"}, {"edpeso", "60"}, {"edaltura", "1,60"},
+                            {"edmae", "ANA LIMA"}})
+    edit(&screen, QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+  edit(&screen, QStringLiteral("edprofissao"))->setText(QString::number(profession));
+  child<DateEdit>(&screen, QStringLiteral("meexpedicao"))->setDate(QDate(2000, 1, 1));
+  child<DateEdit>(&screen, QStringLiteral("medtnasc"))->setDate(QDate(1980, 1, 1));
+  combo(&screen, QStringLiteral("cbsexo"))->setCurrentIndex(1);
+  combo(&screen, QStringLiteral("cbestcivil"))->setCurrentIndex(0);
+  button(&screen, QStringLiteral("btgravarP"))->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(scalar(QStringLiteral("select favorecido from seguros_idclientes where seguro = ?"), {sale.codigo}).toInt(),
+           stored);
+  QCOMPARE(scalar(QStringLiteral("select nome from seguros_clientes where codigo = ?"), {stored}).toString(),
+           QStringLiteral("MARIA DO SOCORRO"));
+  QCOMPARE(child<QLabel>(&screen, QStringLiteral("lbtitular"))->text(), QStringLiteral("%1").arg(stored, 6, 10, QLatin1Char('0')));
+  auto *holders = child<RecordGrid>(&screen, QStringLiteral("DBGrid4"));
+  QCOMPARE(holders->dataset()->rowCount(), 1);
+
+  // Its dependent, then the holder's removal: asked first, the dependent's link stays.
+  const int son = insertRow(QStringLiteral("seguros_clientes"), {{"nome", "JOAO LIMA"}, {"mae", "MARIA"}});
+  insertRow(QStringLiteral("seguros_idterceiros"), {{"seguro", sale.codigo}, {"favorecido", stored}, {"terceiro", son}});
+  QTest::mouseClick(holders->viewport(), Qt::LeftButton, {}, holders->visualRect(holders->model()->index(0, 2)).center());
+  QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid2"))->dataset()->rowCount(), 1);
+  messages_->answer(QMessageBox::Yes);
+  holders->setFocus();
+  QTest::keyClick(holders, Qt::Key_Delete);
+  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Deseja excluir o registro?")});
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idclientes")), 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idterceiros")), 1);
+  QCOMPARE(holders->dataset()->rowCount(), 0);
+  QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid2"))->dataset()->rowCount(), 0);
+}
+
+QTEST_MAIN(TestFrmPlanoSaudeEmp)
+#include "tst_frmplanosaudeemp.moc"
