@@ -61,7 +61,11 @@ TFrmConsSegurado::TFrmConsSegurado(QWidget *parent)
         QKeyCombination(key), [this] { DBGrid1Enter(); }, DBGrid1_);
   connect(rbgeral_, &QRadioButton::clicked, this, [this] { rbgeralClick(); });
   for (QRadioButton *r : {rbnome_, rbcnpj_})
-    connect(r, &QRadioButton::clicked, this, [this] { behaviour_->focusWithoutExit(edpesquisa_); });
+    connect(r, &QRadioButton::clicked, this, [this] {
+      parties_->close();
+      edpesquisa_->clear();
+      behaviour_->focusWithoutExit(edpesquisa_);
+    });
   connect(sair, &QPushButton::clicked, this, [this, sair] {
     if (!behaviour_->clickRefused(sair)) reject();
   });

@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 
+#include "app/frmprincipal.h"
 #include "app/messages.h"
 #include "app/record/amountedit.h"
 #include "app/record/dataset.h"
@@ -20,6 +22,7 @@
 #include "production/frmplanosaudeemp.h"
 #include "production/productionscreens.h"
 #include "tests/app/loginfixture.h"
+#include "tests/app/menuhelpers.h"
 #include "tests/production/salesdata.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
@@ -67,6 +70,7 @@ class TestFrmPlanoSaudeEmp : public QObject {
   void init();
   void cleanup();
 
+  void menuAndToolButtonOpenTheScreens();
   void saveChecksRunInOrder_data();
   void saveChecksRunInOrder();
   void newSaleIsSavedAndShownWithItsNote();
@@ -106,6 +110,20 @@ void TestFrmPlanoSaudeEmp::init() {
 void TestFrmPlanoSaudeEmp::cleanup() {
   Screens::setHook({});
   messages_.reset();
+}
+
+void TestFrmPlanoSaudeEmp::menuAndToolButtonOpenTheScreens() {
+  QStringList opened;
+  Screens::setHook([&opened](QDialog *d) {
+    opened << QString::fromLatin1(d->metaObject()->className());
+    return int(QDialog::Rejected);
+  });
+  TFrmPrincipal window;
+  child<QToolButton>(&window, QStringLiteral("tbpme"))->click();
+  findMenuAction(window.menuBar(), QStringLiteral("Produção > PME > Cadastro"))->trigger();
+  findMenuAction(window.menuBar(), QStringLiteral("Produção > Consultar Segurado/Terceiro"))->trigger();
+  QCOMPARE(opened, (QStringList{QStringLiteral("TFrmPlanoSaudeEmp"), QStringLiteral("TFrmPlanoSaudeEmp"),
+                                QStringLiteral("TFrmConsSegurado")}));
 }
 
 void TestFrmPlanoSaudeEmp::saveChecksRunInOrder_data() {
