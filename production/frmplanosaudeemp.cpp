@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -152,6 +153,8 @@ void TFrmPlanoSaudeEmp::buildSearch() {
       {QStringLiteral("data_operacao"), QStringLiteral("Operação"), GridColumn::Format::Date},
   });
   grid()->setRowColour(statusColour);
+  // A double click on an empty list empties the sale's tabs.
+  grid()->viewport()->installEventFilter(this);
 
   QWidget *search = pages()->widget(0);
   auto *layout = qobject_cast<QVBoxLayout *>(search->layout());
@@ -440,6 +443,13 @@ void TFrmPlanoSaudeEmp::stateSearch(SearchBy by, const QString &column, const QS
   if (by == SearchBy::General) searchField()->clear();
   const PmeList::Statement s = PmeList::search(option, text);
   dataset()->setPagedStatement(s.sql, s.values, PmeList::orderKeys(), PmeList::orderColumns());
+}
+
+bool TFrmPlanoSaudeEmp::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == grid()->viewport() && event->type() == QEvent::MouseButtonDblClick && dataset()->isEmpty() &&
+      state() == State::Browse)
+    clearFields();
+  return RecordScreen::eventFilter(watched, event);
 }
 
 void TFrmPlanoSaudeEmp::showNumber() { lbcodigo_->setText(QStringLiteral("%1").arg(sale_, 6, 10, QLatin1Char('0'))); }

@@ -49,6 +49,7 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   void clearForNew() override;
   bool hasRecord() const override { return sale_ != 0; }
   void stateSearch(SearchBy by, const QString &column, const QString &text) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   // A combo of names from a table, turned into the code of the first row with that name.

@@ -211,6 +211,14 @@ void TestFrmPlanoSaudeEmp::newSaleIsSavedAndShownWithItsNote() {
            QStringLiteral("8 2024-04-01"));
   QCOMPARE(rows(QStringLiteral("select count(*) from docreceber")), 0);
   QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid3"))->dataset()->rowCount(), 2);
+
+  // A double click on the empty list empties the sale's tabs.
+  screen.pages()->setCurrentIndex(0);
+  QTest::mouseDClick(screen.grid()->viewport(), Qt::LeftButton);
+  QCOMPARE(screen.currentSale(), 0);
+  QVERIFY(edit(&screen, QStringLiteral("ednomeS"))->text().isEmpty());
+  QVERIFY(!child<RecordGrid>(&screen, QStringLiteral("DBGrid3"))->dataset()->isOpen());
+  QVERIFY(child<QLabel>(&screen, QStringLiteral("lbpropostaP"))->text().isEmpty());
 }
 
 void TestFrmPlanoSaudeEmp::repeatedProposalShowsTheStoredSale() {
