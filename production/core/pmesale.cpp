@@ -201,7 +201,17 @@ bool saveChange(const Company &company, const Proposal &p, Saved *saved, QString
                                   text(p.tipoAdesao),
                                   p.administradora,
                                   p.pagarvital ? 1 : 0};
+        // The company of the CNPJ typed is changed; a CNPJ no party has yet is a company of its own. The
+        // sale belongs to that company, so a corrected CNPJ is not lost.
+        int segurado = 0;
         if (!callProcedure(db, QStringLiteral("sp_a_segurados"), companyValues(company), failure) ||
+            !partyByDocument(db, company.cnpj, &segurado, failure))
+          return false;
+        if (segurado == 0 && (!callProcedure(db, QStringLiteral("sp_i_segurados"), companyValues(company), failure) ||
+                              !partyByDocument(db, company.cnpj, &segurado, failure)))
+          return false;
+        if (!execBound(db, QStringLiteral("update seguros set segurado = ? where codigo = ?"), {segurado, p.codigo},
+                       failure) ||
             !callProcedure(db, QStringLiteral("sp_a_segurospme"), values, failure) ||
             !callProcedure(db, QStringLiteral("sp_a_docreceberprop"), {p.codigo, text(p.proposta)}, failure))
           return false;

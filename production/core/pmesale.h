@@ -85,7 +85,8 @@ int storedSale(const QString &proposta, int seguradora, QString *error, QSqlData
 bool saveNew(const Company &company, const Proposal &proposal, Saved *saved, QString *error,
              QSqlDatabase db = programDatabase());
 
-// A change of sale proposal.codigo: the company of that CNPJ, the sale, the document number of its
+// A change of sale proposal.codigo: the company of that CNPJ (inserted when no party has it: the sale
+// then belongs to it), the sale, the document number of its
 // installments and then, unless the status is cancelled ("08") or the proposal or the start of cover is
 // empty, the policy number of its seller-ledger entries and its installment schedule (an incomplete
 // schedule is no failure: saved->schedule says so). A status not yet in the history is noted there.

@@ -87,6 +87,17 @@ void TestPmeSale::newSaleUsesARegisteredCompanyUnchanged() {
   QCOMPARE(scalar(QStringLiteral("select concat(nome, '|', cidade) from seguros_clientes where codigo = ?"), {stored})
                .toString(),
            QStringLiteral("PADARIA BOM PAO LTDA|SAO LUIS"));
+  // A CNPJ corrected on a change is the sale's company from then on; the other company stays as it was.
+  QVERIFY2(PmeSale::saveChange(company(QStringLiteral("12345678000195"), QStringLiteral("PADARIA NOVA LTDA")), p, &saved,
+                               &error),
+           qPrintable(error));
+  QCOMPARE(scalar(QStringLiteral("select concat(F.cnpj_cpf, '|', F.nome) from seguros S join seguros_clientes F "
+                                 "on F.codigo = S.segurado where S.codigo = ?"),
+                  {saved.codigo})
+               .toString(),
+           QStringLiteral("12345678000195|PADARIA NOVA LTDA"));
+  QCOMPARE(scalar(QStringLiteral("select nome from seguros_clientes where codigo = ?"), {stored}).toString(),
+           QStringLiteral("PADARIA BOM PAO LTDA"));
 }
 
 void TestPmeSale::newSaleKeepsTheFirstInstallmentsPayment() {
