@@ -94,8 +94,6 @@ Money amountOf(const AmountEdit *field) {
   return field->text().trimmed().isEmpty() ? Money() : field->readValue().value_or(Money());
 }
 
-QString digits(const MaskedEdit *m) { return m->isBlank() ? QString() : Routines::digitsOf(m->value()); }
-
 }  // namespace
 
 TFrmPlanoSaudeEmp::TFrmPlanoSaudeEmp(QWidget *parent)
@@ -522,7 +520,7 @@ void TFrmPlanoSaudeEmp::loadSale(int codigo) {
 
 PartySale TFrmPlanoSaudeEmp::partySale() const {
   if (sale_ == 0) return {};
-  return {sale_, digits(mecgc_), ednomeS_->text(), edproposta_->text()};
+  return {sale_, mecgc_->digits(), ednomeS_->text(), edproposta_->text()};
 }
 
 void TFrmPlanoSaudeEmp::reopenHistory() {
@@ -570,7 +568,7 @@ void TFrmPlanoSaudeEmp::clearForNew() {
 
 bool TFrmPlanoSaudeEmp::mecgcExit() {
   if (state() != State::Edit) return true;
-  const QString cnpj = digits(mecgc_);
+  const QString cnpj = mecgc_->digits();
   if (cnpj.isEmpty()) return true;
   bool valid = false;
   try {
@@ -617,19 +615,19 @@ bool TFrmPlanoSaudeEmp::edcidadeSExit() {
 
 PmeSale::Company TFrmPlanoSaudeEmp::typedCompany() const {
   PmeSale::Company c;
-  c.cnpj = digits(mecgc_);
+  c.cnpj = mecgc_->digits();
   c.nome = ednomeS_->text();
   c.fantasia = edfantasia_->text();
   c.endereco = edenderecoS_->text();
   c.bairro = edbairroS_->text();
-  c.cep = digits(mecepS_);
+  c.cep = mecepS_->digits();
   c.cidade = edcidadeS_->text();
   c.estado = cbestadoS_->currentText();
   c.email = edemailS_->text();
   c.home = edhomeS_->text();
-  c.fone1 = digits(mefone1S_);
-  c.fone2 = digits(mefone2S_);
-  c.fone3 = digits(mefone3S_);
+  c.fone1 = mefone1S_->digits();
+  c.fone2 = mefone2S_->digits();
+  c.fone3 = mefone3S_->digits();
   c.contato = EdContatoS_->text();
   return c;
 }
@@ -719,7 +717,7 @@ void TFrmPlanoSaudeEmp::btexcluirClick() {
   d.seguradora = cbseguradora_->currentText();
   d.vlrcomissionado = amountOf(edvlrcomissionado_);
   d.proposta = edproposta_->text();
-  d.cnpj = digits(mecgc_);
+  d.cnpj = mecgc_->digits();
   QString error;
   if (!PmeSale::remove(d, &error)) {
     Messages::error(error);
@@ -731,14 +729,14 @@ void TFrmPlanoSaudeEmp::btexcluirClick() {
 
 void TFrmPlanoSaudeEmp::btincluirClick() {
   const QString note = edobservacao_->text().trimmed();
-  if (note.isEmpty() || medataobs_->isBlank() || mehoraobs_->isBlank() || digits(mehoraobs_).size() != 4) return;
+  if (note.isEmpty() || medataobs_->isBlank() || mehoraobs_->isBlank() || mehoraobs_->digits().size() != 4) return;
   if (!medataobs_->checkOnExit()) return;
   if (sale_ == 0) {
     Messages::information(kSelect);
     return;
   }
   QString error;
-  if (!PmeSale::addNote(sale_, medataobs_->date(), digits(mehoraobs_), note, &error)) {
+  if (!PmeSale::addNote(sale_, medataobs_->date(), mehoraobs_->digits(), note, &error)) {
     Messages::error(error);
     return;
   }

@@ -32,6 +32,7 @@ const QString kRequiredTitle = QStringLiteral("Erro de Preenchimento de Campo");
 const QString kSelect = QStringLiteral("Selecione um Registro");
 const ButtonBar::Buttons kTabButtons = ButtonBar::New | ButtonBar::Save | ButtonBar::Change | ButtonBar::Cancel;
 const ButtonBar::Buttons kResting = ButtonBar::New | ButtonBar::Change | ButtonBar::Cancel;
+const QString kDeleteHint = QStringLiteral("Pressione DEL para Excluir o Registro");
 
 // A "Gravar" check: the field, whether it is filled, the message when it is not.
 struct Required {
@@ -68,29 +69,6 @@ QLabel *shown(QWidget *parent, const QString &name) {
   return l;
 }
 
-// The header of a party tab: the sale's company and proposal.
-void addHeader(QVBoxLayout *layout, QWidget *page, const QString &suffix, QLabel **cnpj, QLabel **nome,
-               QLabel **proposta) {
-  auto *row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("CNPJ:"), page));
-  *cnpj = shown(page, QStringLiteral("lbcnpj") + suffix);
-  row->addWidget(*cnpj);
-  row->addSpacing(12);
-  row->addWidget(new QLabel(QStringLiteral("Empresa:"), page));
-  *nome = shown(page, QStringLiteral("lbnome") + suffix);
-  row->addWidget(*nome, 1);
-  row->addWidget(new QLabel(QStringLiteral("Proposta:"), page));
-  *proposta = shown(page, QStringLiteral("lbproposta") + suffix);
-  row->addWidget(*proposta);
-  layout->addLayout(row);
-}
-
-void showHeader(const PartySale &sale, QLabel *cnpj, QLabel *nome, QLabel *proposta) {
-  cnpj->setText(sale.cnpj.isEmpty() ? QString() : Shown::masked(sale.cnpj, QStringLiteral("99.999.999/9999-99")));
-  nome->setText(sale.nome);
-  proposta->setText(sale.proposta);
-}
-
 QList<CodeCombo::Item> sexes() {
   return {{QStringLiteral("M"), QStringLiteral("MASCULINO")}, {QStringLiteral("F"), QStringLiteral("FEMININO")}};
 }
@@ -119,28 +97,147 @@ void showLink(const QSqlRecord &row, QComboBox *carencia, QLineEdit *convenio) {
   convenio->setText(agreed ? row.value(QStringLiteral("convenio")).toString() : QString());
 }
 
-QString digits(MaskedEdit *m) { return m->isBlank() ? QString() : Routines::digitsOf(m->value()); }
-
 }  // namespace
+
+// ---- what both tabs share ----
+
+PartyTab::PartyTab(QTabWidget *pages, ScreenBehaviour &behaviour, SaleFn sale, const QString &pageName,
+                   const QString &panelName, const QString &suffix, QObject *parent)
+    : QObject(parent), behaviour_(behaviour), sale_(std::move(sale)), suffix_(suffix) {
+  page_ = new QWidget(pages);
+  page_->setObjectName(pageName);
+  auto *layout = new QVBoxLayout(page_);
+  auto *row = new QHBoxLayout;
+  const auto header = [&](const QString &caption, const QString &name, int stretch) {
+    row->addWidget(new QLabel(caption, page_));
+    auto *l = shown(page_, name + suffix);
+    row->addWidget(l, stretch);
+    return l;
+  };
+  lbcnpj_ = header(QStringLiteral("CNPJ:"), QStringLiteral("lbcnpj"), 0);
+  row->addSpacing(12);
+  lbnome_ = header(QStringLiteral("Empresa:"), QStringLiteral("lbnome"), 1);
+  lbproposta_ = header(QStringLiteral("Proposta:"), QStringLiteral("lbproposta"), 0);
+  layout->addLayout(row);
+  panel_ = new QWidget(page_);
+  panel_->setObjectName(panelName);
+  layout->addWidget(panel_);
+}
+
+void PartyTab::finishPage(QTabWidget *pages, const QString &caption, RecordGrid *grid) {
+  auto *layout = qobject_cast<QVBoxLayout *>(page_->layout());
+  grid_ = grid;
+  grid->setToolTip(kDeleteHint);
+  grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 4);
+  layout->addWidget(grid, 1);
+  bar_ = new ButtonBar(page_, kTabButtons, suffix_);
+  layout->addWidget(bar_);
+  connect(bar_, &ButtonBar::clicked, this, [this](ButtonBar::Button b) {
+    if (behaviour_.clickRefused(bar_->button(b))) return;
+    if (b == ButtonBar::New) btnovoClick();
+    if (b == ButtonBar::Change) btalterarClick();
+    if (b == ButtonBar::Save) btgravarClick();
+    if (b == ButtonBar::Cancel) btcancelarClick();
+  });
+  pages->addTab(page_, caption);
+  setEditing(false);
+}
+
+void PartyTab::setEditing(bool on) {
+  ScreenBehaviour::Quiet quiet(behaviour_);
+  editing_ = on;
+  panel_->setEnabled(on);
+  grid_->setEnabled(!on);
+  if (on)
+    bar_->setEdit();
+  else
+    bar_->setBrowse(kResting);
+}
+
+void PartyTab::showHeader(const PartySale &sale) {
+  lbcnpj_->setText(sale.cnpj.isEmpty() ? QString() : Shown::masked(sale.cnpj, QStringLiteral("99.999.999/9999-99")));
+  lbnome_->setText(sale.nome);
+  lbproposta_->setText(sale.proposta);
+}
+
+bool PartyTab::deletionConfirmed() {
+  return Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Atenção"),
+                       Messages::Buttons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+                       QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool PartyTab::mayStartNew() {
+  if (sale_().codigo != 0) return true;
+  Messages::information(kSelect);
+  return false;
+}
+
+void PartyTab::btnovoClick() {
+  if (editing_ || !mayStartNew()) return;
+  inserting_ = true;
+  clearFields();
+  setEditing(true);
+  behaviour_.focusWithoutExit(firstField());
+}
+
+void PartyTab::btalterarClick() {
+  if (editing_) return;
+  if (sale_().codigo == 0 || !hasChosen()) {
+    Messages::information(kSelect);
+    return;
+  }
+  inserting_ = false;
+  setEditing(true);
+  behaviour_.focusWithoutExit(firstField());
+}
+
+void PartyTab::btcancelarClick() {
+  if (!editing_) {
+    emit closeRequested();
+    return;
+  }
+  setEditing(false);
+  clearFields();
+  cancelled();
+}
 
 // ---- holders ----
 
 HoldersTab::HoldersTab(QTabWidget *pages, ScreenBehaviour &behaviour, SaleFn sale, QObject *parent)
-    : QObject(parent), behaviour_(behaviour), sale_(std::move(sale)) {
-  build(pages);
-  setEditing(false);
+    : PartyTab(pages, behaviour, std::move(sale), QStringLiteral("tsTitular"), QStringLiteral("P_dadosP"),
+               QStringLiteral("P"), parent) {
+  buildFields();
+  holders_ = new Dataset(this);
+  DBGrid4_ = new RecordGrid(page(), QStringLiteral("DBGrid4"));
+  DBGrid4_->setDataset(holders_);
+  DBGrid4_->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código")},
+                        {QStringLiteral("cnpj_cpf"), QStringLiteral("CPF")},
+                        {QStringLiteral("nome"), QStringLiteral("Nome")},
+                        {QStringLiteral("sexo"), QStringLiteral("Sexo")},
+                        {QStringLiteral("dtnasc"), QStringLiteral("Nascimento"), GridColumn::Format::Date},
+                        {QStringLiteral("rg"), QStringLiteral("RG")},
+                        {QStringLiteral("emissaorg"), QStringLiteral("Expedição"), GridColumn::Format::Date},
+                        {QStringLiteral("seguro"), QStringLiteral("Seguro")},
+                        {QStringLiteral("favorecido"), QStringLiteral("Favorecido")},
+                        {QStringLiteral("carencia"), QStringLiteral("Carência")},
+                        {QStringLiteral("convenio"), QStringLiteral("Convênio")},
+                        {QStringLiteral("tipo"), QStringLiteral("Tipo")}});
+  DBGrid4_->addCommand(QKeyCombination(Qt::Key_Delete), QStringLiteral("Excluir"), [this] { DBGrid4KeyDelete(); });
+  DBGrid4_->addCommand(QKeyCombination(Qt::Key_F12), QStringLiteral("Conjugar Terceiro"), [this] { DBGrid4KeyF12(); });
+  connect(DBGrid4_, &RecordGrid::rowClicked, this, [this] { DBGrid4Click(); });
+  connect(DBGrid4_, &RecordGrid::rowDoubleClicked, this, [this] {
+    DBGrid4Click();
+    emit dependentsWanted();
+  });
+  finishPage(pages, QStringLiteral("Titular"), DBGrid4_);
   clearFields();
+
+  behaviour_.onExit(edprofissao_, [this] { return edprofissaoExit(); });
+  behaviour_.addLookup(edprofissao_, QStringLiteral("TFrmProfissoes"), QStringLiteral("codigo"));
 }
 
-void HoldersTab::build(QTabWidget *pages) {
-  page_ = new QWidget(pages);
-  page_->setObjectName(QStringLiteral("tsTitular"));
-  auto *layout = new QVBoxLayout(page_);
-  addHeader(layout, page_, QStringLiteral("P"), &lbcnpj_, &lbnome_, &lbproposta_);
-
-  panel_ = new QWidget(page_);
-  panel_->setObjectName(QStringLiteral("P_dadosP"));
-  QWidget *p = panel_;
+void HoldersTab::buildFields() {
+  QWidget *p = panel();
   FormGrid form(p, 3);
   mecpf_ = form.add(QStringLiteral("CPF"), Fields::masked(p, QStringLiteral("mecpf"), kCpfMask));
   edrg_ = form.add(QStringLiteral("RG"), Fields::upper(p, QStringLiteral("edrg"), 15));
@@ -203,63 +300,13 @@ void HoldersTab::build(QTabWidget *pages) {
   edconvenioP_ = form.add(QStringLiteral("Convênio"), Fields::lower(p, QStringLiteral("edconvenioP"), 20));
   lbtitular_ = form.add(QStringLiteral("Cod.Titular"), shown(p, QStringLiteral("lbtitular")));
   form.finish();
-  layout->addWidget(panel_);
-
-  holders_ = new Dataset(this);
-  DBGrid4_ = new RecordGrid(page_, QStringLiteral("DBGrid4"));
-  DBGrid4_->setDataset(holders_);
-  DBGrid4_->setToolTip(QStringLiteral("Pressione DEL para Excluir o Registro"));
-  DBGrid4_->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código")},
-                        {QStringLiteral("cnpj_cpf"), QStringLiteral("CPF")},
-                        {QStringLiteral("nome"), QStringLiteral("Nome")},
-                        {QStringLiteral("sexo"), QStringLiteral("Sexo")},
-                        {QStringLiteral("dtnasc"), QStringLiteral("Nascimento"), GridColumn::Format::Date},
-                        {QStringLiteral("rg"), QStringLiteral("RG")},
-                        {QStringLiteral("emissaorg"), QStringLiteral("Expedição"), GridColumn::Format::Date},
-                        {QStringLiteral("seguro"), QStringLiteral("Seguro")},
-                        {QStringLiteral("favorecido"), QStringLiteral("Favorecido")},
-                        {QStringLiteral("carencia"), QStringLiteral("Carência")},
-                        {QStringLiteral("convenio"), QStringLiteral("Convênio")},
-                        {QStringLiteral("tipo"), QStringLiteral("Tipo")}});
-  DBGrid4_->setMinimumHeight(DBGrid4_->verticalHeader()->defaultSectionSize() * 4);
-  DBGrid4_->addCommand(QKeyCombination(Qt::Key_Delete), QStringLiteral("Excluir"), [this] { DBGrid4KeyDelete(); });
-  DBGrid4_->addCommand(QKeyCombination(Qt::Key_F12), QStringLiteral("Conjugar Terceiro"), [this] { DBGrid4KeyF12(); });
-  connect(DBGrid4_, &RecordGrid::rowClicked, this, [this] { DBGrid4Click(); });
-  connect(DBGrid4_, &RecordGrid::rowDoubleClicked, this, [this] {
-    DBGrid4Click();
-    emit dependentsWanted();
-  });
-  layout->addWidget(DBGrid4_, 1);
-
-  bar_ = new ButtonBar(page_, kTabButtons, QStringLiteral("P"));
-  layout->addWidget(bar_);
-  connect(bar_, &ButtonBar::clicked, this, [this](ButtonBar::Button b) {
-    if (behaviour_.clickRefused(bar_->button(b))) return;
-    if (b == ButtonBar::New) btnovoClick();
-    if (b == ButtonBar::Change) btalterarClick();
-    if (b == ButtonBar::Save) btgravarClick();
-    if (b == ButtonBar::Cancel) btcancelarClick();
-  });
-  pages->addTab(page_, QStringLiteral("Titular"));
-
-  behaviour_.onExit(edprofissao_, [this] { return edprofissaoExit(); });
-  behaviour_.addLookup(edprofissao_, QStringLiteral("TFrmProfissoes"), QStringLiteral("codigo"));
 }
+
+QWidget *HoldersTab::firstField() const { return mecpf_; }
 
 std::optional<int> HoldersTab::holder() const {
   if (holder_ == 0) return std::nullopt;
   return holder_;
-}
-
-void HoldersTab::setEditing(bool on) {
-  ScreenBehaviour::Quiet quiet(behaviour_);
-  editing_ = on;
-  panel_->setEnabled(on);
-  DBGrid4_->setEnabled(!on);
-  if (on)
-    bar_->setEdit();
-  else
-    bar_->setBrowse(kResting);
 }
 
 void HoldersTab::clearFields() {
@@ -296,7 +343,7 @@ void HoldersTab::reopen() {
 
 void HoldersTab::showSale() {
   const PartySale sale = sale_();
-  showHeader(sale, lbcnpj_, lbnome_, lbproposta_);
+  showHeader(sale);
   setEditing(false);
   holder_ = 0;
   clearFields();
@@ -348,36 +395,13 @@ void HoldersTab::showHolder(int codigo) {
 }
 
 void HoldersTab::DBGrid4Click() {
-  if (editing_) return;
+  if (isEditing()) return;
   const QSqlRecord row = holders_->record();
   if (row.isEmpty()) return;
   holder_ = row.value(QStringLiteral("favorecido")).toInt();
   showHolder(holder_);
   showLink(row, cbcarenciaP_, edconvenioP_);
   emit holderChanged();
-}
-
-void HoldersTab::btnovoClick() {
-  if (editing_) return;
-  if (sale_().codigo == 0) {
-    Messages::information(kSelect);
-    return;
-  }
-  inserting_ = true;
-  clearFields();
-  setEditing(true);
-  behaviour_.focusWithoutExit(mecpf_);
-}
-
-void HoldersTab::btalterarClick() {
-  if (editing_) return;
-  if (sale_().codigo == 0 || holder_ == 0) {
-    Messages::information(kSelect);
-    return;
-  }
-  inserting_ = false;
-  setEditing(true);
-  behaviour_.focusWithoutExit(mecpf_);
 }
 
 bool HoldersTab::runChecks() {
@@ -406,11 +430,11 @@ bool HoldersTab::runChecks() {
 
 SaleParties::Holder HoldersTab::typed() const {
   SaleParties::Holder h;
-  h.cpf = digits(mecpf_);
+  h.cpf = mecpf_->digits();
   h.nome = ednome_->text();
   h.endereco = EdEndereco_->text();
   h.bairro = EdBairro_->text();
-  h.cep = digits(mecep_);
+  h.cep = mecep_->digits();
   h.cidade = EdCidade_->text();
   h.estado = cbestado_->currentText();
   h.email = Edemail_->text();
@@ -432,7 +456,7 @@ SaleParties::Holder HoldersTab::typed() const {
 }
 
 void HoldersTab::btgravarClick() {
-  if (!editing_ || !runChecks()) return;
+  if (!isEditing() || !runChecks()) return;
   const PartySale sale = sale_();
   const SaleParties::Holder h = typed();
   const SaleParties::Link link = linkOf(cbcarenciaP_, edconvenioP_);
@@ -449,28 +473,18 @@ void HoldersTab::btgravarClick() {
   setEditing(false);
   reopen();
   emit holderChanged();
-  behaviour_.focusWithoutExit(bar_->button(ButtonBar::New));
+  behaviour_.focusWithoutExit(bar()->button(ButtonBar::New));
 }
 
-void HoldersTab::btcancelarClick() {
-  if (!editing_) {
-    emit closeRequested();
-    return;
-  }
-  setEditing(false);
+void HoldersTab::cancelled() {
   holder_ = 0;
-  clearFields();
   emit holderChanged();
 }
 
 void HoldersTab::DBGrid4KeyDelete() {
-  if (editing_) return;
+  if (isEditing()) return;
   const QSqlRecord row = holders_->record();
-  if (row.isEmpty()) return;
-  if (Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Atenção"),
-                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
-                    QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (row.isEmpty() || !deletionConfirmed()) return;
   const int codigo = row.value(QStringLiteral("favorecido")).toInt();
   QString error;
   if (!SaleParties::removeHolder(row.value(QStringLiteral("seguro")).toInt(), codigo,
@@ -488,7 +502,7 @@ void HoldersTab::DBGrid4KeyDelete() {
 }
 
 void HoldersTab::DBGrid4KeyF12() {
-  if (editing_) return;
+  if (isEditing()) return;
   const QSqlRecord row = holders_->record();
   if (row.isEmpty()) return;
   const auto typedCode =
@@ -522,41 +536,13 @@ bool HoldersTab::edprofissaoExit() {
 
 DependentsTab::DependentsTab(QTabWidget *pages, ScreenBehaviour &behaviour, SaleFn sale, HolderFn holder,
                              QObject *parent)
-    : QObject(parent), behaviour_(behaviour), sale_(std::move(sale)), holderFn_(std::move(holder)) {
-  build(pages);
-  setEditing(false);
-  clearFields();
-}
-
-void DependentsTab::build(QTabWidget *pages) {
-  page_ = new QWidget(pages);
-  page_->setObjectName(QStringLiteral("tsDependente"));
-  auto *layout = new QVBoxLayout(page_);
-  addHeader(layout, page_, QStringLiteral("T"), &lbcnpj_, &lbnome_, &lbproposta_);
-
-  panel_ = new QWidget(page_);
-  panel_->setObjectName(QStringLiteral("P_dadosT"));
-  QWidget *p = panel_;
-  FormGrid form(p, 3);
-  mecpfT_ = form.add(QStringLiteral("CPF"), Fields::masked(p, QStringLiteral("mecpfT"), kCpfMask));
-  medtnascT_ = form.add(QStringLiteral("Data Nasc"), Fields::date(p, QStringLiteral("medtnascT")));
-  cbsexoT_ = form.add(QStringLiteral("Sexo"), Fields::codes(p, QStringLiteral("cbsexoT"), sexes()));
-  ednomeT_ = form.add(QStringLiteral("Nome"), Fields::personName(p, QStringLiteral("ednomeT"), 70), 2);
-  edparentesco_ = form.add(QStringLiteral("Parentesco"), Fields::upper(p, QStringLiteral("edparentesco"), 15));
-  cbestcivilT_ =
-      form.add(QStringLiteral("Estado Civil"), Fields::codes(p, QStringLiteral("cbestcivilT"), maritalStates()));
-  edpesoT_ = form.add(QStringLiteral("Peso"), Fields::upper(p, QStringLiteral("edpesoT"), 3));
-  edalturaT_ = form.add(QStringLiteral("Altura"), Fields::upper(p, QStringLiteral("edalturaT"), 5));
-  edmaeT_ = form.add(QStringLiteral("Nome da Mãe"), Fields::personName(p, QStringLiteral("edmaeT"), 50), 2);
-  cbcarenciaT_ = form.add(QStringLiteral("Carência"), waitingPeriod(p, QStringLiteral("cbcarenciaT")));
-  edconvenioT_ = form.add(QStringLiteral("Convênio"), Fields::lower(p, QStringLiteral("edconvenioT"), 20));
-  form.finish();
-  layout->addWidget(panel_);
-
+    : PartyTab(pages, behaviour, std::move(sale), QStringLiteral("tsDependente"), QStringLiteral("P_dadosT"),
+               QStringLiteral("T"), parent),
+      holderFn_(std::move(holder)) {
+  buildFields();
   dependents_ = new Dataset(this);
-  DBGrid2_ = new RecordGrid(page_, QStringLiteral("DBGrid2"));
+  DBGrid2_ = new RecordGrid(page(), QStringLiteral("DBGrid2"));
   DBGrid2_->setDataset(dependents_);
-  DBGrid2_->setToolTip(QStringLiteral("Pressione DEL para Excluir o Registro"));
   GridColumn sexo{QStringLiteral("sexo"), QStringLiteral("Sexo"), GridColumn::Format::Codes};
   for (const CodeCombo::Item &item : sexes()) sexo.texts.insert(item.code, item.text);
   DBGrid2_->setColumns({{QStringLiteral("nome"), QStringLiteral("Nome")},
@@ -571,30 +557,29 @@ void DependentsTab::build(QTabWidget *pages) {
                         {QStringLiteral("convenio"), QStringLiteral("Convênio")}});
   DBGrid2_->addCommand(QKeyCombination(Qt::Key_Delete), QStringLiteral("Excluir"), [this] { DBGrid2KeyDelete(); });
   connect(DBGrid2_, &RecordGrid::rowClicked, this, [this] { DBGrid2Click(); });
-  layout->addWidget(DBGrid2_, 1);
-
-  bar_ = new ButtonBar(page_, kTabButtons, QStringLiteral("T"));
-  layout->addWidget(bar_);
-  connect(bar_, &ButtonBar::clicked, this, [this](ButtonBar::Button b) {
-    if (behaviour_.clickRefused(bar_->button(b))) return;
-    if (b == ButtonBar::New) btnovoClick();
-    if (b == ButtonBar::Change) btalterarClick();
-    if (b == ButtonBar::Save) btgravarClick();
-    if (b == ButtonBar::Cancel) btcancelarClick();
-  });
-  pages->addTab(page_, QStringLiteral("Dependente"));
+  finishPage(pages, QStringLiteral("Dependente"), DBGrid2_);
+  clearFields();
 }
 
-void DependentsTab::setEditing(bool on) {
-  ScreenBehaviour::Quiet quiet(behaviour_);
-  editing_ = on;
-  panel_->setEnabled(on);
-  DBGrid2_->setEnabled(!on);
-  if (on)
-    bar_->setEdit();
-  else
-    bar_->setBrowse(kResting);
+void DependentsTab::buildFields() {
+  QWidget *p = panel();
+  FormGrid form(p, 3);
+  mecpfT_ = form.add(QStringLiteral("CPF"), Fields::masked(p, QStringLiteral("mecpfT"), kCpfMask));
+  medtnascT_ = form.add(QStringLiteral("Data Nasc"), Fields::date(p, QStringLiteral("medtnascT")));
+  cbsexoT_ = form.add(QStringLiteral("Sexo"), Fields::codes(p, QStringLiteral("cbsexoT"), sexes()));
+  ednomeT_ = form.add(QStringLiteral("Nome"), Fields::personName(p, QStringLiteral("ednomeT"), 70), 2);
+  edparentesco_ = form.add(QStringLiteral("Parentesco"), Fields::upper(p, QStringLiteral("edparentesco"), 15));
+  cbestcivilT_ =
+      form.add(QStringLiteral("Estado Civil"), Fields::codes(p, QStringLiteral("cbestcivilT"), maritalStates()));
+  edpesoT_ = form.add(QStringLiteral("Peso"), Fields::upper(p, QStringLiteral("edpesoT"), 3));
+  edalturaT_ = form.add(QStringLiteral("Altura"), Fields::upper(p, QStringLiteral("edalturaT"), 5));
+  edmaeT_ = form.add(QStringLiteral("Nome da Mãe"), Fields::personName(p, QStringLiteral("edmaeT"), 50), 2);
+  cbcarenciaT_ = form.add(QStringLiteral("Carência"), waitingPeriod(p, QStringLiteral("cbcarenciaT")));
+  edconvenioT_ = form.add(QStringLiteral("Convênio"), Fields::lower(p, QStringLiteral("edconvenioT"), 20));
+  form.finish();
 }
+
+QWidget *DependentsTab::firstField() const { return mecpfT_; }
 
 void DependentsTab::clearFields() {
   ScreenBehaviour::Quiet quiet(behaviour_);
@@ -609,7 +594,7 @@ void DependentsTab::clearFields() {
 
 void DependentsTab::showHolder() {
   const PartySale sale = sale_();
-  showHeader(sale, lbcnpj_, lbnome_, lbproposta_);
+  showHeader(sale);
   setEditing(false);
   clearFields();
   holder_ = sale.codigo == 0 ? std::nullopt : holderFn_();
@@ -629,7 +614,7 @@ void DependentsTab::showHolder() {
 }
 
 void DependentsTab::DBGrid2Click() {
-  if (editing_) return;
+  if (isEditing()) return;
   const QSqlRecord row = dependents_->record();
   if (row.isEmpty()) return;
   ScreenBehaviour::Quiet quiet(behaviour_);
@@ -647,27 +632,10 @@ void DependentsTab::DBGrid2Click() {
   showLink(row, cbcarenciaT_, edconvenioT_);
 }
 
-void DependentsTab::btnovoClick() {
-  if (editing_) return;
-  if (sale_().codigo == 0 || !holderFn_()) {
-    Messages::information(QStringLiteral("Selecione um Titular"));
-    return;
-  }
-  inserting_ = true;
-  clearFields();
-  setEditing(true);
-  behaviour_.focusWithoutExit(mecpfT_);
-}
-
-void DependentsTab::btalterarClick() {
-  if (editing_) return;
-  if (sale_().codigo == 0 || dependent_ == 0) {
-    Messages::information(kSelect);
-    return;
-  }
-  inserting_ = false;
-  setEditing(true);
-  behaviour_.focusWithoutExit(mecpfT_);
+bool DependentsTab::mayStartNew() {
+  if (sale_().codigo != 0 && holderFn_()) return true;
+  Messages::information(QStringLiteral("Selecione um Titular"));
+  return false;
 }
 
 bool DependentsTab::runChecks() {
@@ -687,7 +655,7 @@ bool DependentsTab::runChecks() {
 
 SaleParties::Dependent DependentsTab::typed() const {
   SaleParties::Dependent d;
-  d.cpf = digits(mecpfT_);
+  d.cpf = mecpfT_->digits();
   d.nome = ednomeT_->text();
   d.sexo = cbsexoT_->code();
   d.dtnasc = medtnascT_->date();
@@ -700,7 +668,7 @@ SaleParties::Dependent DependentsTab::typed() const {
 }
 
 void DependentsTab::btgravarClick() {
-  if (!editing_ || !runChecks()) return;
+  if (!isEditing() || !runChecks()) return;
   const PartySale sale = sale_();
   const int holder = holder_.value_or(0);
   const SaleParties::Link link = linkOf(cbcarenciaT_, edconvenioT_);
@@ -715,26 +683,13 @@ void DependentsTab::btgravarClick() {
   }
   showHolder();
   dependents_->locate(QStringLiteral("codigo"), codigo);
-  behaviour_.focusWithoutExit(bar_->button(ButtonBar::New));
-}
-
-void DependentsTab::btcancelarClick() {
-  if (!editing_) {
-    emit closeRequested();
-    return;
-  }
-  setEditing(false);
-  clearFields();
+  behaviour_.focusWithoutExit(bar()->button(ButtonBar::New));
 }
 
 void DependentsTab::DBGrid2KeyDelete() {
-  if (editing_) return;
+  if (isEditing()) return;
   const QSqlRecord row = dependents_->record();
-  if (row.isEmpty()) return;
-  if (Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Atenção"),
-                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
-                    QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (row.isEmpty() || !deletionConfirmed()) return;
   const int codigo = row.value(QStringLiteral("codigo")).toInt();
   QString error;
   if (!SaleParties::removeDependent(

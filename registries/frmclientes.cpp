@@ -206,9 +206,7 @@ void TFrmClientes::declareRecord() {
   b.onExit(EdCidade_, [this] { return EdCidadeExit(); });
 }
 
-QString TFrmClientes::documentDigits() const {
-  return Routines::digitsOf(mecgc_->isBlank() ? QString() : mecgc_->value());
-}
+QString TFrmClientes::documentDigits() const { return mecgc_->digits(); }
 
 void TFrmClientes::showDocument(const QString &stored) {
   // A document stored as digits is shown in its mask; anything else as it was stored.

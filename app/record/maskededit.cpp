@@ -88,6 +88,14 @@ bool MaskedEdit::isBlank() const {
   return true;
 }
 
+QString MaskedEdit::digits() const {
+  QString out;
+  if (isBlank()) return out;
+  for (QChar c : value())
+    if (c.isDigit()) out.append(c);
+  return out;
+}
+
 QString MaskedEdit::value() const {
   if (places_.isEmpty()) return text();
   const QString shown = displayText();

@@ -24,6 +24,8 @@ class MaskedEdit : public QLineEdit {
   bool isBlank() const;
   // What the field stores: with the literals when the mask keeps them, else only the typed characters.
   QString value() const;
+  // The digits typed, in their order (a document or a telephone as stored); empty when blank.
+  QString digits() const;
   // Shows a stored value (with or without the literals).
   void setValue(const QString &stored);
   // The longest value() can be: the mask's places (and its literals when it keeps them), or the edit's

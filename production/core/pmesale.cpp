@@ -7,18 +7,15 @@
 #include "data/audit.h"
 #include "data/session.h"
 #include "data/transaction.h"
+#include "production/core/procedurevalues.h"
 
 namespace PmeSale {
 
 namespace {
 
-// The blank date as the insert procedures take it, and as the change procedures take it.
-const QDate kBlankDate(1899, 12, 30);
-const QString kBlankLiteral = QStringLiteral("0000/00/00");
-
-QVariant text(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
-QVariant insertDate(const QDate &d) { return d.isValid() ? d : kBlankDate; }
-QVariant changeDate(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : kBlankLiteral; }
+using ProcedureValues::changeDate;
+using ProcedureValues::insertDate;
+using ProcedureValues::text;
 
 QVariantList companyValues(const Company &c) {
   return {text(c.cnpj),  text(c.nome),   text(c.fantasia), text(c.endereco), text(c.bairro),
@@ -26,14 +23,8 @@ QVariantList companyValues(const Company &c) {
           text(c.fone1), text(c.fone2),  text(c.fone3),    text(c.contato)};
 }
 
-// The first party registered with this CNPJ/CPF, or 0.
 bool partyByDocument(QSqlDatabase db, const QString &document, int *codigo, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q, QStringLiteral("select codigo from seguros_clientes where cnpj_cpf = ? order by codigo limit 1"),
-                 {document}, error))
-    return false;
-  *codigo = q.next() ? q.value(0).toInt() : 0;
-  return true;
+  return ProcedureValues::findParty(db, QStringLiteral("cnpj_cpf = ?"), {document}, codigo, error);
 }
 
 bool saleOf(QSqlDatabase db, const QString &proposta, int seguradora, int *codigo, QString *error) {

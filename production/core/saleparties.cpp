@@ -5,29 +5,19 @@
 
 #include "data/audit.h"
 #include "data/transaction.h"
+#include "production/core/procedurevalues.h"
 
 namespace SaleParties {
 
 namespace {
 
-const QDate kBlankDate(1899, 12, 30);
 // The server's code of a row refused by a unique key.
 const QString kDuplicateKey = QStringLiteral("1062");
 
-QVariant text(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
-QVariant date(const QDate &d) { return d.isValid() ? d : kBlankDate; }
+using ProcedureValues::findParty;
+using ProcedureValues::text;
+QVariant date(const QDate &d) { return ProcedureValues::insertDate(d); }
 QString yesNo(bool on) { return on ? QStringLiteral("S") : QStringLiteral("N"); }
-
-// The first party found by `condition` ("cnpj_cpf = ?"), or 0.
-bool findParty(QSqlDatabase db, const QString &condition, const QVariantList &values, int *codigo, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q,
-                 QStringLiteral("select codigo from seguros_clientes where %1 order by codigo limit 1").arg(condition),
-                 values, error))
-    return false;
-  *codigo = q.next() ? q.value(0).toInt() : 0;
-  return true;
-}
 
 bool exists(QSqlDatabase db, const QString &sql, const QVariantList &values, bool *found, QString *error) {
   QSqlQuery q(db);

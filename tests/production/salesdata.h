@@ -78,3 +78,14 @@ inline PmeSale::Proposal proposal(const Catalogue &c, const QString &proposta, i
   p.vlrparcelas = Money::fromCentavos(100000);
   return p;
 }
+
+// An open installment of sale `producao` owed by operator `cliente`, under the document `doc`.
+inline int addInstallment(int cliente, int producao, int parc, const QString &doc) {
+  return insertRow(QStringLiteral("docreceber"), {{"cliente", cliente},
+                                                  {"doc", doc},
+                                                  {"emissao", "2024-03-10"},
+                                                  {"vencto", QDate(2024, 4, 1).addMonths(parc - 1)},
+                                                  {"valor", 1000},
+                                                  {"parc", parc},
+                                                  {"producao", producao}});
+}

@@ -249,14 +249,8 @@ void TestFrmPlanoSaudeEmp::deletionAsksAndKeepsAnotherOperatorsDocument() {
            qPrintable(error));
   QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.amil), &other, &error),
            qPrintable(error));
-  for (auto [cliente, producao] : {std::pair{cat_.bradesco, mine.codigo}, std::pair{cat_.amil, other.codigo}})
-    insertRow(QStringLiteral("docreceber"), {{"cliente", cliente},
-                                             {"doc", "P-5"},
-                                             {"emissao", "2024-03-10"},
-                                             {"vencto", "2024-04-01"},
-                                             {"valor", 1000},
-                                             {"parc", 1},
-                                             {"producao", producao}});
+  addInstallment(cat_.bradesco, mine.codigo, 1, QStringLiteral("P-5"));
+  addInstallment(cat_.amil, other.codigo, 1, QStringLiteral("P-5"));
   TFrmPlanoSaudeEmp screen;
   QVERIFY(showActive(&screen));
   button(&screen, QStringLiteral("btexcluir"))->click();

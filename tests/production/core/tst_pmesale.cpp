@@ -160,13 +160,7 @@ void TestPmeSale::changeRunsTheScheduleOnlyForALiveSaleWithCover() {
   const int sale = saved.codigo;
   insertRow(QStringLiteral("conta_produtor"), {{"producao", sale}, {"historico", "ANTECIPAÇÃO PME"}});
   // An installment stored under the old document number takes the proposal's.
-  insertRow(QStringLiteral("docreceber"), {{"cliente", cat_.bradesco},
-                                           {"doc", "ANTIGA"},
-                                           {"emissao", "2024-03-10"},
-                                           {"vencto", "2024-04-01"},
-                                           {"valor", 1000},
-                                           {"parc", 1},
-                                           {"producao", sale}});
+  addInstallment(cat_.bradesco, sale, 1, QStringLiteral("ANTIGA"));
 
   PmeSale::Proposal p = proposal(cat_, QStringLiteral("P-9B"), cat_.bradesco, status);
   p.codigo = sale;
@@ -234,18 +228,9 @@ void TestPmeSale::deletionKeepsAnotherSalesDocuments() {
            qPrintable(error));
   QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.amil), &other, &error),
            qPrintable(error));
-  const auto installment = [&](int cliente, int producao, int parc) {
-    insertRow(QStringLiteral("docreceber"), {{"cliente", cliente},
-                                             {"doc", "P-5"},
-                                             {"emissao", "2024-03-10"},
-                                             {"vencto", "2024-04-01"},
-                                             {"valor", 1000},
-                                             {"parc", parc},
-                                             {"producao", producao}});
-  };
-  installment(cat_.bradesco, mine.codigo, 1);
-  installment(cat_.bradesco, mine.codigo, 2);
-  installment(cat_.amil, other.codigo, 1);
+  addInstallment(cat_.bradesco, mine.codigo, 1, QStringLiteral("P-5"));
+  addInstallment(cat_.bradesco, mine.codigo, 2, QStringLiteral("P-5"));
+  addInstallment(cat_.amil, other.codigo, 1, QStringLiteral("P-5"));
   for (int sale : {mine.codigo, other.codigo}) {
     insertRow(QStringLiteral("seguros_idclientes"), {{"seguro", sale}, {"favorecido", 900}, {"tipo", "P"}});
     insertRow(QStringLiteral("seguros_idterceiros"), {{"seguro", sale}, {"favorecido", 900}, {"terceiro", 901}});
