@@ -89,3 +89,15 @@ inline int addInstallment(int cliente, int producao, int parc, const QString &do
                                                   {"parc", parc},
                                                   {"producao", producao}});
 }
+
+// Two sales with one proposal number: at BRADESCO (first) and at AMIL (second), each with an installment.
+inline std::pair<int, int> salesSharingANumber(const Catalogue &c, const QString &proposta) {
+  PmeSale::Saved first, second;
+  QString error;
+  if (!PmeSale::saveNew(company(), proposal(c, proposta, c.bradesco), &first, &error) ||
+      !PmeSale::saveNew(company(), proposal(c, proposta, c.amil), &second, &error))
+    qWarning("salesSharingANumber: %s", qPrintable(error));
+  addInstallment(c.bradesco, first.codigo, 1, proposta);
+  addInstallment(c.amil, second.codigo, 1, proposta);
+  return {first.codigo, second.codigo};
+}

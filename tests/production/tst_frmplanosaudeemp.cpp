@@ -243,14 +243,7 @@ void TestFrmPlanoSaudeEmp::repeatedProposalShowsTheStoredSale() {
 }
 
 void TestFrmPlanoSaudeEmp::deletionAsksAndKeepsAnotherOperatorsDocument() {
-  PmeSale::Saved mine, other;
-  QString error;
-  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.bradesco), &mine, &error),
-           qPrintable(error));
-  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.amil), &other, &error),
-           qPrintable(error));
-  addInstallment(cat_.bradesco, mine.codigo, 1, QStringLiteral("P-5"));
-  addInstallment(cat_.amil, other.codigo, 1, QStringLiteral("P-5"));
+  const auto [mine, other] = salesSharingANumber(cat_, QStringLiteral("P-5"));
   TFrmPlanoSaudeEmp screen;
   QVERIFY(showActive(&screen));
   button(&screen, QStringLiteral("btexcluir"))->click();
@@ -258,7 +251,7 @@ void TestFrmPlanoSaudeEmp::deletionAsksAndKeepsAnotherOperatorsDocument() {
   QCOMPARE(screen.pages()->currentIndex(), 0);
   messages_->clear();
 
-  screen.loadSale(mine.codigo);
+  screen.loadSale(mine);
   messages_->answer(QMessageBox::No);
   button(&screen, QStringLiteral("btexcluir"))->click();
   QCOMPARE(rows(QStringLiteral("select count(*) from seguros")), 2);
@@ -267,8 +260,8 @@ void TestFrmPlanoSaudeEmp::deletionAsksAndKeepsAnotherOperatorsDocument() {
   QCOMPARE(messages_->texts(), (QStringList{QStringLiteral("Deseja excluir o registro?"),
                                             QStringLiteral("Deseja excluir o registro?")}));
   QCOMPARE(messages_->calls.at(0).icon, Messages::Icon::Question);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros where codigo = ?"), {mine.codigo}), 0);
-  QCOMPARE(scalar(QStringLiteral("select group_concat(producao) from docreceber")).toInt(), other.codigo);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros where codigo = ?"), {mine}), 0);
+  QCOMPARE(scalar(QStringLiteral("select group_concat(producao) from docreceber")).toInt(), other);
   QCOMPARE(screen.currentSale(), 0);
   QVERIFY(edit(&screen, QStringLiteral("edproposta"))->text().isEmpty());
 }

@@ -222,40 +222,34 @@ void TestPmeSale::failedSaveLeavesNothing() {
 }
 
 void TestPmeSale::deletionKeepsAnotherSalesDocuments() {
-  PmeSale::Saved mine, other;
-  QString error;
-  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.bradesco), &mine, &error),
-           qPrintable(error));
-  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-5"), cat_.amil), &other, &error),
-           qPrintable(error));
-  addInstallment(cat_.bradesco, mine.codigo, 1, QStringLiteral("P-5"));
-  addInstallment(cat_.bradesco, mine.codigo, 2, QStringLiteral("P-5"));
-  addInstallment(cat_.amil, other.codigo, 1, QStringLiteral("P-5"));
-  for (int sale : {mine.codigo, other.codigo}) {
+  const auto [mine, other] = salesSharingANumber(cat_, QStringLiteral("P-5"));
+  addInstallment(cat_.bradesco, mine, 2, QStringLiteral("P-5"));
+  for (int sale : {mine, other}) {
     insertRow(QStringLiteral("seguros_idclientes"), {{"seguro", sale}, {"favorecido", 900}, {"tipo", "P"}});
     insertRow(QStringLiteral("seguros_idterceiros"), {{"seguro", sale}, {"favorecido", 900}, {"terceiro", 901}});
   }
 
   PmeSale::Deletion d;
-  d.codigo = mine.codigo;
+  QString error;
+  d.codigo = mine;
   d.nome = QStringLiteral("PADARIA BOM PAO LTDA");
   d.seguradora = QStringLiteral("BRADESCO");
   d.proposta = QStringLiteral("P-5");
   d.cnpj = QStringLiteral("11222333000181");
   QVERIFY2(PmeSale::remove(d, &error), qPrintable(error));
 
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros where codigo = ?"), {mine.codigo}), 0);
-  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ?"), {mine.codigo}), 0);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idclientes where seguro = ?"), {mine.codigo}), 0);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idterceiros where seguro = ?"), {mine.codigo}), 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros where codigo = ?"), {mine}), 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ?"), {mine}), 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idclientes where seguro = ?"), {mine}), 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idterceiros where seguro = ?"), {mine}), 0);
   // The other operator's sale with the same number keeps its installment and links.
-  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ? and doc = 'P-5'"), {other.codigo}),
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ? and doc = 'P-5'"), {other}),
            1);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idclientes where seguro = ?"), {other.codigo}), 1);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idterceiros where seguro = ?"), {other.codigo}), 1);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idclientes where seguro = ?"), {other}), 1);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idterceiros where seguro = ?"), {other}), 1);
   // The company and the history stay; the audit row names the sale deleted.
   QCOMPARE(rows(QStringLiteral("select count(*) from seguros_clientes where cnpj_cpf = '11222333000181'")), 1);
-  QCOMPARE(rows(QStringLiteral("select count(*) from historico_seguros where seguro = ?"), {mine.codigo}), 1);
+  QCOMPARE(rows(QStringLiteral("select count(*) from historico_seguros where seguro = ?"), {mine}), 1);
   QCOMPARE(scalar(QStringLiteral("select concat_ws('|', rotina, operacao, historico, obs) from rastro "
                                  "where operacao = 'E'"))
                .toString(),
