@@ -1,5 +1,7 @@
 #include "production/core/pmelist.h"
 
+#include <QSqlQuery>
+
 #include "data/likepattern.h"
 
 namespace PmeList {
@@ -56,6 +58,19 @@ const QStringList &orderKeys() {
 const QStringList &orderColumns() {
   static const QStringList columns{QStringLiteral("proposta"), QStringLiteral("codigo")};
   return columns;
+}
+
+bool codes(const Statement &statement, QList<int> *codes, QString *error, QSqlDatabase db) {
+  codes->clear();
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!execBound(q,
+                 QStringLiteral("select codigo from (%1) L order by %2")
+                     .arg(statement.sql, orderColumns().join(QStringLiteral(", "))),
+                 statement.values, error))
+    return false;
+  while (q.next()) codes->append(q.value(0).toInt());
+  return true;
 }
 
 }  // namespace PmeList

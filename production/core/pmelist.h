@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include "data/connection.h"
 
 // The company proposals the PME screen lists: the sale with its seller's nickname, operator's trade
 // name, product name and company name. Only sales whose seller, operator, product and company all exist
@@ -23,5 +27,8 @@ Statement search(Option option, const QString &text);
 // The list's order, proposal number first: the expressions and their columns in the rows.
 const QStringList &orderKeys();
 const QStringList &orderColumns();
+
+// Every sale a search lists, in the list's order: what a command over the whole list walks.
+bool codes(const Statement &statement, QList<int> *codes, QString *error, QSqlDatabase db = programDatabase());
 
 }  // namespace PmeList

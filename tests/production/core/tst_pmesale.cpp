@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "data/session.h"
+#include "production/core/pmelist.h"
 #include "production/core/pmesale.h"
 #include "tests/production/salesdata.h"
 #include "tests/support/testdatabase.h"
@@ -22,6 +23,8 @@ class TestPmeSale : public QObject {
   void statusIsNotedOncePerStatus();
   void failedSaveLeavesNothing();
   void deletionKeepsAnotherSalesDocuments();
+  void listFindsCompanyProposalsInOrder_data();
+  void listFindsCompanyProposalsInOrder();
 
  private:
   Catalogue cat_;
@@ -254,6 +257,55 @@ void TestPmeSale::deletionKeepsAnotherSalesDocuments() {
                                  "where operacao = 'E'"))
                .toString(),
            QStringLiteral("EMPRESARIAL|E|PADARIA BOM PAO LTDA BRADESCO|P-5 11222333000181"));
+}
+
+void TestPmeSale::listFindsCompanyProposalsInOrder_data() {
+  QTest::addColumn<int>("option");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("proposals");
+  QTest::newRow("Geral") << int(PmeList::Option::Geral) << "" << "P-1 P-2 P-3";
+  QTest::newRow("Proposta") << int(PmeList::Option::Proposta) << "P-2" << "P-2";
+  QTest::newRow("Contrato") << int(PmeList::Option::Contrato) << "C-1" << "P-3";
+  QTest::newRow("Nome, a part of it") << int(PmeList::Option::Nome) << "BOM" << "P-2 P-3";
+  QTest::newRow("Nome, % as itself") << int(PmeList::Option::Nome) << "50%" << "P-1";
+  QTest::newRow("Fantasia") << int(PmeList::Option::Fantasia) << "CENT" << "P-1";
+  QTest::newRow("CNPJ") << int(PmeList::Option::Cnpj) << "11222333000181" << "P-2 P-3";
+  QTest::newRow("CNPJ with punctuation") << int(PmeList::Option::Cnpj) << "11.222.333/0001-81" << "";
+}
+
+void TestPmeSale::listFindsCompanyProposalsInOrder() {
+  QFETCH(int, option);
+  QFETCH(QString, text);
+  QFETCH(QString, proposals);
+  const int bakery = insertRow(QStringLiteral("seguros_clientes"),
+                               {{"cnpj_cpf", "11222333000181"}, {"nome", "PADARIA BOM PAO"}, {"fantasia", "BOM PAO"}});
+  const int market = insertRow(QStringLiteral("seguros_clientes"),
+                               {{"cnpj_cpf", "12345678000195"}, {"nome", "MERCADO 50% OFF"}, {"fantasia", "CENTRAL"}});
+  const auto sale = [&](const char *proposta, int segurado, const char *tipo, int vendedor, const char *contrato) {
+    insertRow(QStringLiteral("seguros"), {{"tipo", tipo},
+                                          {"segurado", segurado},
+                                          {"produto", cat_.produto},
+                                          {"proposta", proposta},
+                                          {"contrato", contrato},
+                                          {"seguradora", cat_.bradesco},
+                                          {"vendedor", vendedor},
+                                          {"producao", "2024-03-10"}});
+  };
+  sale("P-3", bakery, "01", cat_.vendedor, "C-1");
+  sale("P-1", market, "01", cat_.vendedor, "");
+  sale("P-2", bakery, "01", cat_.vendedor, "");
+  // Another line of business, and a sale without a seller, are not listed.
+  sale("P-0", bakery, "02", cat_.vendedor, "C-1");
+  sale("P-4", bakery, "01", 0, "C-1");
+
+  const PmeList::Statement statement = PmeList::search(PmeList::Option(option), text);
+  QList<int> codes;
+  QString error;
+  QVERIFY2(PmeList::codes(statement, &codes, &error), qPrintable(error));
+  QStringList found;
+  for (int codigo : codes)
+    found << scalar(QStringLiteral("select proposta from seguros where codigo = ?"), {codigo}).toString();
+  QCOMPARE(found.join(u' '), proposals);
 }
 
 QTEST_GUILESS_MAIN(TestPmeSale)
