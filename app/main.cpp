@@ -8,6 +8,7 @@
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
 #include "app/startup.h"
+#include "production/productionscreens.h"
 #include "registries/registryscreens.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char *argv[]) {
   // Each code folder registers the screens it builds; menu entries of the others open nothing.
   registerCoreScreens();
   registerRegistryScreens();
+  registerProductionScreens();
   Startup startup(AppConfig::load());
   return startup.run();
 }

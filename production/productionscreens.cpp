@@ -1,0 +1,5 @@
+#include "production/productionscreens.h"
+
+#include "app/screens.h"
+
+void registerProductionScreens() {}
