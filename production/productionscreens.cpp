@@ -1,5 +1,8 @@
 #include "production/productionscreens.h"
 
 #include "app/screens.h"
+#include "production/frmmetas.h"
 
-void registerProductionScreens() {}
+void registerProductionScreens() {
+  Screens::add(QStringLiteral("TfrmMetas"), [](QWidget *p) { return new TfrmMetas(p); });
+}
