@@ -99,6 +99,17 @@ Report::Definition clientCard() {
   return r;
 }
 
+// The columns of a vehicle in both vehicle lists.
+QList<GridColumn> vehicleColumns() {
+  return {{QStringLiteral("apolice"), QStringLiteral("Apólice")},
+          {QStringLiteral("placa"), QStringLiteral("Placa")},
+          {QStringLiteral("modelo"), QStringLiteral("Modelo")},
+          {QStringLiteral("franquia"), QStringLiteral("Franquia"), GridColumn::Format::Amount},
+          {QStringLiteral("apelido"), QStringLiteral("Vendedor")},
+          {QStringLiteral("nomeseguradora"), QStringLiteral("Seguradora")},
+          {QStringLiteral("termino"), QStringLiteral("Término"), GridColumn::Format::Date}};
+}
+
 }  // namespace
 
 TFrmClientesAuto::TFrmClientesAuto(QWidget *parent)
@@ -238,13 +249,7 @@ void TFrmClientesAuto::buildVehicles() {
   DBGrid2_ = new RecordGrid(gbveiculos_, QStringLiteral("DBGrid2"));
   DBGrid2_->setToolTip(QStringLiteral("Dê um duplo clique para excluir o registro"));
   DBGrid2_->setDataset(vehicles_);
-  DBGrid2_->setColumns({{QStringLiteral("apolice"), QStringLiteral("Apólice")},
-                        {QStringLiteral("placa"), QStringLiteral("Placa")},
-                        {QStringLiteral("modelo"), QStringLiteral("Modelo")},
-                        {QStringLiteral("franquia"), QStringLiteral("Franquia"), GridColumn::Format::Amount},
-                        {QStringLiteral("apelido"), QStringLiteral("Vendedor")},
-                        {QStringLiteral("nomeseguradora"), QStringLiteral("Seguradora")},
-                        {QStringLiteral("termino"), QStringLiteral("Término"), GridColumn::Format::Date}});
+  DBGrid2_->setColumns(vehicleColumns());
   DBGrid2_->setMinimumHeight(90);
   lists->addWidget(DBGrid2_, 3);
   auto *dossier = new QGroupBox(QStringLiteral("Dossiê"), gbveiculos_);
@@ -300,14 +305,9 @@ void TFrmClientesAuto::buildVehicleSearch() {
   layout->addWidget(edpesquisav_);
   DBGrid3_ = new RecordGrid(page, QStringLiteral("DBGrid3"));
   DBGrid3_->setDataset(vehicleSearch_);
-  DBGrid3_->setColumns({{QStringLiteral("nome"), QStringLiteral("Segurado")},
-                        {QStringLiteral("apolice"), QStringLiteral("Apólice")},
-                        {QStringLiteral("placa"), QStringLiteral("Placa")},
-                        {QStringLiteral("modelo"), QStringLiteral("Modelo")},
-                        {QStringLiteral("franquia"), QStringLiteral("Franquia"), GridColumn::Format::Amount},
-                        {QStringLiteral("apelido"), QStringLiteral("Vendedor")},
-                        {QStringLiteral("nomeseguradora"), QStringLiteral("Seguradora")},
-                        {QStringLiteral("termino"), QStringLiteral("Término"), GridColumn::Format::Date}});
+  QList<GridColumn> columns = vehicleColumns();
+  columns.prepend({QStringLiteral("nome"), QStringLiteral("Segurado")});
+  DBGrid3_->setColumns(columns);
   layout->addWidget(DBGrid3_, 1);
   pages()->addTab(page, QStringLiteral("Consulta de Veículos"));
 
@@ -439,7 +439,7 @@ bool TFrmClientesAuto::writeRecord(Mode mode, QVariant *key, QString *error) {
   p.rg = edrg_->text();
   p.emissaorg = medtemissao_->date();
   p.orgaorg = meorgao_->text();
-  int codigo = 0;
+  int codigo = mode == Mode::Change ? shownKey().toInt() : 0;
   QString failure;
   if (!ClientesAuto::saveParty(p, mode == Mode::Insert, &codigo, &failure)) {
     // A change the server refuses is said in the screen's words, with the server's reason.
@@ -496,19 +496,23 @@ void TFrmClientesAuto::setVehicleMode(VehicleMode mode) {
   btconfirmar_->setEnabled(mode != VehicleMode::None);
 }
 
+bool TFrmClientesAuto::loadVehicleLists() {
+  QString error;
+  if (cbseguradora_->load(QStringLiteral("select codigo, fantasia from clientes order by fantasia"), {}, &error) &&
+      cbvendedor_->load(QStringLiteral("select codigo, apelido from fornecedores where funcao like '%VEND%' "
+                                       "order by apelido"),
+                        {}, &error))
+    return true;
+  Messages::error(error);
+  return false;
+}
+
 void TFrmClientesAuto::btnovoveiculoClick() {
   if (EdCodigo_->text().isEmpty()) {
     Messages::information(QStringLiteral("Selecione um Cliente"));
     return;
   }
-  QString error;
-  if (!cbseguradora_->load(QStringLiteral("select codigo, fantasia from clientes order by fantasia"), {}, &error) ||
-      !cbvendedor_->load(QStringLiteral("select codigo, apelido from fornecedores where funcao like '%VEND%' "
-                                        "order by apelido"),
-                         {}, &error)) {
-    Messages::error(error);
-    return;
-  }
+  if (!loadVehicleLists()) return;
   clearVehicle();
   selectedApolice_.clear();
   setVehicleMode(VehicleMode::Insert);
@@ -517,15 +521,8 @@ void TFrmClientesAuto::btnovoveiculoClick() {
 
 void TFrmClientesAuto::btalteraveiculoClick() {
   if (EdCodigo_->text().isEmpty() || selectedApolice_.isNull()) return;
-  QString error;
   const QString seguradora = cbseguradora_->currentText(), vendedor = cbvendedor_->currentText();
-  if (!cbseguradora_->load(QStringLiteral("select codigo, fantasia from clientes order by fantasia"), {}, &error) ||
-      !cbvendedor_->load(QStringLiteral("select codigo, apelido from fornecedores where funcao like '%VEND%' "
-                                        "order by apelido"),
-                         {}, &error)) {
-    Messages::error(error);
-    return;
-  }
+  if (!loadVehicleLists()) return;
   cbseguradora_->setCurrentIndex(cbseguradora_->findText(seguradora));
   cbvendedor_->setCurrentIndex(cbvendedor_->findText(vendedor));
   setVehicleMode(VehicleMode::Change);

@@ -57,6 +57,8 @@ class TFrmClientesAuto : public RecordScreen {
   void reopenVehicles();
   void clearVehicle();
   void setVehicleMode(VehicleMode mode);
+  // The insurers and sellers a vehicle may name; false (the server's text shown) when they cannot be read.
+  bool loadVehicleLists();
 
   MaskedEdit *mecgc_;
   QLineEdit *edrg_;

@@ -46,6 +46,12 @@ bool saveParty(const Party &p, bool insert, int *codigo, QString *error, QSqlDat
     *error = QStringLiteral("Cliente já cadastrado!");
     return false;
   }
+  // The change procedure finds the party by its number: a number typed over with another party's (or
+  // with none's) would change that other party, or nothing while reporting success.
+  if (!insert && existing != *codigo) {
+    *error = QStringLiteral("O CPF/CNPJ %1 não é deste segurado.").arg(p.cnpjCpf);
+    return false;
+  }
   const QString call = QStringLiteral("call %1(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                            .arg(insert ? QStringLiteral("sp_i_seguradosauto") : QStringLiteral("sp_a_seguradosauto"));
   if (!execBound(db, call,
@@ -53,8 +59,7 @@ bool saveParty(const Party &p, bool insert, int *codigo, QString *error, QSqlDat
                   p.fone1, p.fone2, p.fone3, p.sexo, p.rg, dateText(p.emissaorg), p.orgaorg},
                  error))
     return false;
-  *codigo = insert ? codeOf(p.cnpjCpf, error, db) : existing;
-  if (*codigo == 0 && error->isEmpty()) *error = QStringLiteral("Cliente não encontrado: ") + p.cnpjCpf;
+  if (insert) *codigo = codeOf(p.cnpjCpf, error, db);
   return *codigo != 0;
 }
 

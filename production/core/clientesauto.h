@@ -30,8 +30,9 @@ int codeOf(const QString &cnpjCpf, QString *error = nullptr, QSqlDatabase db = p
 
 // Writes the party inside the caller's transaction: a new one through sp_i_seguradosauto, a change of
 // the party holding its number through sp_a_seguradosauto. A new party whose number is already a
-// party's is refused with "Cliente já cadastrado!", leaving that party as it was. *codigo gets the
-// saved party's code.
+// party's is refused with "Cliente já cadastrado!", leaving that party as it was. For a change,
+// *codigo is the party being changed, and a number that is not that party's is refused; for a new
+// party it gets the code the server made.
 bool saveParty(const Party &party, bool insert, int *codigo, QString *error, QSqlDatabase db = programDatabase());
 
 // A vehicle of a client.

@@ -119,11 +119,28 @@ void TestClientesAuto::aChangeRewritesThePartyOfItsNumber() {
   changed.nome = QStringLiteral("ANA SOUSA LIMA");
   changed.dtnasc = QDate();
   changed.fone3 = QStringLiteral("98988887777");
-  int saved = 0;
+  int saved = codigo;
   QVERIFY2(ClientesAuto::saveParty(changed, false, &saved, &error), qPrintable(error));
   QCOMPARE(saved, codigo);
   QCOMPARE(firstColumn("select concat_ws('|', nome, coalesce(dtnasc, 'null'), fone3) from seguros_clientes"),
            QStringList{"ANA SOUSA LIMA|null|98988887777"});
+
+  // another party's number, or a number no party has, typed over the shown one changes nobody
+  Party bia = ana();
+  bia.cnpjCpf = QStringLiteral("98765432100");
+  bia.nome = QStringLiteral("BIA LIMA");
+  int biaCode = 0;
+  QVERIFY2(ClientesAuto::saveParty(bia, true, &biaCode, &error), qPrintable(error));
+  for (const QString &number : {QStringLiteral("98765432100"), QStringLiteral("11122233344")}) {
+    Party typedOver = changed;
+    typedOver.cnpjCpf = number;
+    typedOver.nome = QStringLiteral("TROCADO");
+    saved = codigo;
+    QVERIFY(!ClientesAuto::saveParty(typedOver, false, &saved, &error));
+    QVERIFY2(error.contains(number), qPrintable(error));
+  }
+  QCOMPARE(firstColumn("select nome from seguros_clientes order by codigo"),
+           (QStringList{"ANA SOUSA LIMA", "BIA LIMA"}));
 }
 
 void TestClientesAuto::vehiclesAreWrittenWithTheirAuditRows() {
