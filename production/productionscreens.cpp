@@ -1,10 +1,14 @@
 #include "production/productionscreens.h"
 
 #include "app/screens.h"
+#include "production/frmclientesauto.h"
 #include "production/frmconssegurado.h"
+#include "production/frmmetas.h"
 #include "production/frmplanosaudeemp.h"
 
 void registerProductionScreens() {
+  Screens::add(QStringLiteral("TFrmClientesAuto"), [](QWidget *p) { return new TFrmClientesAuto(p); });
+  Screens::add(QStringLiteral("TfrmMetas"), [](QWidget *p) { return new TfrmMetas(p); });
   Screens::add(QStringLiteral("TFrmPlanoSaudeEmp"), [](QWidget *p) { return new TFrmPlanoSaudeEmp(p); });
   Screens::add(QStringLiteral("TFrmConsSegurado"), [](QWidget *p) { return new TFrmConsSegurado(p); });
 }
