@@ -22,7 +22,7 @@
 #include "app/record/combos.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
-#include "app/record/likepattern.h"
+#include "data/likepattern.h"
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
