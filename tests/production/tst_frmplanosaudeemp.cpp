@@ -80,6 +80,7 @@ class TestFrmPlanoSaudeEmp : public QObject {
   void buttonsFollowThePmeRight_data();
   void buttonsFollowThePmeRight();
   void holdersAndDependentsOfTheSaleShown();
+  void noteIsAddedOnlyWhenComplete();
 
  private:
   std::unique_ptr<ScriptedMessages> messages_;
@@ -375,6 +376,38 @@ void TestFrmPlanoSaudeEmp::holdersAndDependentsOfTheSaleShown() {
   QCOMPARE(rows(QStringLiteral("select count(*) from seguros_idterceiros")), 1);
   QCOMPARE(holders->dataset()->rowCount(), 0);
   QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid2"))->dataset()->rowCount(), 0);
+}
+
+void TestFrmPlanoSaudeEmp::noteIsAddedOnlyWhenComplete() {
+  PmeSale::Saved sale;
+  QString error;
+  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-6"), cat_.bradesco), &sale, &error),
+           qPrintable(error));
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  screen.loadSale(sale.codigo);
+  screen.pages()->setCurrentIndex(4);
+  auto *note = edit(&screen, QStringLiteral("edobservacao"));
+  auto *hora = child<MaskedEdit>(&screen, QStringLiteral("mehoraobs"));
+  note->setText(QStringLiteral("LIGAR PARA O RH"));
+  child<DateEdit>(&screen, QStringLiteral("medataobs"))->setDate(QDate(2024, 5, 2));
+  // Without the time nothing is added.
+  button(&screen, QStringLiteral("btincluir"))->click();
+  QCOMPARE(rows(QStringLiteral("select count(*) from historico_seguros where seguro = ?"), {sale.codigo}), 1);
+  hora->setValue(QStringLiteral("0930"));
+  button(&screen, QStringLiteral("btincluir"))->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(scalar(QStringLiteral("select concat_ws('|', data, hora, operador, historico, operacao = curdate()) "
+                                 "from historico_seguros where seguro = ? and historico like 'LIGAR%'"),
+                  {sale.codigo})
+               .toString(),
+           QStringLiteral("2024-05-02|0930|TESTE|LIGAR PARA O RH|1"));
+  auto *grid = child<RecordGrid>(&screen, QStringLiteral("DBGrid3"));
+  QCOMPARE(grid->dataset()->rowCount(), 2);
+  // in the order of the notes' dates: the typed one is older than the status note of today
+  QCOMPARE(grid->cellText(0, 1), QStringLiteral("09:30"));
+  QVERIFY(note->text().isEmpty());
+  QVERIFY(hora->isBlank());
 }
 
 QTEST_MAIN(TestFrmPlanoSaudeEmp)
