@@ -85,3 +85,52 @@ bool execBound(QSqlDatabase db, const QString &sql, const QVariantList &values, 
   QSqlQuery q(db);
   return execBound(q, sql, values, error);
 }
+
+QDate storedDate(const QVariant &value) {
+  if (value.isNull()) return {};
+  QDate d = value.toDate();
+  if (!d.isValid()) {
+    // a text column or a driver that hands zero dates over as text
+    const QString text = value.toString().trimmed();
+    d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(text.left(10), QStringLiteral("yyyy/MM/dd"));
+  }
+  if (!d.isValid() || d == QDate(1899, 12, 30)) return {};
+  return d;
+}
+
+BatchInsert::BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int chunk)
+    : db_(std::move(db)),
+      head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','))),
+      columns_(int(columns.size())),
+      chunk_(chunk < 1 ? 1 : chunk) {}
+
+QSqlQuery *BatchInsert::statementFor(int rowCount, QString *error) {
+  if (auto found = prepared_.find(rowCount); found != prepared_.end()) return &found->second;
+  const QString row = u'(' + QStringList(columns_, QStringLiteral("?")).join(u',') + u')';
+  QSqlQuery q(db_);
+  if (!prepareBound(q, head_ + QStringList(rowCount, row).join(u','), error)) return nullptr;
+  return &prepared_.emplace(rowCount, std::move(q)).first->second;
+}
+
+bool BatchInsert::insert(const QList<QVariantList> &rows, QString *error) {
+  for (qsizetype first = 0; first < rows.size(); first += chunk_) {
+    const int count = int(std::min<qsizetype>(chunk_, rows.size() - first));
+    QSqlQuery *q = statementFor(count, error);
+    if (!q) return false;
+    int index = 0;
+    for (int r = 0; r < count; ++r) {
+      const QVariantList &row = rows.at(first + r);
+      if (row.size() != columns_) {
+        if (error) *error = QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(columns_);
+        return false;
+      }
+      for (const QVariant &value : row) q->bindValue(index++, value);
+    }
+    if (!q->exec()) {
+      if (error) *error = serverText(q->lastError());
+      return false;
+    }
+  }
+  return true;
+}

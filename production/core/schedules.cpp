@@ -1,18 +1,308 @@
 #include "production/core/schedules.h"
 
-// The generators come next; until then they refuse, so that no caller takes an empty schedule for one.
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <optional>
+
+#include "common/money.h"
+#include "data/audit.h"
+#include "data/connection.h"
+
 namespace Schedules {
 
-bool generateCompany(QSqlDatabase, int, Outcome *outcome, QString *error) {
-  if (outcome) *outcome = {};
-  if (error) *error = QStringLiteral("Geração das parcelas indisponível.");
-  return false;
+namespace {
+
+// The operator's row of the brokerage's own commission table for line "01".
+struct CommissionTable {
+  double com[5] = {};  // installments 1 to 5
+  bool lifelong = false;
+};
+
+// What the first installment of some operators carries: already received (the whole amount paid), or
+// marked (paid with nothing received yet).
+enum class FirstPayment { None, Received, Marked };
+
+struct Amounts {
+  Money valor;
+  Money liquido;
+  FirstPayment payment = FirstPayment::None;
+};
+
+// Installment p of a company sale under the operator's own rule; empty when the rule gives no amount.
+std::optional<Amounts> operatorRule(const QString &name, int p, Money v, int lives) {
+  const auto share = [v](double percent, FirstPayment payment = FirstPayment::None) {
+    return Amounts{v, Money::percentOf(v, percent), payment};
+  };
+  if (name == QLatin1String("BRADESCO")) {
+    if (p == 1) return share(100, FirstPayment::Received);
+    return share(p <= 3 ? 100 : p <= 5 ? 52 : 2);
+  }
+  if (name == QLatin1String("HAPVIDA")) {
+    if (p == 1) return share(100, FirstPayment::Received);
+    if (p <= 4) return share(50);
+    return share(lives > 29 ? 50 : 10);
+  }
+  if (name == QLatin1String("ODONTOPREV")) {
+    if (p == 1) return share(100, FirstPayment::Received);
+    return share(p <= 3 ? 100 : 2);
+  }
+  if (name == QStringLiteral("SULAMÉRICA")) {
+    if (p == 1) return share(100, FirstPayment::Received);
+    return share(p <= 3 ? 100 : 5);
+  }
+  if (name.left(4) == QLatin1String("AMIL")) {
+    if (p == 1) return share(100, FirstPayment::Marked);
+    if (p <= 4) return share(70);
+    return std::nullopt;
+  }
+  if (name == QLatin1String("HAPVIDA AFFIX")) {
+    if (p == 1) return share(100, FirstPayment::Marked);
+    if (p <= 3) return share(100);
+    return std::nullopt;
+  }
+  if (name == QLatin1String("CNU")) {
+    // the amount and the percentages are of three monthly amounts
+    const Money base = v + v + v;
+    const double percent = p == 1 ? 33 : p <= 3 ? 25 : p == 4 ? 17 : 0;
+    if (percent == 0) return std::nullopt;
+    return Amounts{base, Money::percentOf(base, percent)};
+  }
+  return std::nullopt;
 }
 
-bool generateIndividual(QSqlDatabase, int, double, double, Outcome *outcome, QString *error) {
-  if (outcome) *outcome = {};
-  if (error) *error = QStringLiteral("Geração das parcelas indisponível.");
-  return false;
+// Installment p of a company sale under the brokerage's commission table.
+std::optional<Amounts> tableRule(const CommissionTable &table, int p, Money v) {
+  if (p <= 5) {
+    if (table.com[p - 1] > 0) return Amounts{v, Money::percentOf(v, table.com[p - 1])};
+    return std::nullopt;
+  }
+  if (table.lifelong) return Amounts{v, Money::percentOf(v, 2)};
+  return std::nullopt;
+}
+
+// The sale as the schedules read it.
+struct Sale {
+  int operatorCode = 0;
+  QString proposal;
+  QDate start;
+  Money amount;
+  QString operatorName;
+  QString companyName;
+
+  bool hasSchedule() const { return start.isValid() && !proposal.trimmed().isEmpty(); }
+};
+
+const QStringList kInstallmentColumns{
+    QStringLiteral("cliente"),  QStringLiteral("tipo"),      QStringLiteral("doc"),    QStringLiteral("emissao"),
+    QStringLiteral("producao"), QStringLiteral("parc"),      QStringLiteral("vencto"), QStringLiteral("valor"),
+    QStringLiteral("liquido"),  QStringLiteral("valorpago"), QStringLiteral("conta"),  QStringLiteral("pgto")};
+
+}  // namespace
+
+struct Generator::Statements {
+  explicit Statements(QSqlDatabase database)
+      : db(database),
+        sale(database),
+        existing(database),
+        table(database),
+        lives(database),
+        installments(database, QStringLiteral("docreceber"), kInstallmentColumns),
+        audit(database) {}
+
+  QSqlDatabase db;
+  bool prepared = false;
+  QSqlQuery sale;
+  QSqlQuery existing;
+  QSqlQuery table;
+  QSqlQuery lives;
+  BatchInsert installments;
+  AuditWriter audit;
+  std::optional<QVariant> bankAccount;                // parametros.contabanco, read once
+  QHash<int, std::optional<CommissionTable>> tables;  // by operator, read once each
+
+  bool prepare(QString *error) {
+    if (prepared) return true;
+    prepared =
+        prepareBound(sale,
+                     QStringLiteral("select s.seguradora, s.proposta, s.efetivacao, s.vlrcomissionado, c.fantasia, "
+                                    "f.nome from seguros s left join clientes c on c.codigo = s.seguradora "
+                                    "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
+                     error) &&
+        prepareBound(existing, QStringLiteral("select parc from docreceber where cliente = ? and doc = ?"), error) &&
+        prepareBound(table,
+                     QStringLiteral("select com1, com2, com3, com4, com5, vitalicio from com_segur_corretora "
+                                    "where seguradora = ? and tipo = '01' limit 1"),
+                     error) &&
+        prepareBound(lives,
+                     QStringLiteral("select (select count(*) from seguros_idclientes where seguro = ?) + "
+                                    "(select count(*) from seguros_idterceiros where seguro = ?)"),
+                     error);
+    return prepared;
+  }
+
+  bool readSale(int code, Sale *out, QString *error) {
+    if (!prepare(error) || !execPrepared(sale, {code}, error)) return false;
+    if (!sale.next()) {
+      sale.finish();
+      *error = QStringLiteral("Venda %1 não encontrada.").arg(code);
+      return false;
+    }
+    out->operatorCode = sale.value(0).toInt();
+    out->proposal = sale.value(1).toString();
+    out->start = storedDate(sale.value(2));
+    out->amount = Money::fromStored(sale.value(3));
+    out->operatorName = sale.value(4).toString();
+    out->companyName = sale.value(5).toString();
+    sale.finish();
+    return true;
+  }
+
+  // The numbers of the installments stored for the operator and proposal, read once per sale.
+  bool readExisting(const Sale &s, QSet<int> *numbers, QString *error) {
+    if (!execPrepared(existing, {s.operatorCode, s.proposal}, error)) return false;
+    while (existing.next()) numbers->insert(existing.value(0).toInt());
+    existing.finish();
+    return true;
+  }
+
+  bool readBankAccount(QString *error) {
+    if (bankAccount) return true;
+    QSqlQuery q(db);
+    if (!execBound(q, QStringLiteral("select contabanco from parametros limit 1"), {}, error)) return false;
+    bankAccount = q.next() ? q.value(0) : QVariant();
+    return true;
+  }
+
+  bool readTable(int operatorCode, std::optional<CommissionTable> *out, QString *error) {
+    if (auto found = tables.constFind(operatorCode); found != tables.constEnd()) {
+      *out = *found;
+      return true;
+    }
+    if (!execPrepared(table, {operatorCode}, error)) return false;
+    std::optional<CommissionTable> row;
+    if (table.next()) {
+      row.emplace();
+      for (int i = 0; i < 5; ++i) row->com[i] = table.value(i).toDouble();
+      row->lifelong = table.value(5).toString() == QLatin1String("S");
+    }
+    table.finish();
+    tables.insert(operatorCode, row);
+    *out = row;
+    return true;
+  }
+
+  bool countLives(int code, int *count, QString *error) {
+    if (!execPrepared(lives, {code, code}, error)) return false;
+    *count = lives.next() ? lives.value(0).toInt() : 0;
+    lives.finish();
+    return true;
+  }
+
+  QVariantList row(const Sale &s, int sale, int p, const QDate &due, const Amounts &a) const {
+    QVariant paid, account, paidOn;
+    if (a.payment != FirstPayment::None) {
+      paid = (a.payment == FirstPayment::Received ? a.valor : Money()).toVariant();
+      account = bankAccount.value_or(QVariant());
+      paidOn = due;
+    }
+    return {s.operatorCode,      QStringLiteral("OU"),  s.proposal, s.start, sale,  p, due,
+            a.valor.toVariant(), a.liquido.toVariant(), paid,       account, paidOn};
+  }
+};
+
+Generator::Generator(QSqlDatabase db) : d(std::make_unique<Statements>(db)) {}
+
+Generator::~Generator() = default;
+
+bool Generator::company(int sale, Outcome *result, QString *failure) {
+  Outcome unused;
+  QString ignored;
+  Outcome *outcome = result ? result : &unused;
+  QString *error = failure ? failure : &ignored;
+  *outcome = {};
+  Sale s;
+  if (!d->readSale(sale, &s, error)) return false;
+  if (!s.hasSchedule()) return true;
+  std::optional<CommissionTable> table;
+  QSet<int> stored;
+  if (!d->readBankAccount(error) || !d->readTable(s.operatorCode, &table, error) || !d->readExisting(s, &stored, error))
+    return false;
+  int lives = 0;
+  if (!table && s.operatorName == QLatin1String("HAPVIDA") && !d->countLives(sale, &lives, error)) return false;
+
+  const int count = companyInstallments(s.operatorName);
+  const QString historico = QStringLiteral("P: ") + s.proposal + u' ' + s.companyName;
+  QList<QVariantList> rows;
+  QList<AuditEntry> audit;
+  for (int p = 1; p <= count; ++p) {
+    if (stored.contains(p)) continue;
+    const std::optional<Amounts> amounts =
+        table ? tableRule(*table, p, s.amount) : operatorRule(s.operatorName, p, s.amount, lives);
+    if (!amounts) {
+      // what was generated before this installment stays; the operator's name tells the user which rule stopped
+      outcome->complete = false;
+      outcome->message = s.operatorName;
+      break;
+    }
+    rows.append(d->row(s, sale, p, dueDate(s.start, p - 1), *amounts));
+    audit.append({.operacao = u'I',
+                  .rotina = QStringLiteral("DOC. RECEBER"),
+                  .historico = historico,
+                  .valor = s.amount,
+                  .obs = QStringLiteral("Geração das Parcelas - Parc: %1").arg(p)});
+  }
+  if (!d->installments.insert(rows, error) || !d->audit.writeAll(audit, error)) return false;
+  outcome->added = int(rows.size());
+  return true;
+}
+
+bool Generator::individual(int sale, double p3, double p4, Outcome *result, QString *failure) {
+  Outcome unused;
+  QString ignored;
+  Outcome *outcome = result ? result : &unused;
+  QString *error = failure ? failure : &ignored;
+  *outcome = {};
+  Sale s;
+  if (!d->readSale(sale, &s, error)) return false;
+  if (!s.hasSchedule()) return true;
+  QSet<int> stored;
+  if (!d->readExisting(s, &stored, error)) return false;
+  QList<QVariantList> rows;
+  for (int p = kIndividualFirst; p <= kIndividualLast; ++p) {
+    if (stored.contains(p)) continue;
+    const Amounts amounts{s.amount, Money::percentOf(s.amount, p == kIndividualFirst ? p3 : p4)};
+    rows.append(d->row(s, sale, p, dueDate(s.start, p - 1), amounts));
+  }
+  if (!d->installments.insert(rows, error)) return false;
+  outcome->added = int(rows.size());
+  return true;
+}
+
+bool generateCompany(QSqlDatabase db, int sale, Outcome *outcome, QString *error) {
+  return Generator(db).company(sale, outcome, error);
+}
+
+bool generateIndividual(QSqlDatabase db, int sale, double p3, double p4, Outcome *outcome, QString *error) {
+  return Generator(db).individual(sale, p3, p4, outcome, error);
+}
+
+QDate dueDate(const QDate &start, int monthsOn) {
+  const int months = start.month() - 1 + monthsOn;
+  const int year = start.year() + months / 12;
+  const int month = months % 12 + 1;
+  const QDate due(year, month, start.day());
+  return due.isValid() ? due : QDate(year, month, 28);
+}
+
+int companyInstallments(const QString &operatorName) {
+  if (operatorName == QLatin1String("HAPVIDA AFFIX")) return 3;
+  if (operatorName == QLatin1String("HAPVIDA")) return 8;
+  if (operatorName == QLatin1String("UNIHOSP") || operatorName == QLatin1String("CNU")) return 4;
+  if (operatorName.left(4) == QLatin1String("AMIL")) return 4;
+  return 24;
 }
 
 }  // namespace Schedules

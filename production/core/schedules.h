@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 // Installment schedules of the health-plan sales: the receivable installments (docreceber rows) the
 // brokerage expects from the operator for a sale, with the commission expected on each. The generators
-// only add what is missing: an installment already stored for the sale is never changed or replaced,
-// so running them again is safe and settled installments stay as they are.
+// only add what is missing: an installment already stored for the sale (same operator, proposal and
+// number) is never changed or replaced, so running them again is safe and settled installments stay as
+// they are. A sale without a proposal number or a start of cover has no schedule: nothing is written.
 namespace Schedules {
 
 struct Outcome {
@@ -23,5 +27,30 @@ struct Outcome {
 bool generateCompany(QSqlDatabase db, int sale, Outcome *outcome, QString *error);
 // Individual-plan schedule (lines "02"/"05"), installments 3..24 with the given P3/P4 percentages.
 bool generateIndividual(QSqlDatabase db, int sale, double p3, double p4, Outcome *outcome, QString *error);
+
+// The same generators for a run over many sales: the statements are prepared once and the operators'
+// commission tables and the bank account read once per generator. Keep it no longer than its connection.
+class Generator {
+ public:
+  explicit Generator(QSqlDatabase db);
+  ~Generator();
+  Generator(const Generator &) = delete;
+  Generator &operator=(const Generator &) = delete;
+
+  bool company(int sale, Outcome *outcome, QString *error);
+  bool individual(int sale, double p3, double p4, Outcome *outcome, QString *error);
+
+ private:
+  struct Statements;
+  std::unique_ptr<Statements> d;
+};
+
+// The due date `monthsOn` months after `start`, on the day of `start`; day 28 in a month without that day.
+QDate dueDate(const QDate &start, int monthsOn);
+// Number of installments of a company sale of the operator with this trade name.
+int companyInstallments(const QString &operatorName);
+// The first and last installment of the individual-plan schedule.
+inline constexpr int kIndividualFirst = 3;
+inline constexpr int kIndividualLast = 24;
 
 }  // namespace Schedules

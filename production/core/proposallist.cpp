@@ -1,0 +1,292 @@
+#include "production/core/proposallist.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "common/money.h"
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/session.h"
+#include "data/transaction.h"
+
+namespace ProposalList {
+
+namespace {
+
+const QString kInstallmentRoutine = QStringLiteral("DOC. RECEBER");
+const QString kLedgerRoutine = QStringLiteral("CONTA_PRODUTOR");
+const QString kCentralHistory = QStringLiteral("COM. CENTRAL REL. GER. GERAL");
+
+// The text that names a sale in its audit rows: "P: " + proposal + " " + company name.
+QString saleHistory(const QString &proposal, const QString &company) {
+  return QStringLiteral("P: ") + proposal + u' ' + company;
+}
+
+bool isCompanyLine(const QString &tipo) { return tipo == QLatin1String("01"); }
+bool isIndividualLine(const QString &tipo) { return tipo == QLatin1String("02") || tipo == QLatin1String("05"); }
+
+// Bits first..last set: the installments a schedule holds.
+quint32 installmentBits(int first, int last) {
+  quint32 bits = 0;
+  for (int p = first; p <= last; ++p) bits |= quint32(1) << p;
+  return bits;
+}
+
+}  // namespace
+
+std::optional<QDate> typedDate(const QString &typed) {
+  const QDate date = QDate::fromString(typed.trimmed(), QStringLiteral("dd/MM/yyyy"));
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+bool cancelFrom(QSqlDatabase db, int sale, const QDate &date, int *removed, QString *error) {
+  if (removed) *removed = 0;
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select s.seguradora, s.proposta, f.nome from seguros s "
+                                "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
+                 {sale}, error))
+    return false;
+  if (!q.next()) {
+    if (error) *error = QStringLiteral("Venda %1 não encontrada.").arg(sale);
+    return false;
+  }
+  const int operatorCode = q.value(0).toInt();
+  const QString proposal = q.value(1).toString();
+  const QString company = q.value(2).toString();
+  q.finish();
+  return inTransaction(
+      db,
+      [&](QString *failure) {
+        const AuditEntry entry{
+            .operacao = u'E',
+            .rotina = kInstallmentRoutine,
+            .historico = saleHistory(proposal, company),
+            .obs = QStringLiteral("Cancelamento da Proposta em ") + date.toString(QStringLiteral("dd/MM/yyyy"))};
+        QSqlQuery remove(db);
+        // Only open installments go: one with a payment date is money already received.
+        if (!Audit::write(entry, failure, db) ||
+            !execBound(remove,
+                       QStringLiteral("delete from docreceber where cliente = ? and doc = ? and vencto >= ? "
+                                      "and (pgto is null or pgto <= '1899-12-30')"),
+                       {operatorCode, proposal, date}, failure))
+          return false;
+        if (removed) *removed = remove.numRowsAffected();
+        return execBound(db, QStringLiteral("update seguros set status_prop = ?, dtcancel = ? where codigo = ?"),
+                         {kCancelledStatus, date, sale}, failure);
+      },
+      error);
+}
+
+RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &progress) {
+  RunSummary summary;
+  Schedules::Generator generator(db);
+  QSqlQuery header(db);
+  QSqlQuery percentages(db);
+  QString prepareError;
+  const bool prepared =
+      prepareBound(header, QStringLiteral("select tipo, produto, proposta from seguros where codigo = ?"),
+                   &prepareError) &&
+      prepareBound(percentages, QStringLiteral("select com3, com4 from com_prod_filial where produto = ? limit 1"),
+                   &prepareError);
+  // installment 3's and the later installments' percentages by product, read once; none: no commission row
+  QHash<int, std::optional<std::pair<double, double>>> products;
+
+  for (qsizetype i = 0; i < sales.size(); ++i) {
+    SaleRun run;
+    run.sale = sales.at(i);
+    QString tipo;
+    int product = 0;
+    bool found = false;
+    if (!prepared) {
+      run.error = prepareError;
+    } else if (execPrepared(header, {run.sale}, &run.error)) {
+      found = header.next();
+      if (found) {
+        tipo = header.value(0).toString();
+        product = header.value(1).toInt();
+        run.proposal = header.value(2).toString();
+      } else {
+        run.error = QStringLiteral("Venda %1 não encontrada.").arg(run.sale);
+      }
+      header.finish();
+    }
+
+    std::optional<std::pair<double, double>> rates;
+    if (found && isIndividualLine(tipo)) {
+      if (auto known = products.constFind(product); known != products.constEnd()) {
+        rates = *known;
+      } else if (execPrepared(percentages, {product}, &run.error)) {
+        if (percentages.next()) rates.emplace(percentages.value(0).toDouble(), percentages.value(1).toDouble());
+        percentages.finish();
+        products.insert(product, rates);
+      } else {
+        found = false;
+      }
+    }
+
+    if (found) {
+      if (isCompanyLine(tipo)) {
+        inTransaction(
+            db, [&](QString *failure) { return generator.company(run.sale, &run.outcome, failure); }, &run.error);
+      } else if (isIndividualLine(tipo) && rates) {
+        inTransaction(
+            db,
+            [&](QString *failure) {
+              return generator.individual(run.sale, rates->first, rates->second, &run.outcome, failure);
+            },
+            &run.error);
+      } else {
+        run.skipped = true;
+      }
+    }
+
+    ++summary.sales;
+    if (!run.error.isEmpty()) {
+      run.outcome = {};  // rolled back: nothing of the sale stays
+      ++summary.failed;
+    } else if (run.skipped) {
+      ++summary.skipped;
+    } else {
+      summary.added += run.outcome.added;
+      if (!run.outcome.complete) ++summary.incomplete;
+    }
+    if (progress) progress(int(i + 1), int(sales.size()), run);
+  }
+  return summary;
+}
+
+bool salesLackingInstallments(QSqlDatabase db, QList<int> *sales, QString *error) {
+  sales->clear();
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  // The installment numbers each sale holds, as bits, in one pass over the sales and their installments.
+  if (!execBound(q,
+                 QStringLiteral("select s.codigo, s.tipo, c.fantasia, coalesce(bit_or(1 << d.parc), 0) "
+                                "from seguros s left join clientes c on c.codigo = s.seguradora "
+                                "left join docreceber d on d.cliente = s.seguradora and d.doc = s.proposta "
+                                "and d.parc between 1 and ? "
+                                "where s.tipo in ('01', '02', '05') and trim(s.proposta) <> '' "
+                                "and s.efetivacao > '1899-12-30' "
+                                "group by s.codigo, s.tipo, c.fantasia order by s.codigo"),
+                 {Schedules::kIndividualLast}, error))
+    return false;
+  while (q.next()) {
+    const QString tipo = q.value(1).toString();
+    const quint32 wanted = isCompanyLine(tipo)
+                               ? installmentBits(1, Schedules::companyInstallments(q.value(2).toString()))
+                               : installmentBits(Schedules::kIndividualFirst, Schedules::kIndividualLast);
+    if ((quint32(q.value(3).toULongLong()) & wanted) != wanted) sales->append(q.value(0).toInt());
+  }
+  return true;
+}
+
+bool copyProposalNumbers(QSqlDatabase db, int *changed, QString *error) {
+  QSqlQuery q(db);
+  // One statement: every entry of a sale takes the sale's proposal number, or none does.
+  if (!execBound(q,
+                 QStringLiteral("update conta_produtor c join seguros s on s.codigo = c.producao "
+                                "set c.proposta = s.proposta where s.proposta is not null"),
+                 {}, error))
+    return false;
+  if (changed) *changed = q.numRowsAffected();
+  return true;
+}
+
+AdvanceStep advanceStep(const QString &status, const QString &operatorName, const QString &companyName) {
+  const QString head = status.left(6);
+  if (head == QLatin1String("CANCEL") || head == QLatin1String("DECLIN")) return AdvanceStep::Refuse;
+  if (operatorName == QLatin1String("AMIL") || companyName.isEmpty()) return AdvanceStep::Nothing;
+  return AdvanceStep::Ask;
+}
+
+bool advanceCommission(QSqlDatabase db, int sale, AdvanceOutcome *result, QString *error) {
+  AdvanceOutcome unused;
+  AdvanceOutcome *outcome = result ? result : &unused;
+  *outcome = {};
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select s.segurado, s.seguradora, coalesce(v.codigo, 0), v.apelido, "
+                                "coalesce(p.codigo, 0), s.com1, s.vlrcomissionado, s.proposta, s.adm_super, f.nome "
+                                "from seguros s left join fornecedores v on v.codigo = s.vendedor "
+                                "left join fornecedores p on p.codigo = s.produtor "
+                                "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
+                 {sale}, error))
+    return false;
+  if (!q.next()) {
+    if (error) *error = QStringLiteral("Venda %1 não encontrada.").arg(sale);
+    return false;
+  }
+  const QVariant insured = q.value(0);
+  const QVariant operatorCode = q.value(1);
+  const int seller = q.value(2).toInt();
+  const QString sellerName = q.value(3).toString();
+  const int producer = q.value(4).toInt();
+  const QVariant com1 = q.value(5);
+  const Money amount = Money::fromStored(q.value(6));
+  const QString proposal = q.value(7).toString();
+  const int supervisor = q.value(8).toInt();
+  const QString company = q.value(9).toString();
+  q.finish();
+
+  const QDate today = QDate::currentDate();
+  const int brokerage = Session::instance().brokerageCode();
+  const QString credit = QStringLiteral("CRED. - ") + company;
+  const QString insert = QStringLiteral(
+      "insert into conta_produtor (producao, data, parcelas, segurado, seguradora, corretora, vendedor, repasse, "
+      "comissao, desconto, premio, taxa, historico, proposta, credito) values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, "
+      "?, ?)");
+  const bool ok = inTransaction(
+      db,
+      [&](QString *failure) {
+        QSqlQuery look(db);
+        if (!execBound(look, QStringLiteral("select 1 from conta_produtor where producao = ? limit 1"), {sale},
+                       failure))
+          return false;
+        const bool hasEntry = look.next();
+        look.finish();
+        if (!hasEntry) {
+          if (!Audit::execAudited({.operacao = u'I',
+                                   .rotina = kLedgerRoutine,
+                                   .historico = sellerName + QStringLiteral(" - Parc. 1"),
+                                   .valor = amount,
+                                   .obs = credit},
+                                  insert,
+                                  {sale, today, insured, operatorCode, brokerage, seller, producer, com1, 0,
+                                   amount.toVariant(), QStringLiteral("ANTECIPAÇÃO PME"), proposal, amount.toVariant()},
+                                  failure, db))
+            return false;
+          outcome->sellerCredited = true;
+        }
+        if (supervisor != 75 && supervisor != 21) return true;
+        if (!execBound(look,
+                       QStringLiteral("select 1 from conta_produtor where producao = ? and parcelas = 1 "
+                                      "and historico = ? limit 1"),
+                       {sale, kCentralHistory}, failure))
+          return false;
+        const bool hasShare = look.next();
+        look.finish();
+        if (hasShare) return true;
+        const Money share = Money::percentOf(amount, 25);
+        // The share belongs to producer 3's account, which is read by `repasse`.
+        if (!Audit::execAudited({.operacao = u'I',
+                                 .rotina = kLedgerRoutine,
+                                 .historico = kCentralHistory,
+                                 .valor = share,
+                                 .obs = credit},
+                                insert,
+                                {sale, today, insured, operatorCode, brokerage, kCentralProducer, kCentralProducer, 25,
+                                 QVariant(), amount.toVariant(), kCentralHistory, proposal, share.toVariant()},
+                                failure, db))
+          return false;
+        outcome->centralCredited = true;
+        return true;
+      },
+      error);
+  if (!ok) *outcome = {};  // rolled back: nothing was posted
+  return ok;
+}
+
+}  // namespace ProposalList
