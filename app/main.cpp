@@ -8,6 +8,7 @@
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
 #include "app/startup.h"
+#include "production/gerarparcelascommand.h"
 #include "production/productionscreens.h"
 #include "registries/registryscreens.h"
 
@@ -27,6 +28,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     return installOnSharedServer(AppConfig::load());
+  }
+
+  if (hasArgument(argc, argv, "--gerar-parcelas")) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    return generateInstallmentsCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
   }
 
   // From the first instant of the windowed program, a signal ends it along its normal path.

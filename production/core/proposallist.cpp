@@ -139,7 +139,8 @@ RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &
             },
             &run.error);
       } else {
-        run.skipped = true;
+        run.skipped = isIndividualLine(tipo) ? QStringLiteral("produto sem comissão cadastrada")
+                                             : QStringLiteral("não é venda de plano de saúde");
       }
     }
 
@@ -147,7 +148,7 @@ RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &
     if (!run.error.isEmpty()) {
       run.outcome = {};  // rolled back: nothing of the sale stays
       ++summary.failed;
-    } else if (run.skipped) {
+    } else if (!run.skipped.isEmpty()) {
       ++summary.skipped;
     } else {
       summary.added += run.outcome.added;

@@ -34,7 +34,7 @@ struct SaleRun {
   int sale = 0;
   QString proposal;
   Schedules::Outcome outcome;  // added, and the operator's name when its rule gave no amount
-  bool skipped = false;        // nothing to generate: not a health-plan sale, or its product has no commission row
+  QString skipped;             // why nothing was generated: not a health-plan sale, or no commission row of its product
   QString error;               // the database's message; nothing of this sale was written
 };
 

@@ -173,9 +173,9 @@ void TestProposalList::regenerateGoesOnPastEachSale() {
                     .arg(run.proposal)
                     .arg(run.outcome.added)
                     .arg(run.outcome.message)
-                    .arg(run.skipped ? "pula" : "")
+                    .arg(run.skipped)
                     .arg(run.error.isEmpty() ? "" : run.error.contains("parcela recusada") ? "recusada" : run.error);
-  QCOMPARE(outcomes, (QStringList{"R1 24   ", "R2 0 UNIHOSP  ", "R3 22   ", "R4 0  pula ", "R5 0  pula ",
+  QCOMPARE(outcomes, (QStringList{"R1 24   ", "R2 0 UNIHOSP  ", "R3 22   ", "R4 0  produto sem comissão cadastrada ", "R5 0  não é venda de plano de saúde ",
                                   "FALHA 0   recusada",
                                   QStringLiteral(" 0   Venda %1 não encontrada.").arg(missing), "R6 0   "}));
   QCOMPARE(summary.sales, 8);
