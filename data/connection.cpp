@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -99,25 +100,59 @@ QDate storedDate(const QVariant &value) {
   return d;
 }
 
+namespace {
+
+// Whether a value goes to the server as NULL: also a null text, date or time inside a variant.
+bool boundAsNull(const QVariant &value) {
+  if (value.isNull()) return true;
+  switch (value.metaType().id()) {
+    case QMetaType::QString:
+      return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+      return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDate:
+      return static_cast<const QDate *>(value.constData())->isNull();
+    case QMetaType::QTime:
+      return static_cast<const QTime *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+      return static_cast<const QDateTime *>(value.constData())->isNull();
+    default:
+      return false;
+  }
+}
+
+// Whether binding `next` where `bound` is would send the server the same thing.
+bool sameBinding(const QVariant &bound, const QVariant &next) {
+  if (bound.metaType() != next.metaType()) return false;
+  const bool null = boundAsNull(bound);
+  return null == boundAsNull(next) && (null || bound == next);
+}
+
+}  // namespace
+
 BatchInsert::BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int chunk)
     : db_(std::move(db)),
       head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','))),
       columns_(int(columns.size())),
       chunk_(chunk < 1 ? 1 : chunk) {}
 
-QSqlQuery *BatchInsert::statementFor(int rowCount, QString *error) {
+BatchInsert::Statement *BatchInsert::statementFor(int rowCount, QString *error) {
   if (auto found = prepared_.find(rowCount); found != prepared_.end()) return &found->second;
-  const QString row = u'(' + QStringList(columns_, QStringLiteral("?")).join(u',') + u')';
+  // Named placeholders, bound by names made once here: binding by position makes the placeholder's name
+  // anew at every value, which costs more than the rest of the insert's work on this side.
+  while (names_.size() < rowCount * columns_) names_.append(QStringLiteral(":v%1").arg(names_.size()));
+  QStringList rows;
+  for (int r = 0; r < rowCount; ++r) rows.append(u'(' + names_.mid(r * columns_, columns_).join(u',') + u')');
   QSqlQuery q(db_);
-  if (!prepareBound(q, head_ + QStringList(rowCount, row).join(u','), error)) return nullptr;
-  return &prepared_.emplace(rowCount, std::move(q)).first->second;
+  if (!prepareBound(q, head_ + rows.join(u','), error)) return nullptr;
+  return &prepared_.emplace(rowCount, Statement{std::move(q), QVariantList(rowCount * columns_)}).first->second;
 }
 
 bool BatchInsert::insert(const QList<QVariantList> &rows, QString *error) {
   for (qsizetype first = 0; first < rows.size(); first += chunk_) {
     const int count = int(std::min<qsizetype>(chunk_, rows.size() - first));
-    QSqlQuery *q = statementFor(count, error);
-    if (!q) return false;
+    Statement *statement = statementFor(count, error);
+    if (!statement) return false;
     int index = 0;
     for (int r = 0; r < count; ++r) {
       const QVariantList &row = rows.at(first + r);
@@ -125,10 +160,20 @@ bool BatchInsert::insert(const QList<QVariantList> &rows, QString *error) {
         if (error) *error = QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(columns_);
         return false;
       }
-      for (const QVariant &value : row) q->bindValue(index++, value);
+      // A placeholder keeps its value from one run to the next: binding costs more than comparing, and
+      // many columns repeat from one batch to the next.
+      for (const QVariant &value : row) {
+        QVariant &bound = statement->bound[index];
+        if (statement->fresh || !sameBinding(bound, value)) {
+          statement->query.bindValue(names_.at(index), value);
+          bound = value;
+        }
+        ++index;
+      }
     }
-    if (!q->exec()) {
-      if (error) *error = serverText(q->lastError());
+    statement->fresh = false;
+    if (!statement->query.exec()) {
+      if (error) *error = serverText(statement->query.lastError());
       return false;
     }
   }

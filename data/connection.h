@@ -62,12 +62,18 @@ class BatchInsert {
   bool insert(const QList<QVariantList> &rows, QString *error = nullptr);
 
  private:
+  struct Statement {
+    QSqlQuery query;
+    QVariantList bound;  // what each placeholder holds since the statement last ran
+    bool fresh = true;   // nothing bound yet
+  };
   // The statement for `rowCount` rows, prepared on first use; null with *error when it cannot be.
-  QSqlQuery *statementFor(int rowCount, QString *error);
+  Statement *statementFor(int rowCount, QString *error);
 
   QSqlDatabase db_;
   QString head_;
   int columns_;
   int chunk_;
-  std::map<int, QSqlQuery> prepared_;
+  QStringList names_;  // the placeholders' names, ":v0" onwards
+  std::map<int, Statement> prepared_;
 };

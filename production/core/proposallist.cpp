@@ -81,57 +81,44 @@ bool cancelFrom(QSqlDatabase db, int sale, const QDate &date, int *removed, QStr
 }
 
 RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &progress) {
+  // Sales are read this many ahead, so that each one's own transaction holds little beyond its writes.
+  constexpr int kAhead = 400;
   RunSummary summary;
   Schedules::Generator generator(db);
-  QSqlQuery header(db);
   QSqlQuery percentages(db);
   QString prepareError;
-  const bool prepared =
-      prepareBound(header, QStringLiteral("select tipo, produto, proposta from seguros where codigo = ?"),
-                   &prepareError) &&
-      prepareBound(percentages, QStringLiteral("select com3, com4 from com_prod_filial where produto = ? limit 1"),
-                   &prepareError);
+  const bool prepared = prepareBound(
+      percentages, QStringLiteral("select com3, com4 from com_prod_filial where produto = ? limit 1"), &prepareError);
   // installment 3's and the later installments' percentages by product, read once; none: no commission row
   QHash<int, std::optional<std::pair<double, double>>> products;
 
   for (qsizetype i = 0; i < sales.size(); ++i) {
     SaleRun run;
     run.sale = sales.at(i);
-    QString tipo;
-    int product = 0;
-    bool found = false;
-    if (!prepared) {
-      run.error = prepareError;
-    } else if (execPrepared(header, {run.sale}, &run.error)) {
-      found = header.next();
-      if (found) {
-        tipo = header.value(0).toString();
-        product = header.value(1).toInt();
-        run.proposal = header.value(2).toString();
-      } else {
-        run.error = QStringLiteral("Venda %1 não encontrada.").arg(run.sale);
-      }
-      header.finish();
-    }
+    if (i % kAhead == 0 && prepared) generator.readAhead(sales.mid(i, kAhead), nullptr);  // a failure shows below
+    Schedules::SaleLine line;
+    bool found = prepared && generator.describe(run.sale, &line, &run.error);
+    if (!prepared) run.error = prepareError;
+    run.proposal = line.proposal;
 
     std::optional<std::pair<double, double>> rates;
-    if (found && isIndividualLine(tipo)) {
-      if (auto known = products.constFind(product); known != products.constEnd()) {
+    if (found && isIndividualLine(line.tipo)) {
+      if (auto known = products.constFind(line.product); known != products.constEnd()) {
         rates = *known;
-      } else if (execPrepared(percentages, {product}, &run.error)) {
+      } else if (execPrepared(percentages, {line.product}, &run.error)) {
         if (percentages.next()) rates.emplace(percentages.value(0).toDouble(), percentages.value(1).toDouble());
         percentages.finish();
-        products.insert(product, rates);
+        products.insert(line.product, rates);
       } else {
         found = false;
       }
     }
 
     if (found) {
-      if (isCompanyLine(tipo)) {
+      if (isCompanyLine(line.tipo)) {
         inTransaction(
             db, [&](QString *failure) { return generator.company(run.sale, &run.outcome, failure); }, &run.error);
-      } else if (isIndividualLine(tipo) && rates) {
+      } else if (isIndividualLine(line.tipo) && rates) {
         inTransaction(
             db,
             [&](QString *failure) {
@@ -139,8 +126,8 @@ RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &
             },
             &run.error);
       } else {
-        run.skipped = isIndividualLine(tipo) ? QStringLiteral("produto sem comissão cadastrada")
-                                             : QStringLiteral("não é venda de plano de saúde");
+        run.skipped = isIndividualLine(line.tipo) ? QStringLiteral("produto sem comissão cadastrada")
+                                                  : QStringLiteral("não é venda de plano de saúde");
       }
     }
 

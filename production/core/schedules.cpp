@@ -85,15 +85,60 @@ std::optional<Amounts> tableRule(const CommissionTable &table, int p, Money v) {
 
 // The sale as the schedules read it.
 struct Sale {
+  QString tipo;
+  int product = 0;
   int operatorCode = 0;
   QString proposal;
   QDate start;
   Money amount;
   QString operatorName;
   QString companyName;
+  QSet<int> stored;  // the numbers of the installments stored for its operator and proposal
 
   bool hasSchedule() const { return start.isValid() && !proposal.trimmed().isEmpty(); }
 };
+
+// How many sales one read-ahead statement takes.
+constexpr int kReadAhead = 200;
+
+// A sale with the numbers of the installments stored for its operator and proposal, and whether
+// another sale has that operator and proposal too.
+QString saleSelect(int count) {
+  return QStringLiteral(
+             "select s.codigo, s.tipo, s.produto, s.seguradora, s.proposta, s.efetivacao, s.vlrcomissionado, "
+             "c.fantasia, f.nome, "
+             "(select group_concat(d.parc) from docreceber d where d.cliente = s.seguradora and d.doc = s.proposta), "
+             "exists (select 1 from seguros t where t.seguradora = s.seguradora and t.proposta = s.proposta "
+             "and t.codigo <> s.codigo) "
+             "from seguros s left join clientes c on c.codigo = s.seguradora "
+             "left join seguros_clientes f on f.codigo = s.segurado where s.codigo in (%1)")
+      .arg(QStringList(count, QStringLiteral("?")).join(u','));
+}
+
+Sale saleOf(const QSqlQuery &q) {
+  Sale s;
+  s.tipo = q.value(1).toString();
+  s.product = q.value(2).toInt();
+  s.operatorCode = q.value(3).toInt();
+  s.proposal = q.value(4).toString();
+  s.start = storedDate(q.value(5));
+  s.amount = Money::fromStored(q.value(6));
+  s.operatorName = q.value(7).toString();
+  s.companyName = q.value(8).toString();
+  for (const QString &number : q.value(9).toString().split(u',', Qt::SkipEmptyParts)) s.stored.insert(number.toInt());
+  return s;
+}
+
+// The audit remark of installment p; those of a whole schedule made once.
+QString generationNote(int p) {
+  const auto note = [](int n) { return QStringLiteral("Geração das Parcelas - Parc: %1").arg(n); };
+  static const QStringList notes = [&note] {
+    QStringList all;
+    for (int n = 0; n <= kIndividualLast; ++n) all << note(n);
+    return all;
+  }();
+  return p < notes.size() ? notes.at(p) : note(p);
+}
 
 const QStringList kInstallmentColumns{
     QStringLiteral("cliente"),  QStringLiteral("tipo"),      QStringLiteral("doc"),    QStringLiteral("emissao"),
@@ -105,8 +150,8 @@ const QStringList kInstallmentColumns{
 struct Generator::Statements {
   explicit Statements(QSqlDatabase database)
       : db(database),
-        sale(database),
-        existing(database),
+        one(database),
+        ahead(database),
         table(database),
         lives(database),
         installments(database, QStringLiteral("docreceber"), kInstallmentColumns),
@@ -114,58 +159,66 @@ struct Generator::Statements {
 
   QSqlDatabase db;
   bool prepared = false;
-  QSqlQuery sale;
-  QSqlQuery existing;
+  QSqlQuery one;    // one sale
+  QSqlQuery ahead;  // kReadAhead sales
   QSqlQuery table;
   QSqlQuery lives;
   BatchInsert installments;
   AuditWriter audit;
+  QHash<int, Sale> read;                              // sales read ahead, until their generation
   std::optional<QVariant> bankAccount;                // parametros.contabanco, read once
   QHash<int, std::optional<CommissionTable>> tables;  // by operator, read once each
 
   bool prepare(QString *error) {
     if (prepared) return true;
-    prepared =
-        prepareBound(sale,
-                     QStringLiteral("select s.seguradora, s.proposta, s.efetivacao, s.vlrcomissionado, c.fantasia, "
-                                    "f.nome from seguros s left join clientes c on c.codigo = s.seguradora "
-                                    "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
-                     error) &&
-        prepareBound(existing, QStringLiteral("select parc from docreceber where cliente = ? and doc = ?"), error) &&
-        prepareBound(table,
-                     QStringLiteral("select com1, com2, com3, com4, com5, vitalicio from com_segur_corretora "
-                                    "where seguradora = ? and tipo = '01' limit 1"),
-                     error) &&
-        prepareBound(lives,
-                     QStringLiteral("select (select count(*) from seguros_idclientes where seguro = ?) + "
-                                    "(select count(*) from seguros_idterceiros where seguro = ?)"),
-                     error);
+    prepared = prepareBound(one, saleSelect(1), error) && prepareBound(ahead, saleSelect(kReadAhead), error) &&
+               prepareBound(table,
+                            QStringLiteral("select com1, com2, com3, com4, com5, vitalicio from com_segur_corretora "
+                                           "where seguradora = ? and tipo = '01' limit 1"),
+                            error) &&
+               prepareBound(lives,
+                            QStringLiteral("select (select count(*) from seguros_idclientes where seguro = ?) + "
+                                           "(select count(*) from seguros_idterceiros where seguro = ?)"),
+                            error);
     return prepared;
   }
 
-  bool readSale(int code, Sale *out, QString *error) {
-    if (!prepare(error) || !execPrepared(sale, {code}, error)) return false;
-    if (!sale.next()) {
-      sale.finish();
-      *error = QStringLiteral("Venda %1 não encontrada.").arg(code);
-      return false;
+  bool readAhead(const QList<int> &codes, QString *error) {
+    if (!prepare(error)) return false;
+    for (qsizetype first = 0; first < codes.size(); first += kReadAhead) {
+      QVariantList values;
+      for (int i = 0; i < kReadAhead; ++i)
+        values << (first + i < codes.size() ? codes.at(first + i) : -1);  // -1: no sale
+      if (!execPrepared(ahead, values, error)) return false;
+      // A sale sharing its operator and proposal with another sees that one's installments as its own:
+      // it is read again when its turn comes, after the other may have added some.
+      while (ahead.next())
+        if (!ahead.value(10).toBool()) read.insert(ahead.value(0).toInt(), saleOf(ahead));
+      ahead.finish();
     }
-    out->operatorCode = sale.value(0).toInt();
-    out->proposal = sale.value(1).toString();
-    out->start = storedDate(sale.value(2));
-    out->amount = Money::fromStored(sale.value(3));
-    out->operatorName = sale.value(4).toString();
-    out->companyName = sale.value(5).toString();
-    sale.finish();
     return true;
   }
 
-  // The numbers of the installments stored for the operator and proposal, read once per sale.
-  bool readExisting(const Sale &s, QSet<int> *numbers, QString *error) {
-    if (!execPrepared(existing, {s.operatorCode, s.proposal}, error)) return false;
-    while (existing.next()) numbers->insert(existing.value(0).toInt());
-    existing.finish();
-    return true;
+  // The sale read ahead, else read now.
+  bool find(int code, Sale *out, QString *error) {
+    if (auto found = read.constFind(code); found != read.constEnd()) {
+      *out = *found;
+      return true;
+    }
+    if (!prepare(error) || !execPrepared(one, {code}, error)) return false;
+    const bool exists = one.next();
+    if (exists) *out = saleOf(one);
+    one.finish();
+    if (!exists) *error = QStringLiteral("Venda %1 não encontrada.").arg(code);
+    return exists;
+  }
+
+  // The sale for its generation: what was read of it is used once, so that a second generation of
+  // the same sale reads the installments the first one added.
+  bool take(int code, Sale *out, QString *error) {
+    const bool ok = find(code, out, error);
+    read.remove(code);
+    return ok;
   }
 
   bool readBankAccount(QString *error) {
@@ -224,12 +277,10 @@ bool Generator::company(int sale, Outcome *result, QString *failure) {
   QString *error = failure ? failure : &ignored;
   *outcome = {};
   Sale s;
-  if (!d->readSale(sale, &s, error)) return false;
+  if (!d->take(sale, &s, error)) return false;
   if (!s.hasSchedule()) return true;
   std::optional<CommissionTable> table;
-  QSet<int> stored;
-  if (!d->readBankAccount(error) || !d->readTable(s.operatorCode, &table, error) || !d->readExisting(s, &stored, error))
-    return false;
+  if (!d->readBankAccount(error) || !d->readTable(s.operatorCode, &table, error)) return false;
   int lives = 0;
   if (!table && s.operatorName == QLatin1String("HAPVIDA") && !d->countLives(sale, &lives, error)) return false;
 
@@ -238,7 +289,7 @@ bool Generator::company(int sale, Outcome *result, QString *failure) {
   QList<QVariantList> rows;
   QList<AuditEntry> audit;
   for (int p = 1; p <= count; ++p) {
-    if (stored.contains(p)) continue;
+    if (s.stored.contains(p)) continue;
     const std::optional<Amounts> amounts =
         table ? tableRule(*table, p, s.amount) : operatorRule(s.operatorName, p, s.amount, lives);
     if (!amounts) {
@@ -252,7 +303,7 @@ bool Generator::company(int sale, Outcome *result, QString *failure) {
                   .rotina = QStringLiteral("DOC. RECEBER"),
                   .historico = historico,
                   .valor = s.amount,
-                  .obs = QStringLiteral("Geração das Parcelas - Parc: %1").arg(p)});
+                  .obs = generationNote(p)});
   }
   if (!d->installments.insert(rows, error) || !d->audit.writeAll(audit, error)) return false;
   outcome->added = int(rows.size());
@@ -266,18 +317,30 @@ bool Generator::individual(int sale, double p3, double p4, Outcome *result, QStr
   QString *error = failure ? failure : &ignored;
   *outcome = {};
   Sale s;
-  if (!d->readSale(sale, &s, error)) return false;
+  if (!d->take(sale, &s, error)) return false;
   if (!s.hasSchedule()) return true;
-  QSet<int> stored;
-  if (!d->readExisting(s, &stored, error)) return false;
   QList<QVariantList> rows;
   for (int p = kIndividualFirst; p <= kIndividualLast; ++p) {
-    if (stored.contains(p)) continue;
+    if (s.stored.contains(p)) continue;
     const Amounts amounts{s.amount, Money::percentOf(s.amount, p == kIndividualFirst ? p3 : p4)};
     rows.append(d->row(s, sale, p, dueDate(s.start, p - 1), amounts));
   }
   if (!d->installments.insert(rows, error)) return false;
   outcome->added = int(rows.size());
+  return true;
+}
+
+bool Generator::readAhead(const QList<int> &sales, QString *error) {
+  QString ignored;
+  return d->readAhead(sales, error ? error : &ignored);
+}
+
+bool Generator::describe(int sale, SaleLine *line, QString *error) {
+  QString ignored;
+  Sale s;
+  if (!d->find(sale, &s, error ? error : &ignored)) return false;
+  d->read.insert(sale, s);
+  *line = {s.tipo, s.product, s.proposal};
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -28,8 +29,16 @@ bool generateCompany(QSqlDatabase db, int sale, Outcome *outcome, QString *error
 // Individual-plan schedule (lines "02"/"05"), installments 3..24 with the given P3/P4 percentages.
 bool generateIndividual(QSqlDatabase db, int sale, double p3, double p4, Outcome *outcome, QString *error);
 
-// The same generators for a run over many sales: the statements are prepared once and the operators'
-// commission tables and the bank account read once per generator. Keep it no longer than its connection.
+// A sale's line of business ("01" company, "02" individual, "05" Adesão), product and proposal.
+struct SaleLine {
+  QString tipo;
+  int product = 0;
+  QString proposal;
+};
+
+// The same generators for a run over many sales: the statements are prepared once, the operators'
+// commission tables and the bank account read once per generator, and the sales may be read ahead a
+// few hundred to a statement. Keep it no longer than its connection.
 class Generator {
  public:
   explicit Generator(QSqlDatabase db);
@@ -39,6 +48,13 @@ class Generator {
 
   bool company(int sale, Outcome *outcome, QString *error);
   bool individual(int sale, double p3, double p4, Outcome *outcome, QString *error);
+
+  // Reads these sales ahead, with the numbers of their stored installments, so that a run spends its
+  // round trips on writing. What was read of a sale serves its next generation only, and a sale that
+  // shares its operator and proposal with another is read again when its turn comes.
+  bool readAhead(const QList<int> &sales, QString *error);
+  // The sale's line, product and proposal; false with "Venda N não encontrada." or the server's text.
+  bool describe(int sale, SaleLine *line, QString *error);
 
  private:
   struct Statements;

@@ -22,6 +22,7 @@ class TestProposalList : public QObject {
   void cancelIsOneTransaction();
 
   void regenerateGoesOnPastEachSale();
+  void regenerateSeesWhatEarlierSalesAdded();
   void salesLackingInstallments();
 
   void copyProposalNumbers();
@@ -188,6 +189,18 @@ void TestProposalList::regenerateGoesOnPastEachSale() {
   QCOMPARE(rows("select count(*) from rastro where historico like 'P: FALHA%'"), 0);
   QCOMPARE(installments(individual).first(), installment(3, QDate(2024, 6, 5), "200.00", "60.00"));
   QCOMPARE(rows("select count(*) from docreceber"), 46);
+}
+
+void TestProposalList::regenerateSeesWhatEarlierSalesAdded() {
+  // two sales of one operator and proposal hold the same installments, and a sale may be listed twice
+  const int first = sale("BRADESCO", "DUP", QDate(2024, 4, 5), 1000);
+  const int second = sale("BRADESCO", "DUP", QDate(2024, 4, 5), 1000);
+  const int other = sale("BRADESCO", "UNICA", QDate(2024, 4, 5), 1000);
+  QList<int> added;
+  ProposalList::regenerate(programDatabase(), {first, other, second, first, other},
+                           [&](int, int, const ProposalList::SaleRun &run) { added << run.outcome.added; });
+  QCOMPARE(added, (QList<int>{24, 24, 0, 0, 0}));
+  QCOMPARE(rows("select count(*) from docreceber"), 48);
 }
 
 void TestProposalList::salesLackingInstallments() {
