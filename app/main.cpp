@@ -8,6 +8,7 @@
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
 #include "app/startup.h"
+#include "common/spreadsheet/sheetcommand.h"
 #include "production/gerarparcelascommand.h"
 #include "production/productionscreens.h"
 #include "registries/registryscreens.h"
@@ -23,13 +24,19 @@ bool hasArgument(int argc, char *argv[], const char *name) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  // What the imports read in a workbook, for support staff: no database, no display.
+  if (hasArgument(argc, argv, "--planilha")) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    return Spreadsheet::printSheetCommand(QCoreApplication::arguments().mid(1), out, err);
+  }
   // The installer runs on a terminal, also where there is no display.
   if (hasArgument(argc, argv, "--instalar-banco")) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     return installOnSharedServer(AppConfig::load());
   }
-
+  // The installment schedules of the health-plan sales, run unattended.
   if (hasArgument(argc, argv, "--gerar-parcelas")) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);

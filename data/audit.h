@@ -13,8 +13,9 @@
 
 // The audit trail: one `rastro` row per insert, change, settlement, cancellation, deletion or report
 // run. The row is written through sp_i_rastro on the caller's connection and inside the caller's
-// transaction: nothing here begins or commits, so the audit row stands or falls with the write it
-// describes. On a save it is written after the record; on a deletion, before the record goes.
+// transaction: writing an entry begins and commits nothing, so the audit row stands or falls with the
+// write it describes (commitAudited, below, is the one helper with a transaction of its own). On a save
+// it is written after the record; on a deletion, before the record goes.
 
 // Every member has a default, so {u'E', "USUARIOS", nome} or {.operacao = u'A', ...} name only what
 // they set.

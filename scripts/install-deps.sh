@@ -11,7 +11,7 @@ packages=(
   liborcus-dev libixion-dev libboost-dev libfreexl-dev
   libquazip1-qt6-dev
   libcurl4-openssl-dev
-  python3-aiosmtpd poppler-utils xvfb
+  python3-aiosmtpd poppler-utils xvfb python3-openpyxl
 )
 
 missing=()

@@ -33,6 +33,13 @@ CellValue CellValue::ofError(const QString &code) {
   return cell;
 }
 
+CellValue CellValue::unreadable(const QString &reason) {
+  CellValue cell;
+  cell.kind = Kind::Unreadable;
+  cell.text = reason;
+  return cell;
+}
+
 NumberStyle builtinNumberStyle(int formatId) {
   if ((formatId >= 14 && formatId <= 17) || (formatId >= 27 && formatId <= 36) || (formatId >= 50 && formatId <= 58))
     return NumberStyle::Date;
@@ -123,6 +130,52 @@ QString numberText(double value, QChar decimalPoint) {
   return text;
 }
 
+// Writes n as two digits.
+char16_t *twoDigits(char16_t *out, int n) {
+  *out++ = char16_t(u'0' + n / 10);
+  *out++ = char16_t(u'0' + n % 10);
+  return out;
+}
+
+// dd/MM/yyyy, and hh:mm:ss after it when asked, written directly: a sheet of dates formats
+// millions of them. The day count is turned into a civil date by the usual proleptic Gregorian
+// arithmetic (days from 1970-01-01).
+QString momentText(qint64 daysSince1970, int secondOfDay, bool withDate, bool withTime) {
+  const qint64 z = daysSince1970 + 719468;
+  const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+  const qint64 dayOfEra = z - era * 146097;
+  const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
+  const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  const int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  if (withDate && (year < 1 || year > 9999)) {
+    const QDate date = QDate(1970, 1, 1).addDays(daysSince1970);
+    const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+    return withTime ? text + u' ' + momentText(0, secondOfDay, false, true) : text;
+  }
+  char16_t text[19];
+  char16_t *out = text;
+  if (withDate) {
+    out = twoDigits(out, day);
+    *out++ = u'/';
+    out = twoDigits(out, month);
+    *out++ = u'/';
+    out = twoDigits(out, int(year / 100));
+    out = twoDigits(out, int(year % 100));
+    if (withTime) *out++ = u' ';
+  }
+  if (withTime) {
+    out = twoDigits(out, secondOfDay / 3600);
+    *out++ = u':';
+    out = twoDigits(out, secondOfDay / 60 % 60);
+    *out++ = u':';
+    out = twoDigits(out, secondOfDay % 60);
+  }
+  return QString(reinterpret_cast<const QChar *>(text), out - text);
+}
+
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool allDigits(QStringView s) {
@@ -170,6 +223,7 @@ QDateTime dateTimeOfSerial(double serial) {
 QString displayText(const CellValue &cell, QChar decimalPoint) {
   switch (cell.kind) {
     case CellValue::Kind::Empty:
+    case CellValue::Kind::Unreadable:
       return {};
     case CellValue::Kind::Text:
     case CellValue::Kind::Error:
@@ -179,24 +233,21 @@ QString displayText(const CellValue &cell, QChar decimalPoint) {
     case CellValue::Kind::Number:
       break;
   }
-  if (cell.style != NumberStyle::Plain) {
+  if (cell.style != NumberStyle::Plain && std::isfinite(cell.number) && cell.number > -700000 &&
+      cell.number < 3000000) {
     // Shown to the second, as the sheet shows it: 0.99999 of a day is 23:59:59, not 24:00.
-    const double serial = std::round(cell.number * 86400.0) / 86400.0;
-    const QDateTime moment = dateTimeOfSerial(serial);
-    if (moment.isValid()) {
-      switch (cell.style) {
-        case NumberStyle::Date:
-          return moment.date().toString(QStringLiteral("dd/MM/yyyy"));
-        case NumberStyle::DateTime:
-          return moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        case NumberStyle::Time:
-          return moment.time().toString(QStringLiteral("hh:mm:ss"));
-        case NumberStyle::Plain:
-          break;
-      }
-    }
+    const qint64 seconds = std::llround(cell.number * 86400.0);
+    const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    const int second = int(seconds - days * 86400);
+    constexpr qint64 serialOf1970 = 25569;  // 01/01/1970 as a serial day
+    return momentText(days - serialOf1970, second, cell.style != NumberStyle::Time, cell.style != NumberStyle::Date);
   }
   return numberText(cell.number, decimalPoint);
+}
+
+QString displayText(CellValue &&cell, QChar decimalPoint) {
+  if (cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error) return std::move(cell.text);
+  return displayText(std::as_const(cell), decimalPoint);
 }
 
 std::optional<double> parseNumberText(QStringView text) {

@@ -15,7 +15,9 @@ namespace Spreadsheet {
 enum class NumberStyle : quint8 { Plain, Date, DateTime, Time };
 
 struct CellValue {
-  enum class Kind : quint8 { Empty, Text, Number, Boolean, Error };
+  // Unreadable: the file holds something there that cannot be had (a formula without its stored
+  // result, a shared text that does not exist); text says why, and reading the cell is an error.
+  enum class Kind : quint8 { Empty, Text, Number, Boolean, Error, Unreadable };
 
   Kind kind = Kind::Empty;
   NumberStyle style = NumberStyle::Plain;
@@ -26,6 +28,7 @@ struct CellValue {
   static CellValue ofNumber(double number, NumberStyle style = NumberStyle::Plain);
   static CellValue ofBoolean(bool value);
   static CellValue ofError(const QString &code);
+  static CellValue unreadable(const QString &reason);
 };
 
 // Style of the number formats built into every workbook (14 is a date, 20 a time, ...).
@@ -46,6 +49,7 @@ QDateTime dateTimeOfSerial(double serial);
 // separator ("1234,5"), dates as "dd/MM/yyyy" (with " hh:mm:ss" when the format shows the time),
 // times as "hh:mm:ss", booleans as "VERDADEIRO"/"FALSO", errors by their code, texts as stored.
 QString displayText(const CellValue &cell, QChar decimalPoint);
+QString displayText(CellValue &&cell, QChar decimalPoint);  // a text taken, not copied
 
 // Reads a number written as text the way a Brazilian user writes it or a system exports it:
 // "1.234,56", "1234,56", "1234.56", "1.234", "-5", " R$ 10,00 ". When both separators occur the

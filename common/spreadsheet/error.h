@@ -4,6 +4,7 @@
 // ready to be shown to the user as it is.
 
 #include <QString>
+#include <QStringView>
 
 #include <stdexcept>
 
@@ -18,5 +19,8 @@ class Error : public std::runtime_error {
 // A cell's name as the user sees it: column letters and row number, both counted from 1
 // (row 12, column 12 is "L12"; column 27 is "AA").
 QString cellName(int row, int column);
+
+// "AB12" as row 11, column 27, counted from 0; false for anything else.
+bool parseCellReference(QStringView reference, int &row, int &column);
 
 }  // namespace Spreadsheet

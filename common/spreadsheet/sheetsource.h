@@ -4,6 +4,7 @@
 
 #include "common/spreadsheet/cellvalue.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,8 @@ class SheetSource {
   virtual CellValue cell(int row, int column) const = 0;
   virtual int rowCount() const = 0;
   virtual int columnCount() const = 0;
+  // The columns of one row up to the last that holds anything.
+  virtual int columnCount(int row) const = 0;
 };
 
 // Each throws Error with the reason, in Portuguese, why the file cannot be read; the reason
@@ -27,5 +30,8 @@ std::unique_ptr<SheetSource> openXlsSource(const QString &path);
 
 // The reasons shared by the sources.
 QString damagedFileReason();
+
+// Text in the Windows Western code page (1252), the older files' encoding in Brazil.
+QString fromWindows1252(QByteArrayView bytes);
 
 }  // namespace Spreadsheet

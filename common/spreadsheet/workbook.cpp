@@ -9,10 +9,26 @@
 #include <quazip/quazip.h>
 
 #include <cmath>
+#include <new>
 
 namespace Spreadsheet {
 
 QString damagedFileReason() { return QStringLiteral("o arquivo está danificado ou não é uma planilha válida."); }
+
+QString fromWindows1252(QByteArrayView bytes) {
+  // 0x80 to 0x9F, where the code page differs from Latin-1; the five unused bytes stay as they are
+  static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar *out = text.data();
+  for (const char byte : bytes) {
+    const quint8 b = quint8(byte);
+    *out++ = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
+  }
+  return text;
+}
 
 namespace {
 
@@ -28,6 +44,11 @@ Format zipFormat(const QString &path) {
   return Format::Unknown;
 }
 
+QChar programDecimalPoint() {
+  const QString point = QLocale().decimalPoint();
+  return point.isEmpty() ? QChar(u',') : point.front();
+}
+
 Format formatOf(const QByteArray &head, const QString &path) {
   if (head.startsWith("PK\x03\x04")) return zipFormat(path);
   if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
@@ -39,7 +60,7 @@ Format formatOf(const QByteArray &head, const QString &path) {
 
 }  // namespace
 
-Workbook::Workbook(const QString &path) : m_path(path) {
+Workbook::Workbook(const QString &path) : m_path(path), m_decimalPoint(programDecimalPoint()) {
   const QString name = QFileInfo(path).fileName();
   auto failure = [&](const QString &reason) {
     return Error(QStringLiteral("Não foi possível abrir a planilha %1: %2").arg(name, reason));
@@ -76,8 +97,10 @@ Workbook::Workbook(const QString &path) : m_path(path) {
     }
   } catch (const Error &error) {
     throw failure(error.message());
+  } catch (const std::bad_alloc &) {
+    throw failure(QStringLiteral("a planilha é grande demais para a memória disponível."));
   } catch (...) {
-    // The parsing libraries throw their own exceptions for a broken file.
+    // anything else a broken file led to
     throw failure(damagedFileReason());
   }
 }
@@ -89,6 +112,8 @@ Workbook &Workbook::operator=(Workbook &&) noexcept = default;
 int Workbook::rowCount() const { return m_source->rowCount(); }
 
 int Workbook::columnCount() const { return m_source->columnCount(); }
+
+int Workbook::columnCount(int row) const { return row < 1 ? 0 : m_source->columnCount(row - 1); }
 
 namespace {
 
@@ -107,27 +132,26 @@ Error conversionError(const QString &path, int row, int column, const QString &v
                    .arg(cellName(row, column), QFileInfo(path).fileName(), value, expected));
 }
 
-QChar programDecimalPoint() {
-  const QString point = QLocale().decimalPoint();
-  return point.isEmpty() ? QChar(u',') : point.front();
-}
-
 }  // namespace
 
-bool Workbook::isEmpty(int row, int column) const {
+CellValue Workbook::value(int row, int column) const {
   checkPosition(m_path, row, column);
-  const CellValue cell = m_source->cell(row - 1, column - 1);
+  CellValue cell = m_source->cell(row - 1, column - 1);
+  if (cell.kind == CellValue::Kind::Unreadable)
+    throw Error(QStringLiteral("Não foi possível ler a célula %1 da planilha %2: %3")
+                    .arg(cellName(row, column), QFileInfo(m_path).fileName(), cell.text));
+  return cell;
+}
+
+bool Workbook::isEmpty(int row, int column) const {
+  const CellValue cell = value(row, column);
   return cell.kind == CellValue::Kind::Empty || (cell.kind == CellValue::Kind::Text && cell.text.trimmed().isEmpty());
 }
 
-QString Workbook::text(int row, int column) const {
-  checkPosition(m_path, row, column);
-  return displayText(m_source->cell(row - 1, column - 1), programDecimalPoint());
-}
+QString Workbook::text(int row, int column) const { return displayText(value(row, column), m_decimalPoint); }
 
 double Workbook::number(int row, int column) const {
-  checkPosition(m_path, row, column);
-  const CellValue cell = m_source->cell(row - 1, column - 1);
+  const CellValue cell = value(row, column);
   switch (cell.kind) {
     case CellValue::Kind::Empty:
       return 0.0;
@@ -140,6 +164,7 @@ double Workbook::number(int row, int column) const {
       break;
     }
     case CellValue::Kind::Error:
+    case CellValue::Kind::Unreadable:
       break;
   }
   throw conversionError(m_path, row, column, cell.text, QStringLiteral("um número"));

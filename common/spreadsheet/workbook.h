@@ -11,8 +11,11 @@
 // Rows and columns are counted from 1. The format is told by the file's content, not its name
 // (an .xls that is really an .xlsx opens all the same). Every failure throws Spreadsheet::Error with
 // a message for the user: "Não foi possível abrir a planilha <arquivo>: <motivo>" for a file that
-// cannot be read, or one naming the file, the cell ("L12") and the value that cannot be converted.
+// cannot be read, or one naming the file, the cell ("L12") and the value that cannot be converted
+// or cannot be had at all (a formula whose result the file does not hold, a shared text that does
+// not exist).
 
+#include "common/spreadsheet/cellvalue.h"
 #include "common/spreadsheet/error.h"
 
 #include <QString>
@@ -35,6 +38,12 @@ class Workbook {
   // The last row and the last column that hold anything; 0 for an empty sheet.
   int rowCount() const;
   int columnCount() const;
+  // The columns of one row up to the last that holds anything; 0 for an empty row.
+  int columnCount(int row) const;
+
+  // The cell as the file stores it, for callers that format it themselves. Throws Error for a
+  // cell whose value cannot be had.
+  CellValue value(int row, int column) const;
 
   // True for a cell that holds nothing or only blanks.
   bool isEmpty(int row, int column) const;
@@ -55,6 +64,7 @@ class Workbook {
 
  private:
   QString m_path;
+  QChar m_decimalPoint;  // the program's, known when the workbook is opened
   std::unique_ptr<SheetSource> m_source;
 };
 

@@ -2,26 +2,16 @@
 
 #include "common/spreadsheet/error.h"
 #include "common/spreadsheet/sheetsource.h"
+#include "common/spreadsheet/zipmember.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace Spreadsheet {
 
 bool zipHasEntry(QuaZip &zip, const QString &name) { return zip.setCurrentFile(name, QuaZip::csInsensitive); }
-
-QByteArray readZipEntry(QuaZip &zip, const QString &name) {
-  if (!zip.setCurrentFile(name, QuaZip::csInsensitive)) throw Error(damagedFileReason());
-  QuaZipFile entry(&zip);
-  if (!entry.open(QIODevice::ReadOnly)) throw Error(damagedFileReason());
-  QByteArray bytes = entry.readAll();
-  entry.close();
-  if (entry.getZipError() != UNZ_OK) throw Error(damagedFileReason());
-  return bytes;
-}
 
 namespace {
 
@@ -54,7 +44,7 @@ QHash<QString, Relationship> readRelationships(QuaZip &zip, const QString &owner
   QHash<QString, Relationship> result;
   const QString relsPart = relationshipsOf(ownerPart);
   if (!zipHasEntry(zip, relsPart)) return result;
-  QXmlStreamReader xml(readZipEntry(zip, relsPart));
+  QXmlStreamReader xml(readZipMember(zip, relsPart));
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement() && xml.name() == u"Relationship") {
@@ -90,26 +80,23 @@ XlsxLayout readXlsxLayout(QuaZip &zip) {
       layout.sharedStringsPart = rel.target;
   }
 
-  QXmlStreamReader xml(readZipEntry(zip, layout.workbookPart));
-  int position = 0;
+  QXmlStreamReader xml(readZipMember(zip, layout.workbookPart));
+  bool first = true;
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement()) continue;
     const QXmlStreamAttributes attributes = xml.attributes();
     if (xml.name() == u"workbookPr") {
       layout.date1904 = xmlTrue(attributes.value(QLatin1String("date1904")));
-    } else if (xml.name() == u"sheet") {
-      ++position;
-      if (attributes.value(QLatin1String("sheetId")) != QString::number(position)) layout.sheetIdsInOrder = false;
-      if (position == 1) {
-        QString id;
-        for (const QXmlStreamAttribute &attribute : attributes)
-          if (attribute.name() == u"id")  // r:id, whatever the prefix
-            id = attribute.value().toString();
-        const auto rel = rels.constFind(id);
-        if (rel == rels.constEnd()) throw Error(damagedFileReason());
-        layout.firstSheetPart = rel->target;
-      }
+    } else if (xml.name() == u"sheet" && first) {
+      first = false;
+      QString id;
+      for (const QXmlStreamAttribute &attribute : attributes)
+        if (attribute.name() == u"id")  // r:id, whatever the prefix
+          id = attribute.value().toString();
+      const auto rel = rels.constFind(id);
+      if (rel == rels.constEnd()) throw Error(damagedFileReason());
+      layout.firstSheetPart = rel->target;
     }
   }
   if (xml.hasError() || layout.firstSheetPart.isEmpty() || !zipHasEntry(zip, layout.firstSheetPart))

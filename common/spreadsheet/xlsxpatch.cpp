@@ -3,7 +3,6 @@
 #include "common/spreadsheet/cellvalue.h"
 #include "common/spreadsheet/error.h"
 #include "common/spreadsheet/sheetsource.h"
-#include "common/spreadsheet/xlsxsheetscan.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>

@@ -22,15 +22,9 @@ QVariant nullOf(QMetaType::Type type) { return QVariant(QMetaType(type)); }
 
 // The table's rows in insertion order, one text each; NULL shows as "-".
 QStringList stored() {
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, "select concat_ws('|', coalesce(n, '-'), coalesce(x, '-'), coalesce(concat('[', t, ']'), '-'), "
-                    "coalesce(d, '-')) from lote order by id",
-                 {}, &error))
-    return {error};
-  QStringList out;
-  while (q.next()) out << q.value(0).toString();
-  return out;
+  return firstColumn(
+      "select concat_ws('|', coalesce(n, '-'), coalesce(x, '-'), coalesce(concat('[', t, ']'), '-'), "
+      "coalesce(d, '-')) from lote order by id");
 }
 
 }  // namespace

@@ -35,9 +35,8 @@ bool call(const QString &procedure, const QVariantList &values, QString *error =
 // The first row of a query with bound values; an empty record when there is none.
 QSqlRecord row(const QString &sql, const QVariantList &values = {}) {
   QSqlQuery q;
-  q.prepare(sql);
-  for (const QVariant &v : values) q.addBindValue(v);
-  if (!q.exec()) qWarning() << sql << q.lastError().text();
+  QString error;
+  if (!execBound(q, sql, values, &error)) qWarning() << sql << error;
   return q.next() ? q.record() : QSqlRecord();
 }
 
@@ -53,44 +52,33 @@ int lastInsertId() { return value(QStringLiteral("SELECT LAST_INSERT_ID()")).toI
 // leave exactly as it was.
 QStringList snapshot(const QString &schema) {
   QStringList out;
-  QSqlQuery tables;
-  tables.prepare(
-      QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = ? "
-                     "ORDER BY table_name"));
-  tables.addBindValue(schema);
-  if (!tables.exec()) qWarning("snapshot: %s", qPrintable(tables.lastError().text()));
-  while (tables.next()) {
-    const QString table = tables.value(0).toString();
+  const QStringList tables =
+      firstColumn(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = ? "
+                                 "ORDER BY table_name"),
+                  {schema});
+  for (const QString &table : tables) {
     out << table + QLatin1Char('=') +
                value(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(schema, table)).toString();
   }
-  QSqlQuery routines;
-  routines.prepare(
+  out << firstColumn(
       QStringLiteral("SELECT CONCAT(r.routine_type, ' ', r.routine_name, '(', "
                      "       COALESCE((SELECT GROUP_CONCAT(CONCAT(p.parameter_name, ' ', p.dtd_identifier) "
                      "                   ORDER BY p.ordinal_position) "
                      "                 FROM information_schema.parameters p "
                      "                 WHERE p.specific_schema = r.routine_schema AND p.specific_name = r.routine_name "
                      "                   AND p.ordinal_position > 0), ''), ')') "
-                     "FROM information_schema.routines r WHERE r.routine_schema = ? ORDER BY r.routine_name"));
-  routines.addBindValue(schema);
-  if (!routines.exec()) qWarning("snapshot: %s", qPrintable(routines.lastError().text()));
-  while (routines.next()) out << routines.value(0).toString();
+                     "FROM information_schema.routines r WHERE r.routine_schema = ? ORDER BY r.routine_name"),
+      {schema});
   return out;
 }
 
 // Tables and columns of a schema, as one comparable list.
 QStringList columns(const QString &schema) {
-  QStringList out;
-  QSqlQuery q;
-  q.prepare(
+  return firstColumn(
       QStringLiteral("SELECT CONCAT(table_name, '.', column_name, ' ', column_type, ' ', is_nullable, ' ', "
                      "COALESCE(column_default, '-'), ' ', extra) FROM information_schema.columns "
-                     "WHERE table_schema = ? ORDER BY table_name, ordinal_position"));
-  q.addBindValue(schema);
-  if (!q.exec()) qWarning("columns: %s", qPrintable(q.lastError().text()));
-  while (q.next()) out << q.value(0).toString();
-  return out;
+                     "WHERE table_schema = ? ORDER BY table_name, ordinal_position"),
+      {schema});
 }
 
 QString currentSchema() { return value(QStringLiteral("SELECT DATABASE()")).toString(); }

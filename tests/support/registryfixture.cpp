@@ -15,7 +15,7 @@ bool start(QString *error) {
 
 bool clean(const QStringList &tables, QString *error) {
   if (!TestDatabase::allow()) {
-    *error = QStringLiteral("drop trigger tst_refuse");
+    *error = QStringLiteral("Não foi possível desfazer a recusa de gravação (tst_refuse).");
     return false;
   }
   for (const QString &table : tables)

@@ -58,6 +58,16 @@ inline bool run(const QString &sql, const QVariantList &values, QString *error) 
 
 inline int rows(const QString &sql, const QVariantList &values = {}) { return scalar(sql, values).toInt(); }
 
+// The first column of every row, as texts; a statement that fails gives one text saying so.
+inline QStringList firstColumn(const QString &sql, const QVariantList &values = {}) {
+  QSqlQuery q;
+  QString error;
+  if (!execBound(q, sql, values, &error)) return {QStringLiteral("<failed> ") + error};
+  QStringList out;
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
 // Inserts one row of `table` from column values; gives the key the server made for it.
 inline int insertRow(const QString &table, const QVariantMap &columns) {
   QStringList marks;

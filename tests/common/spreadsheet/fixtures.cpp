@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QtEndian>
 
 #include <quazip/quazip.h>
@@ -11,13 +12,13 @@
 
 namespace Fixtures {
 
-bool writeZip(const QString &path, const Entries &entries) {
+bool writeZip(const QString &path, const Entries &entries, const QStringList &stored) {
   QuaZip zip(path);
   if (!zip.open(QuaZip::mdCreate)) return false;
   for (const auto &[name, data] : entries) {
     QuaZipFile file(&zip);
     // an OpenDocument's mimetype entry is stored uncompressed
-    const int method = name == u"mimetype" ? 0 : Z_DEFLATED;
+    const int method = name == u"mimetype" || stored.contains(name) ? 0 : Z_DEFLATED;
     if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, method)) return false;
     file.write(data);
     file.close();
@@ -43,6 +44,86 @@ QByteArray zipEntry(const QString &path, const QString &name) {
     if (entry == name) return data;
   return {};
 }
+
+namespace {
+
+quint16 u16At(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+quint32 u32At(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+
+// Where the member's local header and its central directory entry are.
+bool memberHeaders(const QByteArray &zip, const QString &member, qsizetype &local, qsizetype &central) {
+  const QByteArray name = member.toUtf8();
+  for (qsizetype at = zip.lastIndexOf("PK\x05\x06"); at >= 0;) {
+    qsizetype entry = u32At(zip, at + 16);
+    for (int i = 0; i < u16At(zip, at + 10) && entry + 46 <= zip.size(); ++i) {
+      const int nameLength = u16At(zip, entry + 28);
+      if (zip.mid(entry + 46, nameLength) == name) {
+        central = entry;
+        local = u32At(zip, entry + 42);
+        return true;
+      }
+      entry += 46 + nameLength + u16At(zip, entry + 30) + u16At(zip, entry + 32);
+    }
+    break;
+  }
+  return false;
+}
+
+}  // namespace
+
+qsizetype memberData(const QByteArray &zip, const QString &member, qsizetype *size) {
+  qsizetype local = 0, central = 0;
+  if (!memberHeaders(zip, member, local, central)) return -1;
+  if (size) *size = u32At(zip, central + 20);
+  return local + 30 + u16At(zip, local + 26) + u16At(zip, local + 28);
+}
+
+QByteArray withByte(const QByteArray &zip, const QString &member, qsizetype offset, char value) {
+  QByteArray changed = zip;
+  const qsizetype data = memberData(zip, member);
+  if (data >= 0) changed[data + offset] = value;
+  return changed;
+}
+
+QByteArray withCrc(const QByteArray &zip, const QString &member, quint32 crc) {
+  QByteArray changed = zip;
+  qsizetype local = 0, central = 0;
+  if (memberHeaders(zip, member, local, central)) {
+    qToLittleEndian(crc, changed.data() + local + 14);
+    qToLittleEndian(crc, changed.data() + central + 16);
+  }
+  return changed;
+}
+
+QByteArray readFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+qint64 peakMemoryKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+QString pythonWithOpenpyxl() {
+  for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+    QProcess check;
+    check.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    if (check.waitForFinished(60000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0)
+      return python;
+  }
+  return {};
+}
+
+QString filesFolder() { return QStringLiteral(SPREADSHEET_TEST_FILES); }
 
 QByteArray worksheet(const QByteArray &rows, const QByteArray &before, const QByteArray &after) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -230,15 +311,68 @@ QByteArray sheetStream(const QList<XlsCell> &cells, QStringList &strings) {
     Bytes b;
     b.u16(quint16(cell.row));
     b.u16(quint16(cell.column));
-    if (cell.kind == XlsCell::Kind::Text) {
-      b.u16(15);  // general
-      b.u32(quint32(strings.size()));
-      strings.append(cell.text);
-      record(s, 0x00FD, b.data);  // LABELSST
-    } else {
-      b.u16(cell.kind == XlsCell::Kind::Date ? 16 : 15);
-      b.f64(cell.number);
-      record(s, 0x0203, b.data);  // NUMBER
+    b.u16(cell.kind == XlsCell::Kind::Date ? 16 : 15);  // date or general
+    // a formula's stored result: a number, or a kind code, a byte of value and 0xFFFF
+    auto special = [&b](quint8 kind, quint8 value) {
+      b.u8(kind);
+      b.u8(0);
+      b.u8(value);
+      b.u8(0);
+      b.u16(0);
+      b.u16(0xFFFF);
+    };
+    auto formula = [&](Bytes &result) {
+      result.u16(0);  // options
+      result.u32(0);
+      result.u16(3);  // the expression: the number 1 (ptgInt)
+      result.u8(0x1E);
+      result.u16(1);
+      record(s, 0x0006, result.data);
+    };
+    switch (cell.kind) {
+      case XlsCell::Kind::Text:
+        b.u32(quint32(strings.size()));
+        strings.append(cell.text);
+        record(s, 0x00FD, b.data);  // LABELSST
+        break;
+      case XlsCell::Kind::Number:
+      case XlsCell::Kind::Date:
+        b.f64(cell.number);
+        record(s, 0x0203, b.data);  // NUMBER
+        break;
+      case XlsCell::Kind::Boolean:
+        b.u8(quint8(cell.number));
+        b.u8(0);
+        record(s, 0x0205, b.data);  // BOOLERR
+        break;
+      case XlsCell::Kind::FormulaNumber:
+        b.f64(cell.number);
+        formula(b);
+        break;
+      case XlsCell::Kind::FormulaText:
+      case XlsCell::Kind::FormulaTextMissing: {
+        special(0, 0);
+        formula(b);
+        if (cell.kind == XlsCell::Kind::FormulaTextMissing) break;
+        Bytes text;
+        text.u16(quint16(cell.text.size()));
+        text.u8(1);  // UTF-16
+        text.utf16(cell.text);
+        record(s, 0x0207, text.data);  // STRING
+        break;
+      }
+      case XlsCell::Kind::FormulaBoolean:
+        special(1, quint8(cell.number));
+        formula(b);
+        break;
+      case XlsCell::Kind::FormulaError:
+        special(2, quint8(cell.number));
+        formula(b);
+        break;
+      case XlsCell::Kind::FormulaEmpty:
+        special(3, 0);
+        formula(b);
+        break;
     }
   }
   record(s, 0x000A, {});

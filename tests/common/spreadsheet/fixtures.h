@@ -13,8 +13,9 @@ namespace Fixtures {
 
 using Entries = QList<std::pair<QString, QByteArray>>;
 
-// Writes a zip with the entries in the given order; false on failure.
-bool writeZip(const QString &path, const Entries &entries);
+// Writes a zip with the entries in the given order, the ones named in stored without compression;
+// false on failure.
+bool writeZip(const QString &path, const Entries &entries, const QStringList &stored = {});
 Entries readZip(const QString &path);
 QByteArray zipEntry(const QString &path, const QString &name);
 
@@ -43,14 +44,47 @@ bool writeXlsx(const QString &path, const QList<XlsxSheet> &sheets, const QStrin
 // An OpenDocument spreadsheet whose body (the office:spreadsheet contents) is given.
 bool writeOds(const QString &path, const QByteArray &spreadsheetBody);
 
-// A cell of a legacy workbook: text, number, or a date (a serial day shown as dd/mm/yyyy).
+// Damage done to one member of a zip's bytes, for the tests of damaged files. Each gives the
+// changed bytes, or the bytes unchanged when the member is not there.
+// Where the member's stored (compressed) bytes begin in the zip, and how many there are; -1 when
+// there is no such member.
+qsizetype memberData(const QByteArray &zip, const QString &member, qsizetype *size = nullptr);
+// One byte of the member's stored bytes, counted from their start, replaced.
+QByteArray withByte(const QByteArray &zip, const QString &member, qsizetype offset, char value);
+// The member's CRC, in its local header and in the central directory, replaced.
+QByteArray withCrc(const QByteArray &zip, const QString &member, quint32 crc);
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// The process's peak resident memory so far, in KiB.
+qint64 peakMemoryKiB();
+
+// A python3 that has openpyxl (Debian's, installed by scripts/install-deps.sh), or empty.
+QString pythonWithOpenpyxl();
+// The folder of the committed test workbooks and their scripts.
+QString filesFolder();
+
+// A cell of a legacy workbook: text, number, a date (a serial day shown as dd/mm/yyyy), a boolean,
+// or a formula with its stored result: a number, a text (in the STRING record that follows), a text
+// whose STRING record is missing, a boolean, an error code, an empty text.
 struct XlsCell {
-  enum class Kind { Text, Number, Date };
+  enum class Kind {
+    Text,
+    Number,
+    Date,
+    Boolean,
+    FormulaNumber,
+    FormulaText,
+    FormulaTextMissing,
+    FormulaBoolean,
+    FormulaError,
+    FormulaEmpty
+  };
   int row;     // from 0
   int column;  // from 0
   Kind kind;
   QString text;
-  double number = 0;
+  double number = 0;  // the number; for booleans 0 or 1; for errors the code (7 is #DIV/0!)
 };
 
 // A BIFF8 workbook with two sheets, "Primeira" holding the cells, "Segunda" holding secondSheet.

@@ -6,10 +6,14 @@
 #include "fixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLocale>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using Spreadsheet::Workbook;
 
@@ -218,7 +222,9 @@ class TestSpreadsheetReader : public QObject {
                                      << "o arquivo não está num formato de planilha conhecido (xlsx, xls, ods ou csv).";
     QTest::newRow("truncated xlsx") << "cortada.xlsx" << xlsx.left(xlsx.size() / 2) << damaged;
     QTest::newRow("zip without workbook") << "zip.xlsx" << QByteArray() << damaged;
-    QTest::newRow("broken sheet") << "folha.xlsx" << QByteArray() << damaged;
+    QTest::newRow("broken sheet") << "folha.xlsx" << QByteArray()
+                                  << "o arquivo está danificado: a parte xl/worksheets/sheet1.xml está incompleta ou "
+                                     "malformada.";
     QTest::newRow("broken xls") << "velha.xls"
                                 << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x') << damaged;
   }
@@ -250,37 +256,52 @@ class TestSpreadsheetReader : public QObject {
 
   void csv_data() {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("separator");
+    // the same statement as each program writes it; the second line holds "ação €", which the
+    // Windows encoding has in one byte each
+    auto statement = [](char separator, const char *lineEnd) {
+      const QString s(QChar::fromLatin1(separator));
+      const QString amount = separator == ',' ? QStringLiteral("\"1.234,56\"") : QStringLiteral("1.234,56");
+      const QStringList lines{QStringLiteral("Proposta") + s + "Valor" + s + "Data" + s + "Obs",
+                              QStringLiteral("0012345") + s + amount + s + "15/03/2024" + s + "ação €",
+                              QStringLiteral("\"Silva") + s + " José\"" + s + "\"10,5\"" + s + s,
+                              s + s + s, QStringLiteral("fim") + s + s + s, QString()};
+      return lines.join(QString::fromLatin1(lineEnd));
+    };
     QStringEncoder windows("windows-1252");
-    const QString semicolons = QStringLiteral(
-        "Proposta;Valor;Data\r\n0012345;1.234,56;15/03/2024\r\n\"Silva; José\";\"10,5\";\r\n;;\r\nfim;;\r\n");
-    QTest::newRow("semicolons, Windows encoding")
-        << (windows.isValid() ? QByteArray(windows(semicolons)) : semicolons.toLatin1());
-    QTest::newRow("commas, UTF-8 with BOM")
-        << QByteArray("\xEF\xBB\xBF") + QStringLiteral(
-                                            "Proposta,Valor,Data\n0012345,\"1.234,56\",15/03/2024\n"
-                                            "\"Silva; José\",\"10,5\",\n,,\nfim,,\n")
-                                            .toUtf8();
+    QStringEncoder utf16le(QStringEncoder::Utf16LE), utf16be(QStringEncoder::Utf16BE);
+    QTest::newRow("semicolons, Windows encoding, CR LF") << QByteArray(windows(statement(';', "\r\n"))) << ";";
+    QTest::newRow("commas, UTF-8 with BOM, LF")
+        << QByteArray("\xEF\xBB\xBF") + statement(',', "\n").toUtf8() << ",";
+    QTest::newRow("semicolons, UTF-8, CR only") << statement(';', "\r").toUtf8() << ";";
+    QTest::newRow("commas, Windows encoding, CR only") << QByteArray(windows(statement(',', "\r"))) << ",";
+    QTest::newRow("tabs, UTF-16 LE with BOM (Unicode text), CR LF")
+        << QByteArray("\xFF\xFE") + QByteArray(utf16le(statement('\t', "\r\n"))) << "\t";
+    QTest::newRow("semicolons, UTF-16 BE with BOM, LF")
+        << QByteArray("\xFE\xFF") + QByteArray(utf16be(statement(';', "\n"))) << ";";
+    QTest::newRow("tabs, UTF-16 LE that lost its BOM") << QByteArray(utf16le(statement('\t', "\r\n"))) << "\t";
+    QTest::newRow("separator named on the first line")
+        << QByteArray("sep=;\r\n") + statement(';', "\r\n").toUtf8() << ";";
   }
 
   void csv() {
     QFETCH(QByteArray, content);
+    QFETCH(QString, separator);
     const QString file = path(QStringLiteral("extrato.csv"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(content);
-    out.close();
+    QVERIFY(Fixtures::writeFile(file, content));
     const Workbook book(file);
     QCOMPARE(book.text(1, 1), QStringLiteral("Proposta"));  // no byte order mark in front
     QCOMPARE(book.text(2, 1), QStringLiteral("0012345"));
     QCOMPARE(book.number(2, 2), 1234.56);
     QCOMPARE(book.text(2, 3), QStringLiteral("15/03/2024"));
-    QCOMPARE(book.text(3, 1), QStringLiteral("Silva; José"));
+    QCOMPARE(book.text(2, 4), QStringLiteral("ação €"));
+    QCOMPARE(book.text(3, 1), QStringLiteral("Silva") + separator + QStringLiteral(" José"));
     QCOMPARE(book.number(3, 2), 10.5);
     QCOMPARE(book.text(3, 3), QString());
     QVERIFY(book.isEmpty(4, 1));
     QCOMPARE(book.text(5, 1), QStringLiteral("fim"));
     QCOMPARE(book.rowCount(), 5);
-    QCOMPARE(book.columnCount(), 3);
+    QCOMPARE(book.columnCount(), 4);
   }
 
   void ods() {
@@ -333,6 +354,214 @@ class TestSpreadsheetReader : public QObject {
     QCOMPARE(book.rowCount(), 3);
     QCOMPARE(book.columnCount(), 4);
     QVERIFY_THROWS_EXCEPTION(Spreadsheet::Error, book.number(3, 1));
+  }
+
+  // Workbooks as openpyxl and pandas write them (absolute relationship targets, inline texts),
+  // and the same with the texts in a shared strings part: every value reads back exactly.
+  void openpyxlWorkbooks_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");  // NaN: not a number
+    const double none = qQNaN();
+    for (const QString mode : {QStringLiteral("inline"), QStringLiteral("shared")}) {
+      auto row = [&](const char *cell, const QString &text, double number) {
+        QTest::addRow("%s %s", qPrintable(mode), cell) << mode << cell << text << number;
+      };
+      row("A1", "Proposta", none);
+      row("A2", "0012345", 12345);
+      row("B2", "Olá, São Paulo", none);
+      row("C2", "1234,56", 1234.56);
+      row("D2", "15/03/2024", 45366);
+      row("E2", "VERDADEIRO", 1);
+      row("B3", " dois  espaços ", none);
+      row("C3", "0,1", 0.1);
+      row("D3", "29/02/2024 23:59:59", 45351.99998842592);
+      row("E3", "FALSO", 0);
+      row("F3", "7", 7);
+      row("B4", "A & B <C>", none);
+      row("C4", "-0,005", -0.005);
+      row("D4", "31/12/2099", 73050);
+      row("F4", "2,675", 2.675);
+      row("B5", "linha 1\nlinha 2", none);
+      row("C5", "123456789012345", 123456789012345.0);
+      row("D5", "01/03/1900", 61);
+      row("F5", "1E-07", 1e-07);
+      row("C6", "0,25", 0.25);
+      row("F6", "0,333333333333333", 1.0 / 3);
+      row("E6", "", 0);
+      row("C7", "1E+20", 1e20);
+    }
+  }
+
+  void openpyxlWorkbooks() {
+    QFETCH(QString, mode);
+    QFETCH(QString, cell);
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    const QString file = path(QStringLiteral("openpyxl-%1.xlsx").arg(mode));
+    if (!QFileInfo::exists(file)) {
+      const QString python = Fixtures::pythonWithOpenpyxl();
+      QVERIFY2(!python.isEmpty(), "python3-openpyxl is missing: run scripts/install-deps.sh");
+      QProcess writer;
+      writer.start(python, {Fixtures::filesFolder() + QStringLiteral("/openpyxl_statement.py"), file, mode});
+      QVERIFY(writer.waitForFinished(60000));
+      QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+      // what the workbook is there to show
+      QVERIFY(Fixtures::zipEntry(file, QStringLiteral("xl/_rels/workbook.xml.rels"))
+                  .contains("Target=\"/xl/worksheets/sheet1.xml\""));
+      QCOMPARE(Fixtures::zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")).contains("inlineStr"),
+               mode == u"inline");
+    }
+    int row = 0, column = 0;
+    QVERIFY(Spreadsheet::parseCellReference(cell, row, column));
+    const Workbook book(file);
+    QCOMPARE(book.text(row + 1, column + 1), text);
+    if (!qIsNaN(number)) {
+      const double value = book.number(row + 1, column + 1);
+      QVERIFY2(value == number, qPrintable(QString::number(value, 'g', 17)));  // exactly, not nearly
+    }
+    QCOMPARE(book.rowCount(), 7);
+    QCOMPARE(book.columnCount(), 6);
+  }
+
+  // Formula cells of the three formats, as LibreOffice calculated and saved them (see
+  // files/make-formulas.sh): their stored results.
+  void formulaResults_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    for (const QString format : {QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("xls")}) {
+      auto row = [&](const char *cell, const QString &text, double number) {
+        QTest::addRow("%s %s", qPrintable(format), cell) << QStringLiteral("formulas.") + format << cell << text
+                                                          << number;
+      };
+      row("D2", "30,864", 30.864);                  // =B2*C2/100
+      row("D3", "0,01", 0.01);                      // =B3*C3/100
+      row("E2", "abcd", qQNaN());                   // ="ab"&"cd"
+      row("E3", "", 0);                             // =""
+      row("F3", "16/03/2024", 45367);               // =F2+1
+      row("G3", format == u"ods" ? "0" : "FALSO", 0);  // =B3>1000
+      row("H2", "#DIV/0!", qQNaN());                // =1/0
+      row("H3", "0,05", 0.05);                      // =B3/2
+      row("I3", "Silva", qQNaN());                  // =A3
+      row("B4", "1234,66", 1234.66);                // =SUM(B2:B3)
+    }
+  }
+
+  void formulaResults() {
+    QFETCH(QString, file);
+    QFETCH(QString, cell);
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    int row = 0, column = 0;
+    QVERIFY(Spreadsheet::parseCellReference(cell, row, column));
+    const Workbook book(Fixtures::filesFolder() + u'/' + file);
+    QCOMPARE(book.text(row + 1, column + 1), text);
+    if (!qIsNaN(number)) QCOMPARE(book.number(row + 1, column + 1), number);
+    QCOMPARE(book.rowCount(), 4);
+  }
+
+  // The results a legacy workbook stores for its formulas, each kind of them, and its booleans.
+  void legacyXlsFormulas() {
+    using Cell = Fixtures::XlsCell;
+    const QString file = path(QStringLiteral("formulas.xls"));
+    QVERIFY(Fixtures::writeXls(file,
+                               {{0, 0, Cell::Kind::FormulaNumber, {}, 30.864},
+                                {0, 1, Cell::Kind::FormulaText, QStringLiteral("Olá")},
+                                {0, 2, Cell::Kind::FormulaBoolean, {}, 1},
+                                {0, 3, Cell::Kind::FormulaError, {}, 7},
+                                {0, 4, Cell::Kind::FormulaEmpty},
+                                {0, 5, Cell::Kind::Boolean, {}, 0},
+                                {1, 0, Cell::Kind::FormulaTextMissing},
+                                {1, 1, Cell::Kind::Text, QStringLiteral("depois")}},
+                               {{0, 0, Cell::Kind::FormulaNumber, {}, 99}}));
+    const Workbook book(file);
+    QCOMPARE(book.number(1, 1), 30.864);
+    QCOMPARE(book.text(1, 2), QStringLiteral("Olá"));
+    QCOMPARE(book.text(1, 3), QStringLiteral("VERDADEIRO"));
+    QCOMPARE(book.text(1, 4), QStringLiteral("#DIV/0!"));
+    QVERIFY_THROWS_EXCEPTION(Spreadsheet::Error, book.number(1, 4));
+    QVERIFY(book.isEmpty(1, 5));
+    QCOMPARE(book.text(1, 6), QStringLiteral("FALSO"));
+    QCOMPARE(book.text(2, 2), QStringLiteral("depois"));
+    QCOMPARE(book.columnCount(), 6);
+  }
+
+  // Cells the file holds but whose value cannot be had: an error naming the file and the cell,
+  // while the cells around them read as usual.
+  void unreadableCells_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("reason");
+    const QString noResult = QStringLiteral(
+        "a célula tem uma fórmula sem resultado guardado no arquivo; abra a planilha no Excel ou no LibreOffice e "
+        "salve-a de novo.");
+    QTest::newRow("shared text that does not exist")
+        << "textos.xlsx" << "B2" << "a célula aponta para o texto compartilhado nº 9, que não existe no arquivo.";
+    QTest::newRow("xlsx formula without result") << "formula.xlsx" << "B2" << noResult;
+    QTest::newRow("xlsx text formula without result") << "formula.xlsx" << "C2" << noResult;
+    QTest::newRow("ods formula without result")
+        << "formula.ods" << "B2"
+        << "a célula tem uma fórmula sem resultado guardado no arquivo; abra a planilha no LibreOffice e salve-a de "
+           "novo.";
+    QTest::newRow("xls text result missing")
+        << "formula.xls" << "B2" << "o texto resultante da fórmula da célula não está no arquivo.";
+  }
+
+  void unreadableCells() {
+    QFETCH(QString, name);
+    QFETCH(QString, cell);
+    QFETCH(QString, reason);
+    const QString file = path(name);
+    const QByteArray sheet =
+        R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2" t="s"><v>9</v></c><c r="D2" t="s"><v>0</v></c></row>)";
+    if (name == u"textos.xlsx") {
+      QVERIFY(Fixtures::writeXlsx(
+          file, {{QStringLiteral("Extrato"), 1, QStringLiteral("worksheets/sheet1.xml"), Fixtures::worksheet(sheet)}},
+          {QStringLiteral("fim")}));
+    } else if (name == u"formula.xlsx") {
+      QVERIFY(Fixtures::writeXlsx(
+          file,
+          {{QStringLiteral("Extrato"), 1, QStringLiteral("worksheets/sheet1.xml"),
+            Fixtures::worksheet(R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2"><f>A2*2</f><v></v></c>)"
+                                R"(<c r="C2" t="str"><f>"a"&amp;"b"</f></c><c r="D2" t="s"><v>0</v></c></row>)")}},
+          {QStringLiteral("fim")}));
+    } else if (name == u"formula.ods") {
+      QVERIFY(Fixtures::writeOds(
+          file,
+          R"(<table:table table:name="Extrato"><table:table-row><table:table-cell/></table:table-row><table:table-row>)"
+          R"(<table:table-cell office:value-type="float" office:value="1"><text:p>1</text:p></table:table-cell>)"
+          R"(<table:table-cell table:formula="of:=[.A2]*2"/><table:table-cell table:formula="of:=&quot;&quot;"><text:p/></table:table-cell>)"
+          R"(<table:table-cell office:value-type="string"><text:p>fim</text:p></table:table-cell></table:table-row></table:table>)"));
+    } else {
+      using Cell = Fixtures::XlsCell;
+      QVERIFY(Fixtures::writeXls(file,
+                                 {{1, 0, Cell::Kind::Number, {}, 1},
+                                  {1, 1, Cell::Kind::FormulaTextMissing},
+                                  {1, 3, Cell::Kind::Text, QStringLiteral("fim")}},
+                                 {}));
+    }
+    int row = 0, column = 0;
+    QVERIFY(Spreadsheet::parseCellReference(cell, row, column));
+    const Workbook book(file);
+    const QString message =
+        QStringLiteral("Não foi possível ler a célula %1 da planilha %2: %3").arg(cell, name, reason);
+    for (const auto &read : std::initializer_list<std::function<void()>>{
+             [&] { book.text(row + 1, column + 1); }, [&] { book.number(row + 1, column + 1); },
+             [&] { book.isEmpty(row + 1, column + 1); }}) {
+      try {
+        read();
+        QFAIL("the cell was read");
+      } catch (const Spreadsheet::Error &error) {
+        QCOMPARE(error.message(), message);
+      }
+    }
+    QCOMPARE(book.number(2, 1), 1.0);
+    QCOMPARE(book.text(2, 4), QStringLiteral("fim"));
+    QCOMPARE(book.columnCount(2), 4);
+    if (name == u"formula.ods") QVERIFY(book.isEmpty(2, 3));  // a formula whose result is an empty text
   }
 
   void numberText_data() {

@@ -81,11 +81,7 @@ inline QStringList monthly(int first, int last, const QDate &start, const QStrin
 
 // The values of a query's first column, one text a row, sorted.
 inline QStringList sortedColumn(const QString &sql, const QVariantList &values = {}) {
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, sql, values, &error)) return {QStringLiteral("<failed> ") + error};
-  QStringList out;
-  while (q.next()) out << q.value(0).toString();
+  QStringList out = firstColumn(sql, values);
   out.sort();
   return out;
 }

@@ -36,21 +36,11 @@ class TestRegistriesCore : public QObject {
 
 namespace {
 
-// The values of a query's first column, one text a row.
-QStringList column(const QString &sql, const QVariantList &values = {}) {
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, sql, values, &error)) return {QStringLiteral("<failed> ") + error};
-  QStringList out;
-  while (q.next()) out << q.value(0).toString();
-  return out;
-}
-
 // Every audit row as "operacao|rotina|historico|valor|obs", in order of the texts (a command's rows
 // share one second, so the table holds no order among them).
 QStringList auditRows() {
   QStringList rows =
-      column(QStringLiteral("select concat_ws('|', operacao, rotina, historico, valor, obs) from rastro"));
+      firstColumn(QStringLiteral("select concat_ws('|', operacao, rotina, historico, valor, obs) from rastro"));
   rows.sort();
   return rows;
 }
@@ -83,15 +73,15 @@ Movements seedMovements() {
 // What a movement command's table holds for ANA afterwards.
 QStringList stored(const QString &table, const Movements &m) {
   if (table == "emprestimos")
-    return column("select concat_ws('|', data, coalesce(credito, '-'), coalesce(debito, '-'), saldo) "
+    return firstColumn("select concat_ws('|', data, coalesce(credito, '-'), coalesce(debito, '-'), saldo) "
                   "from emprestimos where funcionario = ? order by codigo", {m.ana.code});
   if (table == "faltasfunc")
-    return column("select concat_ws('|', data, qtd, tipo, coalesce(obs, '-')) from faltasfunc "
+    return firstColumn("select concat_ws('|', data, qtd, tipo, coalesce(obs, '-')) from faltasfunc "
                   "where funcionario = ? order by codigo", {m.ana.code});
   if (table == "horasextras")
-    return column("select concat_ws('|', data, qtd) from horasextras where funcionario = ? order by codigo",
+    return firstColumn("select concat_ws('|', data, qtd) from horasextras where funcionario = ? order by codigo",
                   {m.ana.code});
-  return column("select coalesce(r.apelido, '-') from fornecedores f left join fornecedores r on r.codigo = f.empresa "
+  return firstColumn("select coalesce(r.apelido, '-') from fornecedores f left join fornecedores r on r.codigo = f.empresa "
                 "where f.codigo = ?", {m.ana.code});
 }
 
@@ -213,7 +203,7 @@ void TestRegistriesCore::copyToClients() {
   QCOMPARE(rows("select count(*) from clientes"), before + 1);
   const QStringList copied{document, registration, "JOAO DO PASTEL", "SAO LUIS", "9832321234", "joao@x.com",
                            QDate::currentDate().toString(Qt::ISODate)};
-  QCOMPARE(column("select concat_ws('|', coalesce(cnpj_cpf, ''), coalesce(ie_rg, ''), nome, cidade, fone1, email, "
+  QCOMPARE(firstColumn("select concat_ws('|', coalesce(cnpj_cpf, ''), coalesce(ie_rg, ''), nome, cidade, fone1, email, "
                   "cadastro) from clientes order by codigo desc limit 1"),
            QStringList{copied.join(QLatin1Char('|'))});
   QCOMPARE(auditRows(), QStringList{"I|CLIENTE|JOAO DO PASTEL|0|Cliente Inserido Via Cad. Fornecedor"});
@@ -270,12 +260,12 @@ void TestRegistriesCore::importBrokers() {
   QString error;
   QVERIFY2(FornecedorCommands::importBrokers(&inserted, &error), qPrintable(error));
   QCOMPARE(inserted, sellers.size());
-  QCOMPARE(column(newSellers), sellers);
+  QCOMPARE(firstColumn(newSellers), sellers);
 
   // a second run finds every broker a seller already
   QVERIFY2(FornecedorCommands::importBrokers(&inserted, &error), qPrintable(error));
   QCOMPARE(inserted, 0);
-  QCOMPARE(column(newSellers), sellers);
+  QCOMPARE(firstColumn(newSellers), sellers);
 }
 
 // ---- the employees' movements ----
@@ -382,7 +372,7 @@ void TestRegistriesCore::loanBalancesRunOnPerPerson() {
     QVERIFY2(EmployeeMovements::addLoan(person, QDate(2024, 3, 1), step.at(1) == '+', Money::parse(step.mid(2)), &error),
              qPrintable(error));
   }
-  QCOMPARE(column("select concat(if(funcionario = ?, 'A', 'B'), saldo) from emprestimos order by codigo",
+  QCOMPARE(firstColumn("select concat(if(funcionario = ?, 'A', 'B'), saldo) from emprestimos order by codigo",
                   {people['A'].code}),
            balances);
 }
@@ -396,14 +386,14 @@ void TestRegistriesCore::productQuickChanges() {
   QString error;
   QVERIFY2(ProdutoCommands::setCommission(plano, 12.5, &error), qPrintable(error));
   QVERIFY2(ProdutoCommands::setActive(plano, false, &error), qPrintable(error));
-  QCOMPARE(column(state), (QStringList{"PLANO OURO|N|12.5", "PLANO PRATA|S|10"}));
+  QCOMPARE(firstColumn(state), (QStringList{"PLANO OURO|N|12.5", "PLANO PRATA|S|10"}));
   QVERIFY2(ProdutoCommands::setActive(plano, true, &error), qPrintable(error));
-  QCOMPARE(column(state), (QStringList{"PLANO OURO|S|12.5", "PLANO PRATA|S|10"}));
+  QCOMPARE(firstColumn(state), (QStringList{"PLANO OURO|S|12.5", "PLANO PRATA|S|10"}));
 
   QVERIFY(TestDatabase::refuse("update", "produtos", "true", "Produto bloqueado"));
   QVERIFY(!ProdutoCommands::setCommission(outro, 15, &error));
   QCOMPARE(error, QStringLiteral("Produto bloqueado"));
-  QCOMPARE(column(state), (QStringList{"PLANO OURO|S|12.5", "PLANO PRATA|S|10"}));
+  QCOMPARE(firstColumn(state), (QStringList{"PLANO OURO|S|12.5", "PLANO PRATA|S|10"}));
 }
 
 QTEST_GUILESS_MAIN(TestRegistriesCore)

@@ -42,11 +42,9 @@ class RecordingMessages : public ScriptedMessages {
 
 QString auditRows(const QString &rotina) {
   QSqlQuery q;
-  q.prepare("SELECT CONCAT_WS('|', operacao, historico, favorecido, valor, obs) FROM rastro WHERE rotina = ? "
-            "ORDER BY operacao DESC");
-  q.addBindValue(rotina);
   QStringList rows;
-  if (q.exec())
+  if (execBound(q, "SELECT CONCAT_WS('|', operacao, historico, favorecido, valor, obs) FROM rastro WHERE rotina = ? "
+                   "ORDER BY operacao DESC", {rotina}, nullptr))
     while (q.next()) rows << q.value(0).toString();
   return rows.join(';');
 }
