@@ -25,23 +25,35 @@ QSqlDatabase ConnectionSettings::configure(const QString &connectionName) const 
   return db;
 }
 
-bool ConnectionSettings::open(const QString &connectionName, QString *error) const {
-  QSqlDatabase db = configure(connectionName);
-  if (db.open()) {
-    QSqlQuery q(db);
-    // Strict whatever the server is configured with: a value too long for its column is an error, never
-    // cut. Zero dates stay admitted (stored rows hold 0000-00-00), and so does every other mode's absence
-    // the stored rows and statements rely on.
-    if (q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
-        q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                              "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'")))
-      return true;
-    if (error) *error = serverText(q.lastError());
-    db.close();
+namespace {
+
+// Opens `db` and sets its session up as every connection of the program has it.
+bool openSession(QSqlDatabase db, QString *error) {
+  if (!db.open()) {
+    if (error) *error = serverText(db.lastError());
     return false;
   }
-  if (error) *error = serverText(db.lastError());
+  QSqlQuery q(db);
+  // Strict whatever the server is configured with: a value too long for its column is an error, never
+  // cut. Zero dates stay admitted (stored rows hold 0000-00-00), and so does every other mode's absence
+  // the stored rows and statements rely on.
+  if (q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
+      q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                            "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'")))
+    return true;
+  if (error) *error = serverText(q.lastError());
+  db.close();
   return false;
+}
+
+}  // namespace
+
+bool ConnectionSettings::open(const QString &connectionName, QString *error) const {
+  return openSession(configure(connectionName), error);
+}
+
+bool openCopy(const QString &source, const QString &connectionName, QString *error) {
+  return openSession(QSqlDatabase::cloneDatabase(source, connectionName), error);
 }
 
 QString serverText(const QSqlError &error) {

@@ -25,6 +25,11 @@ struct ConnectionSettings {
   bool open(const QString &connectionName, QString *error) const;
 };
 
+// Opens a second connection named `connectionName` to the server and database of the open connection
+// named `source`, set up as that one is. May be called from another thread, which then owns the new
+// connection; remove it (QSqlDatabase::removeDatabase) there when done. False with the server's text.
+bool openCopy(const QString &source, const QString &connectionName, QString *error);
+
 // The server's message of a failed statement, as the user should read it. Qt's MySQL driver decodes the
 // message of a failed prepared statement as Latin-1; the server sends UTF-8, so such text is mended here.
 QString serverText(const QSqlError &error);

@@ -85,8 +85,10 @@ int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &c
   const auto clearProgress = [&] {
     if (showProgress) err << "\r\033[K" << Qt::flush;
   };
-  const ProposalList::RunSummary summary =
-      ProposalList::regenerate(programDatabase(), sales, [&](int done, int total, const ProposalList::SaleRun &run) {
+  // Two connections: the run waits mostly on the server's answers, and a second connection fills that
+  // time without weighing much on a server that others use meanwhile.
+  const ProposalList::RunSummary summary = ProposalList::regenerateInParallel(
+      programDatabase(), sales, 2, [&](int done, int total, const ProposalList::SaleRun &run) {
         if (!run.error.isEmpty()) {
           clearProgress();
           err << saleName(run) << ": erro: " << run.error << Qt::endl;

@@ -1,8 +1,14 @@
 #include "production/core/proposallist.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "common/money.h"
 #include "data/audit.h"
@@ -80,35 +86,41 @@ bool cancelFrom(QSqlDatabase db, int sale, const QDate &date, int *removed, QStr
       error);
 }
 
-RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &progress) {
-  // Sales are read this many ahead, so that each one's own transaction holds little beyond its writes.
-  constexpr int kAhead = 400;
-  RunSummary summary;
-  Schedules::Generator generator(db);
-  QSqlQuery percentages(db);
-  QString prepareError;
-  const bool prepared = prepareBound(
-      percentages, QStringLiteral("select com3, com4 from com_prod_filial where produto = ? limit 1"), &prepareError);
-  // installment 3's and the later installments' percentages by product, read once; none: no commission row
-  QHash<int, std::optional<std::pair<double, double>>> products;
+namespace {
 
-  for (qsizetype i = 0; i < sales.size(); ++i) {
+// Sales are read this many ahead, so that each one's own transaction holds little beyond its writes.
+constexpr int kAhead = 400;
+
+// Generates the schedules of sale after sale on one connection, each in a transaction of its own.
+class SaleRunner {
+ public:
+  explicit SaleRunner(QSqlDatabase db) : db_(db), generator_(db), percentages_(db) {
+    prepared_ =
+        prepareBound(percentages_, QStringLiteral("select com3, com4 from com_prod_filial where produto = ? limit 1"),
+                     &prepareError_);
+  }
+
+  // A failure here shows in the sales' own runs.
+  void readAhead(const QList<int> &sales) {
+    if (prepared_) generator_.readAhead(sales, nullptr);
+  }
+
+  SaleRun run(int sale) {
     SaleRun run;
-    run.sale = sales.at(i);
-    if (i % kAhead == 0 && prepared) generator.readAhead(sales.mid(i, kAhead), nullptr);  // a failure shows below
+    run.sale = sale;
     Schedules::SaleLine line;
-    bool found = prepared && generator.describe(run.sale, &line, &run.error);
-    if (!prepared) run.error = prepareError;
+    bool found = prepared_ && generator_.describe(sale, &line, &run.error);
+    if (!prepared_) run.error = prepareError_;
     run.proposal = line.proposal;
 
     std::optional<std::pair<double, double>> rates;
     if (found && isIndividualLine(line.tipo)) {
-      if (auto known = products.constFind(line.product); known != products.constEnd()) {
+      if (auto known = products_.constFind(line.product); known != products_.constEnd()) {
         rates = *known;
-      } else if (execPrepared(percentages, {line.product}, &run.error)) {
-        if (percentages.next()) rates.emplace(percentages.value(0).toDouble(), percentages.value(1).toDouble());
-        percentages.finish();
-        products.insert(line.product, rates);
+      } else if (execPrepared(percentages_, {line.product}, &run.error)) {
+        if (percentages_.next()) rates.emplace(percentages_.value(0).toDouble(), percentages_.value(1).toDouble());
+        percentages_.finish();
+        products_.insert(line.product, rates);
       } else {
         found = false;
       }
@@ -117,12 +129,12 @@ RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &
     if (found) {
       if (isCompanyLine(line.tipo)) {
         inTransaction(
-            db, [&](QString *failure) { return generator.company(run.sale, &run.outcome, failure); }, &run.error);
+            db_, [&](QString *failure) { return generator_.company(sale, &run.outcome, failure); }, &run.error);
       } else if (isIndividualLine(line.tipo) && rates) {
         inTransaction(
-            db,
+            db_,
             [&](QString *failure) {
-              return generator.individual(run.sale, rates->first, rates->second, &run.outcome, failure);
+              return generator_.individual(sale, rates->first, rates->second, &run.outcome, failure);
             },
             &run.error);
       } else {
@@ -130,19 +142,128 @@ RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &
                                                   : QStringLiteral("não é venda de plano de saúde");
       }
     }
+    if (!run.error.isEmpty()) run.outcome = {};  // rolled back: nothing of the sale stays
+    return run;
+  }
 
-    ++summary.sales;
-    if (!run.error.isEmpty()) {
-      run.outcome = {};  // rolled back: nothing of the sale stays
-      ++summary.failed;
-    } else if (!run.skipped.isEmpty()) {
-      ++summary.skipped;
-    } else {
-      summary.added += run.outcome.added;
-      if (!run.outcome.complete) ++summary.incomplete;
-    }
+ private:
+  QSqlDatabase db_;
+  Schedules::Generator generator_;
+  QSqlQuery percentages_;
+  bool prepared_ = false;
+  QString prepareError_;
+  // installment 3's and the later installments' percentages by product, read once; none: no commission row
+  QHash<int, std::optional<std::pair<double, double>>> products_;
+};
+
+void count(RunSummary *summary, const SaleRun &run) {
+  ++summary->sales;
+  if (!run.error.isEmpty()) {
+    ++summary->failed;
+  } else if (!run.skipped.isEmpty()) {
+    ++summary->skipped;
+  } else {
+    summary->added += run.outcome.added;
+    if (!run.outcome.complete) ++summary->incomplete;
+  }
+}
+
+// For each sale, the smallest code among the sales of its operator and proposal (as the server compares
+// them), or its own code when it is not found: sales with one key share their installments.
+bool installmentGroups(QSqlDatabase db, const QList<int> &sales, QHash<int, int> *groups, QString *error) {
+  constexpr int kChunk = 500;
+  QSqlQuery q(db);
+  if (!prepareBound(q,
+                    QStringLiteral("select s.codigo, (select min(t.codigo) from seguros t where t.seguradora = "
+                                   "s.seguradora and t.proposta = s.proposta) from seguros s where s.codigo in (%1)")
+                        .arg(QStringList(kChunk, QStringLiteral("?")).join(u',')),
+                    error))
+    return false;
+  for (qsizetype first = 0; first < sales.size(); first += kChunk) {
+    QVariantList values;
+    for (int i = 0; i < kChunk; ++i) values << (first + i < sales.size() ? sales.at(first + i) : -1);
+    if (!execPrepared(q, values, error)) return false;
+    while (q.next()) groups->insert(q.value(0).toInt(), q.value(1).toInt());
+    q.finish();
+  }
+  return true;
+}
+
+}  // namespace
+
+RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &progress) {
+  RunSummary summary;
+  SaleRunner runner(db);
+  for (qsizetype i = 0; i < sales.size(); ++i) {
+    if (i % kAhead == 0) runner.readAhead(sales.mid(i, kAhead));
+    const SaleRun run = runner.run(sales.at(i));
+    count(&summary, run);
     if (progress) progress(int(i + 1), int(sales.size()), run);
   }
+  return summary;
+}
+
+RunSummary regenerateInParallel(QSqlDatabase db, const QList<int> &sales, int connections, const Progress &progress) {
+  QHash<int, int> groups;
+  QString error;
+  if (connections < 2 || sales.size() < 2 || !installmentGroups(db, sales, &groups, &error))
+    return regenerate(db, sales, progress);
+
+  // Sales of one operator and proposal go through one connection, in their order.
+  std::vector<QList<qsizetype>> shares(connections);
+  for (qsizetype i = 0; i < sales.size(); ++i) shares[groups.value(sales.at(i), sales.at(i)) % connections].append(i);
+
+  std::vector<std::optional<SaleRun>> runs(sales.size());
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<std::thread> workers;
+  const QString source = db.connectionName();
+  for (int w = 0; w < connections; ++w) {
+    workers.emplace_back([&, w] {
+      const QString name = QStringLiteral("%1-parcelas-%2").arg(source).arg(w);
+      QString failure;
+      const bool open = openCopy(source, name, &failure);
+      {
+        QSqlDatabase copy = QSqlDatabase::database(name, false);
+        SaleRunner runner(copy);
+        const QList<qsizetype> &mine = shares[w];
+        for (qsizetype k = 0; k < mine.size(); ++k) {
+          const int sale = sales.at(mine.at(k));
+          SaleRun run;
+          if (open) {
+            if (k % kAhead == 0) {
+              QList<int> ahead;
+              for (qsizetype a = k; a < std::min<qsizetype>(k + kAhead, mine.size()); ++a)
+                ahead << sales.at(mine.at(a));
+              runner.readAhead(ahead);
+            }
+            run = runner.run(sale);
+          } else {
+            run.sale = sale;
+            run.error = failure;
+          }
+          std::lock_guard lock(mutex);
+          runs[mine.at(k)] = std::move(run);
+          ready.notify_one();
+        }
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+  }
+
+  // The outcome in the order of the sales, as each becomes known.
+  RunSummary summary;
+  for (qsizetype i = 0; i < sales.size(); ++i) {
+    SaleRun run;
+    {
+      std::unique_lock lock(mutex);
+      ready.wait(lock, [&] { return runs[i].has_value(); });
+      run = std::move(*runs[i]);
+    }
+    count(&summary, run);
+    if (progress) progress(int(i + 1), int(sales.size()), run);
+  }
+  for (std::thread &worker : workers) worker.join();
   return summary;
 }
 

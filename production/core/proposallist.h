@@ -54,6 +54,12 @@ using Progress = std::function<void(int done, int total, const SaleRun &run)>;
 // installments' percentages from the product's commission row (a product without one is skipped).
 // A sale that fails is rolled back and reported, and the run goes on with the next.
 RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &progress = {});
+// The same over `connections` connections to the server of `db` at once, for a command without a window:
+// a run waits mostly on the server's answers, and another connection's work fills that time. Each sale
+// still has a transaction of its own, sales of one operator and proposal go through one connection in
+// their order, and `progress` is called on the calling thread in the order of `sales`.
+RunSummary regenerateInParallel(QSqlDatabase db, const QList<int> &sales, int connections,
+                                const Progress &progress = {});
 
 // The health-plan sales (lines "01", "02", "05") with a proposal number and a start of cover that lack
 // some installment of their schedule, in the order of their codes.

@@ -21,7 +21,9 @@ class TestProposalList : public QObject {
   void cancelFrom();
   void cancelIsOneTransaction();
 
+  void regenerateGoesOnPastEachSale_data();
   void regenerateGoesOnPastEachSale();
+  void regenerateSeesWhatEarlierSalesAdded_data();
   void regenerateSeesWhatEarlierSalesAdded();
   void salesLackingInstallments();
 
@@ -37,6 +39,19 @@ namespace {
 
 // A BRADESCO sale from 10/01/2024 with its 24 installments (the first received), and the audit rows
 // of the generation cleared.
+// The run over one connection, or over `connections` at once.
+ProposalList::RunSummary regenerate(int connections, const QList<int> &sales, const ProposalList::Progress &progress) {
+  return connections > 1 ? ProposalList::regenerateInParallel(programDatabase(), sales, connections, progress)
+                         : ProposalList::regenerate(programDatabase(), sales, progress);
+}
+
+void connectionCounts() {
+  QTest::addColumn<int>("connections");
+  QTest::newRow("one connection") << 1;
+  QTest::newRow("two connections") << 2;
+  QTest::newRow("three connections") << 3;
+}
+
 int bradescoWithSchedule(const QString &proposal) {
   const int code = sale("BRADESCO", proposal, QDate(2024, 1, 10), 1000);
   Schedules::Outcome outcome;
@@ -143,7 +158,10 @@ void TestProposalList::cancelIsOneTransaction() {
 
 // ---- regenerating ----
 
+void TestProposalList::regenerateGoesOnPastEachSale_data() { connectionCounts(); }
+
 void TestProposalList::regenerateGoesOnPastEachSale() {
+  QFETCH(int, connections);
   const QDate start(2024, 4, 5);
   const int bradesco = sale("BRADESCO", "R1", start, 1000);
   const int unihosp = sale("UNIHOSP", "R2", start, 1000);
@@ -161,7 +179,7 @@ void TestProposalList::regenerateGoesOnPastEachSale() {
   QList<ProposalList::SaleRun> seen;
   QList<int> counts;
   const ProposalList::RunSummary summary =
-      ProposalList::regenerate(programDatabase(), list, [&](int done, int total, const ProposalList::SaleRun &run) {
+      regenerate(connections, list, [&](int done, int total, const ProposalList::SaleRun &run) {
         QCOMPARE(total, list.size());
         counts << done;
         seen << run;
@@ -191,14 +209,17 @@ void TestProposalList::regenerateGoesOnPastEachSale() {
   QCOMPARE(rows("select count(*) from docreceber"), 46);
 }
 
+void TestProposalList::regenerateSeesWhatEarlierSalesAdded_data() { connectionCounts(); }
+
 void TestProposalList::regenerateSeesWhatEarlierSalesAdded() {
+  QFETCH(int, connections);
   // two sales of one operator and proposal hold the same installments, and a sale may be listed twice
   const int first = sale("BRADESCO", "DUP", QDate(2024, 4, 5), 1000);
   const int second = sale("BRADESCO", "DUP", QDate(2024, 4, 5), 1000);
   const int other = sale("BRADESCO", "UNICA", QDate(2024, 4, 5), 1000);
   QList<int> added;
-  ProposalList::regenerate(programDatabase(), {first, other, second, first, other},
-                           [&](int, int, const ProposalList::SaleRun &run) { added << run.outcome.added; });
+  regenerate(connections, {first, other, second, first, other},
+             [&](int, int, const ProposalList::SaleRun &run) { added << run.outcome.added; });
   QCOMPARE(added, (QList<int>{24, 24, 0, 0, 0}));
   QCOMPARE(rows("select count(*) from docreceber"), 48);
 }
