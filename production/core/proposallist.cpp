@@ -29,6 +29,14 @@ QString saleHistory(const QString &proposal, const QString &company) {
   return QStringLiteral("P: ") + proposal + u' ' + company;
 }
 
+// Runs `sql` for sale `sale` and moves to its row: the sale's message when there is none.
+bool readSale(QSqlQuery &q, const QString &sql, int sale, QString *error) {
+  if (!execBound(q, sql, {sale}, error)) return false;
+  if (q.next()) return true;
+  if (error) *error = Schedules::saleNotFound(sale);
+  return false;
+}
+
 bool isCompanyLine(const QString &tipo) { return tipo == QLatin1String("01"); }
 bool isIndividualLine(const QString &tipo) { return tipo == QLatin1String("02") || tipo == QLatin1String("05"); }
 
@@ -50,15 +58,11 @@ std::optional<QDate> typedDate(const QString &typed) {
 bool cancelFrom(QSqlDatabase db, int sale, const QDate &date, int *removed, QString *error) {
   if (removed) *removed = 0;
   QSqlQuery q(db);
-  if (!execBound(q,
-                 QStringLiteral("select s.seguradora, s.proposta, f.nome from seguros s "
-                                "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
-                 {sale}, error))
+  if (!readSale(q,
+                QStringLiteral("select s.seguradora, s.proposta, f.nome from seguros s "
+                               "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
+                sale, error))
     return false;
-  if (!q.next()) {
-    if (error) *error = QStringLiteral("Venda %1 não encontrada.").arg(sale);
-    return false;
-  }
   const int operatorCode = q.value(0).toInt();
   const QString proposal = q.value(1).toString();
   const QString company = q.value(2).toString();
@@ -316,18 +320,14 @@ bool advanceCommission(QSqlDatabase db, int sale, AdvanceOutcome *result, QStrin
   AdvanceOutcome *outcome = result ? result : &unused;
   *outcome = {};
   QSqlQuery q(db);
-  if (!execBound(q,
-                 QStringLiteral("select s.segurado, s.seguradora, coalesce(v.codigo, 0), v.apelido, "
-                                "coalesce(p.codigo, 0), s.com1, s.vlrcomissionado, s.proposta, s.adm_super, f.nome "
-                                "from seguros s left join fornecedores v on v.codigo = s.vendedor "
-                                "left join fornecedores p on p.codigo = s.produtor "
-                                "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
-                 {sale}, error))
+  if (!readSale(q,
+                QStringLiteral("select s.segurado, s.seguradora, coalesce(v.codigo, 0), v.apelido, "
+                               "coalesce(p.codigo, 0), s.com1, s.vlrcomissionado, s.proposta, s.adm_super, f.nome "
+                               "from seguros s left join fornecedores v on v.codigo = s.vendedor "
+                               "left join fornecedores p on p.codigo = s.produtor "
+                               "left join seguros_clientes f on f.codigo = s.segurado where s.codigo = ?"),
+                sale, error))
     return false;
-  if (!q.next()) {
-    if (error) *error = QStringLiteral("Venda %1 não encontrada.").arg(sale);
-    return false;
-  }
   const QVariant insured = q.value(0);
   const QVariant operatorCode = q.value(1);
   const int seller = q.value(2).toInt();

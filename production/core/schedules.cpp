@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 #include "common/money.h"
@@ -209,7 +210,7 @@ struct Generator::Statements {
     const bool exists = one.next();
     if (exists) *out = saleOf(one);
     one.finish();
-    if (!exists) *error = QStringLiteral("Venda %1 não encontrada.").arg(code);
+    if (!exists) *error = saleNotFound(code);
     return exists;
   }
 
@@ -254,6 +255,32 @@ struct Generator::Statements {
     return true;
   }
 
+  // What one generation writes.
+  struct Rows {
+    QList<QVariantList> installments;
+    QList<AuditEntry> audit;
+  };
+  using Builder = std::function<bool(const Sale &, Outcome *, Rows *, QString *)>;
+
+  // The generation of one sale: `build` gives the rows its rule makes of what is not stored yet, and
+  // they are written, all or (on a database error) none for the caller to keep.
+  bool generate(int code, Outcome *result, QString *failure, const Builder &build) {
+    Outcome unused;
+    QString ignored;
+    Outcome *outcome = result ? result : &unused;
+    QString *error = failure ? failure : &ignored;
+    *outcome = {};
+    Sale s;
+    if (!take(code, &s, error)) return false;
+    if (!s.hasSchedule()) return true;
+    Rows rows;
+    if (!build(s, outcome, &rows, error) || !installments.insert(rows.installments, error) ||
+        !audit.writeAll(rows.audit, error))
+      return false;
+    outcome->added = int(rows.installments.size());
+    return true;
+  }
+
   QVariantList row(const Sale &s, int sale, int p, const QDate &due, const Amounts &a) const {
     QVariant paid, account, paidOn;
     if (a.payment != FirstPayment::None) {
@@ -270,64 +297,44 @@ Generator::Generator(QSqlDatabase db) : d(std::make_unique<Statements>(db)) {}
 
 Generator::~Generator() = default;
 
-bool Generator::company(int sale, Outcome *result, QString *failure) {
-  Outcome unused;
-  QString ignored;
-  Outcome *outcome = result ? result : &unused;
-  QString *error = failure ? failure : &ignored;
-  *outcome = {};
-  Sale s;
-  if (!d->take(sale, &s, error)) return false;
-  if (!s.hasSchedule()) return true;
-  std::optional<CommissionTable> table;
-  if (!d->readBankAccount(error) || !d->readTable(s.operatorCode, &table, error)) return false;
-  int lives = 0;
-  if (!table && s.operatorName == QLatin1String("HAPVIDA") && !d->countLives(sale, &lives, error)) return false;
-
-  const int count = companyInstallments(s.operatorName);
-  const QString historico = QStringLiteral("P: ") + s.proposal + u' ' + s.companyName;
-  QList<QVariantList> rows;
-  QList<AuditEntry> audit;
-  for (int p = 1; p <= count; ++p) {
-    if (s.stored.contains(p)) continue;
-    const std::optional<Amounts> amounts =
-        table ? tableRule(*table, p, s.amount) : operatorRule(s.operatorName, p, s.amount, lives);
-    if (!amounts) {
-      // what was generated before this installment stays; the operator's name tells the user which rule stopped
-      outcome->complete = false;
-      outcome->message = s.operatorName;
-      break;
+bool Generator::company(int sale, Outcome *outcome, QString *error) {
+  return d->generate(sale, outcome, error, [&](const Sale &s, Outcome *out, Statements::Rows *rows, QString *failure) {
+    std::optional<CommissionTable> table;
+    if (!d->readBankAccount(failure) || !d->readTable(s.operatorCode, &table, failure)) return false;
+    int lives = 0;
+    if (!table && s.operatorName == QLatin1String("HAPVIDA") && !d->countLives(sale, &lives, failure)) return false;
+    const QString historico = QStringLiteral("P: ") + s.proposal + u' ' + s.companyName;
+    const int count = companyInstallments(s.operatorName);
+    for (int p = 1; p <= count; ++p) {
+      if (s.stored.contains(p)) continue;
+      const std::optional<Amounts> amounts =
+          table ? tableRule(*table, p, s.amount) : operatorRule(s.operatorName, p, s.amount, lives);
+      if (!amounts) {
+        // what was generated before this installment stays; the operator's name tells which rule stopped
+        out->complete = false;
+        out->message = s.operatorName;
+        break;
+      }
+      rows->installments.append(d->row(s, sale, p, dueDate(s.start, p - 1), *amounts));
+      rows->audit.append({.operacao = u'I',
+                          .rotina = QStringLiteral("DOC. RECEBER"),
+                          .historico = historico,
+                          .valor = s.amount,
+                          .obs = generationNote(p)});
     }
-    rows.append(d->row(s, sale, p, dueDate(s.start, p - 1), *amounts));
-    audit.append({.operacao = u'I',
-                  .rotina = QStringLiteral("DOC. RECEBER"),
-                  .historico = historico,
-                  .valor = s.amount,
-                  .obs = generationNote(p)});
-  }
-  if (!d->installments.insert(rows, error) || !d->audit.writeAll(audit, error)) return false;
-  outcome->added = int(rows.size());
-  return true;
+    return true;
+  });
 }
 
-bool Generator::individual(int sale, double p3, double p4, Outcome *result, QString *failure) {
-  Outcome unused;
-  QString ignored;
-  Outcome *outcome = result ? result : &unused;
-  QString *error = failure ? failure : &ignored;
-  *outcome = {};
-  Sale s;
-  if (!d->take(sale, &s, error)) return false;
-  if (!s.hasSchedule()) return true;
-  QList<QVariantList> rows;
-  for (int p = kIndividualFirst; p <= kIndividualLast; ++p) {
-    if (s.stored.contains(p)) continue;
-    const Amounts amounts{s.amount, Money::percentOf(s.amount, p == kIndividualFirst ? p3 : p4)};
-    rows.append(d->row(s, sale, p, dueDate(s.start, p - 1), amounts));
-  }
-  if (!d->installments.insert(rows, error)) return false;
-  outcome->added = int(rows.size());
-  return true;
+bool Generator::individual(int sale, double p3, double p4, Outcome *outcome, QString *error) {
+  return d->generate(sale, outcome, error, [&](const Sale &s, Outcome *, Statements::Rows *rows, QString *) {
+    for (int p = kIndividualFirst; p <= kIndividualLast; ++p) {
+      if (s.stored.contains(p)) continue;
+      const Amounts amounts{s.amount, Money::percentOf(s.amount, p == kIndividualFirst ? p3 : p4)};
+      rows->installments.append(d->row(s, sale, p, dueDate(s.start, p - 1), amounts));
+    }
+    return true;
+  });
 }
 
 bool Generator::readAhead(const QList<int> &sales, QString *error) {
@@ -351,6 +358,8 @@ bool generateCompany(QSqlDatabase db, int sale, Outcome *outcome, QString *error
 bool generateIndividual(QSqlDatabase db, int sale, double p3, double p4, Outcome *outcome, QString *error) {
   return Generator(db).individual(sale, p3, p4, outcome, error);
 }
+
+QString saleNotFound(int sale) { return QStringLiteral("Venda %1 não encontrada.").arg(sale); }
 
 QDate dueDate(const QDate &start, int monthsOn) {
   const int months = start.month() - 1 + monthsOn;

@@ -61,6 +61,9 @@ class Generator {
   std::unique_ptr<Statements> d;
 };
 
+// "Venda N não encontrada.": the message of a sale code that names no sale.
+QString saleNotFound(int sale);
+
 // The due date `monthsOn` months after `start`, on the day of `start`; day 28 in a month without that day.
 QDate dueDate(const QDate &start, int monthsOn);
 // Number of installments of a company sale of the operator with this trade name.
