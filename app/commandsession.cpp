@@ -33,7 +33,8 @@ bool CommandSession::open(QString *error) {
     dm().setSettings(config_.database);
     dm().setBeforeConnect({});
   }
-  return dm().connect(error);
+  // the data module's own connect would also print the failure; the command prints it once
+  return dm().settings().open(QLatin1String(QSqlDatabase::defaultConnection), error);
 }
 
 bool CommandSession::login(const QString &user, const QString &password, QString *error) {

@@ -24,6 +24,7 @@ class TestGerarParcelas : public QObject {
   void refusedUser();
   void salesLackingInstallments();
   void chosenSales();
+  void unreachableServer();
 
  private:
   struct Result {
@@ -31,7 +32,8 @@ class TestGerarParcelas : public QObject {
     QString out;
     QString err;
   };
-  Result velmora(const QStringList &arguments, const QString &password = QStringLiteral("segr3d"));
+  Result velmora(const QStringList &arguments, const QString &password = QStringLiteral("segr3d"),
+                 const QString &configFolder = {});
 
   QTemporaryDir config_;
 };
@@ -61,10 +63,11 @@ void TestGerarParcelas::initTestCase() {
 
 void TestGerarParcelas::init() { QVERIFY(reset()); }
 
-TestGerarParcelas::Result TestGerarParcelas::velmora(const QStringList &arguments, const QString &password) {
+TestGerarParcelas::Result TestGerarParcelas::velmora(const QStringList &arguments, const QString &password,
+                                                     const QString &configFolder) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_CONFIG_HOME", config_.path());
+  environment.insert("XDG_CONFIG_HOME", configFolder.isEmpty() ? config_.path() : configFolder);
   environment.insert("VELMORA_SENHA", password);
   environment.remove("DISPLAY");
   environment.remove("WAYLAND_DISPLAY");
@@ -170,6 +173,20 @@ void TestGerarParcelas::chosenSales() {
                            "A geração falhou em 1 venda(s).\n");
   QCOMPARE(installments(hapvida).size(), 8);
   QCOMPARE(installments(other), QStringList{});
+}
+
+void TestGerarParcelas::unreachableServer() {
+  QTemporaryDir other;
+  QVERIFY(QDir().mkpath(other.filePath("velmora")));
+  {
+    QSettings ini(other.filePath("velmora/velmora.ini"), QSettings::IniFormat);
+    ini.setValue("database/socket", other.filePath("nenhum.sock"));
+    ini.setValue("database/name", kDatabase);
+  }
+  const Result result = velmora({"--usuario", "GERADOR"}, "segr3d", other.path());
+  QCOMPARE(result.code, 1);
+  QCOMPARE(result.out, QString());
+  QVERIFY2(result.err.contains("nenhum.sock") && result.err.count(u'\n') == 1, qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TestGerarParcelas)
