@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 QStringList AppConfig::searchPaths() {
   QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -33,4 +34,14 @@ AppConfig AppConfig::loadFrom(const QString &path) {
   const QString locale = ini.value(QStringLiteral("locale/name")).toString().trimmed();
   if (!locale.isEmpty()) c.localeName = locale;
   return c;
+}
+
+QString AppConfig::documentsFolder(const QString &key, const QString &defaultName) const {
+  if (!iniPath.isEmpty()) {
+    const QString named =
+        QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("documentos/") + key).toString().trimmed();
+    if (!named.isEmpty()) return named;
+  }
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+      .filePath(QStringLiteral("Velmora/") + defaultName);
 }

@@ -15,6 +15,10 @@ struct AppConfig {
 
   bool usesEmbeddedServer() const { return database.host.isEmpty() && database.socket.isEmpty(); }
 
+  // A folder of documents kept per client (a network folder the workstations share), named in
+  // [documentos] `key`; without it, the folder `defaultName` under the user's documents.
+  QString documentsFolder(const QString &key, const QString &defaultName) const;
+
   static QStringList searchPaths();
   static AppConfig load();
   static AppConfig loadFrom(const QString &path);

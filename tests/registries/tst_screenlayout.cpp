@@ -13,6 +13,7 @@
 #include "app/record/recordscreen.h"
 #include "app/screens.h"
 #include "data/session.h"
+#include "production/productionscreens.h"
 #include "tests/app/loginfixture.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/testdatabase.h"
@@ -43,6 +44,7 @@ void TestScreenLayout::initTestCase() {
   Session::instance().login(QStringLiteral("ADMIN"));
   // The program's own screens as well, as it registers them at start-up.
   registerCoreScreens();
+  registerProductionScreens();
 }
 
 void TestScreenLayout::everyScreenFitsALaptop_data() {
