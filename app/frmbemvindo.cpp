@@ -9,12 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "app/messages.h"
 #include "app/tdm.h"
-#include "common/scramble.h"
 #include "data/session.h"
 
 namespace {
@@ -119,25 +117,17 @@ void TFrmBemVindo::focusWithoutExit(QWidget *widget) {
   redirecting_ = false;
 }
 
-bool TFrmBemVindo::lookUp(const QString &name, UserRow *row) {
-  *row = {};
-  QSqlQuery q;
-  if (!dm().query(q, QStringLiteral("SELECT nome, senha FROM usuarios WHERE nome = ?"), {name})) return false;
-  // The server's comparison ignores case and accents; the user name must match exactly.
-  while (q.next()) {
-    if (q.value(0).toString() == name) {
-      row->found = true;
-      row->senha = q.value(1).toString();
-      break;
-    }
-  }
-  return true;
+bool TFrmBemVindo::lookUp(const QString &name, UserLogin::StoredUser *row) {
+  QString error;
+  if (UserLogin::find(dm().database(), name, row, &error)) return true;
+  Messages::error(error);
+  return false;
 }
 
 void TFrmBemVindo::edusuarioExit() {
   const QString name = edusuario->text();
   if (name.isEmpty()) return;
-  UserRow row;
+  UserLogin::StoredUser row;
   if (!lookUp(name, &row)) return;
   if (!row.found) {
     Messages::warning(QStringLiteral("Usuário não cadastrado"));
@@ -157,13 +147,13 @@ void TFrmBemVindo::edsenhaExit() {
     focusWithoutExit(edsenha);
     return;
   }
-  UserRow row;
+  UserLogin::StoredUser row;
   if (!name.isEmpty() && !lookUp(name, &row)) {
     focusWithoutExit(edsenha);  // the typed password stays for another try
     return;
   }
   // The field keeps what was typed, never its scramble: a second attempt scrambles what is typed then.
-  if (!row.found || !Scramble::matches(typed, row.senha)) {
+  if (!UserLogin::accepts(row, typed)) {
     Messages::warning(QStringLiteral("Acesso não permitido"));
     edsenha->clear();
     focusWithoutExit(edusuario);

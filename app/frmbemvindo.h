@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "data/userlogin.h"
+
 class QLineEdit;
 
 // The login window "Bem Vindo": user name and password, checked against usuarios. It closes only after a
@@ -27,12 +29,8 @@ class TFrmBemVindo : public QDialog {
   void showEvent(QShowEvent *event) override;
 
  private:
-  struct UserRow {
-    bool found = false;
-    QString senha;
-  };
   // The row whose nome equals `name` exactly; false with the error shown when the database fails.
-  bool lookUp(const QString &name, UserRow *row);
+  bool lookUp(const QString &name, UserLogin::StoredUser *row);
   void leave();
   // Moves the focus without running the exit checks of the field it leaves.
   void focusWithoutExit(QWidget *widget);

@@ -2,33 +2,11 @@
 
 #include <QTextStream>
 
-#include <termios.h>
-#include <unistd.h>
-
 #include "app/databasesetup.h"
 #include "app/schemainstaller.h"
+#include "app/terminal.h"
 
-namespace {
-
-// One reader for all the answers: a second stream over standard input would miss what the first one
-// had already read ahead from a pipe.
-QString ask(QTextStream &in, QTextStream &out, const QString &prompt, bool hidden) {
-  out << prompt << Qt::flush;
-  termios saved{};
-  const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (hidden && tty) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~ECHO;
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-  }
-  const QString answer = in.readLine();
-  if (hidden && tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  // What the terminal did not echo ends its line here.
-  if (hidden || !tty) out << Qt::endl;
-  return answer;
-}
-
-}  // namespace
+using Terminal::ask;
 
 int installOnSharedServer(const AppConfig &config) {
   QTextStream in(stdin);

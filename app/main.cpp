@@ -9,6 +9,7 @@
 #include "app/quitsignals.h"
 #include "app/startup.h"
 #include "common/spreadsheet/sheetcommand.h"
+#include "production/gerarparcelascommand.h"
 #include "production/productionscreens.h"
 #include "registries/registryscreens.h"
 
@@ -34,6 +35,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     return installOnSharedServer(AppConfig::load());
+  }
+  // The installment schedules of the health-plan sales, run unattended.
+  if (hasArgument(argc, argv, "--gerar-parcelas")) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    return generateInstallmentsCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
   }
 
   // From the first instant of the windowed program, a signal ends it along its normal path.

@@ -37,20 +37,23 @@ QString Startup::passwordFileWarning(const AppConfig &config) {
       .arg(QFileInfo(config.iniPath).absoluteFilePath());
 }
 
-bool Startup::connectEmbedded() {
-  server_ = std::make_unique<EmbeddedServer>(EmbeddedServer::defaultFolder());
+bool useEmbeddedServer(std::unique_ptr<EmbeddedServer> *server, QString *error) {
+  *server = std::make_unique<EmbeddedServer>(EmbeddedServer::defaultFolder());
   ConnectionSettings settings;
-  QString error;
-  if (!prepareEmbeddedDatabase(*server_, &settings, &error)) {
-    err() << "Velmora: " << error << Qt::endl;
-    Messages::error(error, QStringLiteral("Atenção! Sistema Fora do Ar"));
-    return false;
-  }
+  if (!prepareEmbeddedDatabase(**server, &settings, error)) return false;
   dm().setSettings(settings);
   // "Conectar BD" brings the private server back up if it went down meanwhile.
-  EmbeddedServer *server = server_.get();
-  dm().setBeforeConnect([server](QString *why) { return server->start(why); });
+  EmbeddedServer *running = server->get();
+  dm().setBeforeConnect([running](QString *why) { return running->start(why); });
   return true;
+}
+
+bool Startup::connectEmbedded() {
+  QString error;
+  if (useEmbeddedServer(&server_, &error)) return true;
+  err() << "Velmora: " << error << Qt::endl;
+  Messages::error(error, QStringLiteral("Atenção! Sistema Fora do Ar"));
+  return false;
 }
 
 bool Startup::prepare() {

@@ -8,6 +8,11 @@
 class EmbeddedServer;
 class TFrmPrincipal;
 
+// Starts (or joins) the embedded server, kept in *server until its release, and points the data module
+// at it: the connection of the program and of its commands when velmora.ini names no server. False with
+// the message in *error.
+bool useEmbeddedServer(std::unique_ptr<EmbeddedServer> *server, QString *error);
+
 // The start of the program, in its order: the program's locale, the connection (starting the embedded
 // server when no shared server is configured), the date-format check, the main window, whose first
 // showing logs the user in. Leaving the program closes the connection and releases the embedded server,

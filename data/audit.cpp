@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QVariant>
 
-AuditWriter::AuditWriter(QSqlDatabase db) : query_(db) {
+AuditWriter::AuditWriter(QSqlDatabase db) : db_(db), query_(db) {
   prepared_ = prepareBound(query_, QStringLiteral("CALL sp_i_rastro(?, ?, ?, ?, ?, ?, ?, ?, ?)"), &prepareError_);
 }
 
@@ -33,6 +33,26 @@ bool AuditWriter::write(const AuditEntry &entry, QString *error) {
   // a CALL leaves a status result behind; free it so the connection takes the next statement
   query_.finish();
   return ok;
+}
+
+bool AuditWriter::writeAll(const QList<AuditEntry> &entries, QString *error) {
+  if (entries.isEmpty()) return true;
+  if (!batch_)
+    batch_ = std::make_unique<BatchInsert>(
+        db_, QStringLiteral("rastro"),
+        QStringList{QStringLiteral("data"), QStringLiteral("hora"), QStringLiteral("operador"),
+                    QStringLiteral("operacao"), QStringLiteral("rotina"), QStringLiteral("historico"),
+                    QStringLiteral("favorecido"), QStringLiteral("valor"), QStringLiteral("obs")});
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString hora = now.time().toString(QStringLiteral("hh:mm:ss"));
+  const QString operador = columnText(Session::instance().user(), Audit::kOperadorWidth);
+  QList<QVariantList> rows;
+  rows.reserve(entries.size());
+  for (const AuditEntry &entry : entries)
+    rows.append({now.date(), hora, operador, entry.operacao.isNull() ? QStringLiteral("") : QString(entry.operacao),
+                 columnText(entry.rotina, Audit::kRotinaWidth), columnText(entry.historico, Audit::kHistoricoWidth),
+                 entry.favorecido, entry.valor.toVariant(), columnText(entry.obs, Audit::kObsWidth)});
+  return batch_->insert(rows, error);
 }
 
 namespace Audit {

@@ -3,7 +3,10 @@
 #include <QChar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QList>
 #include <QString>
+
+#include <memory>
 
 #include "common/money.h"
 #include "data/connection.h"
@@ -35,9 +38,14 @@ class AuditWriter {
   // and the logged-in user, and writes it. Texts longer than their columns are cut, never refused.
   // On failure returns false and puts the server's message in *error (when given).
   bool write(const AuditEntry &entry, QString *error = nullptr);
+  // The same for many entries at once, all stamped with one date and time: the rows sp_i_rastro would
+  // write, inserted a few dozen to a statement, for commands that audit every row of a long run.
+  bool writeAll(const QList<AuditEntry> &entries, QString *error = nullptr);
 
  private:
+  QSqlDatabase db_;
   QSqlQuery query_;
+  std::unique_ptr<BatchInsert> batch_;
   bool prepared_ = false;
   QString prepareError_;
 };

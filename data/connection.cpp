@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -24,23 +25,35 @@ QSqlDatabase ConnectionSettings::configure(const QString &connectionName) const 
   return db;
 }
 
-bool ConnectionSettings::open(const QString &connectionName, QString *error) const {
-  QSqlDatabase db = configure(connectionName);
-  if (db.open()) {
-    QSqlQuery q(db);
-    // Strict whatever the server is configured with: a value too long for its column is an error, never
-    // cut. Zero dates stay admitted (stored rows hold 0000-00-00), and so does every other mode's absence
-    // the stored rows and statements rely on.
-    if (q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
-        q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                              "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'")))
-      return true;
-    if (error) *error = serverText(q.lastError());
-    db.close();
+namespace {
+
+// Opens `db` and sets its session up as every connection of the program has it.
+bool openSession(QSqlDatabase db, QString *error) {
+  if (!db.open()) {
+    if (error) *error = serverText(db.lastError());
     return false;
   }
-  if (error) *error = serverText(db.lastError());
+  QSqlQuery q(db);
+  // Strict whatever the server is configured with: a value too long for its column is an error, never
+  // cut. Zero dates stay admitted (stored rows hold 0000-00-00), and so does every other mode's absence
+  // the stored rows and statements rely on.
+  if (q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
+      q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                            "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'")))
+    return true;
+  if (error) *error = serverText(q.lastError());
+  db.close();
   return false;
+}
+
+}  // namespace
+
+bool ConnectionSettings::open(const QString &connectionName, QString *error) const {
+  return openSession(configure(connectionName), error);
+}
+
+bool openCopy(const QString &source, const QString &connectionName, QString *error) {
+  return openSession(QSqlDatabase::cloneDatabase(source, connectionName), error);
 }
 
 QString serverText(const QSqlError &error) {
@@ -84,6 +97,99 @@ bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, QSt
 bool execBound(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error) {
   QSqlQuery q(db);
   return execBound(q, sql, values, error);
+}
+
+QDate storedDate(const QVariant &value) {
+  if (value.isNull()) return {};
+  QDate d = value.toDate();
+  if (!d.isValid()) {
+    // a text column or a driver that hands zero dates over as text
+    const QString text = value.toString().trimmed();
+    d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(text.left(10), QStringLiteral("yyyy/MM/dd"));
+  }
+  if (!d.isValid() || d == QDate(1899, 12, 30)) return {};
+  return d;
+}
+
+namespace {
+
+// Whether a value goes to the server as NULL: also a null text, date or time inside a variant.
+bool boundAsNull(const QVariant &value) {
+  if (value.isNull()) return true;
+  switch (value.metaType().id()) {
+    case QMetaType::QString:
+      return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+      return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDate:
+      return static_cast<const QDate *>(value.constData())->isNull();
+    case QMetaType::QTime:
+      return static_cast<const QTime *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+      return static_cast<const QDateTime *>(value.constData())->isNull();
+    default:
+      return false;
+  }
+}
+
+// Whether binding `next` where `bound` is would send the server the same thing.
+bool sameBinding(const QVariant &bound, const QVariant &next) {
+  if (bound.metaType() != next.metaType()) return false;
+  const bool null = boundAsNull(bound);
+  return null == boundAsNull(next) && (null || bound == next);
+}
+
+}  // namespace
+
+BatchInsert::BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int chunk)
+    : db_(std::move(db)),
+      head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','))),
+      columns_(int(columns.size())),
+      chunk_(chunk < 1 ? 1 : chunk) {}
+
+BatchInsert::Statement *BatchInsert::statementFor(int rowCount, QString *error) {
+  if (auto found = prepared_.find(rowCount); found != prepared_.end()) return &found->second;
+  // Named placeholders, bound by names made once here: binding by position makes the placeholder's name
+  // anew at every value, which costs more than the rest of the insert's work on this side.
+  while (names_.size() < rowCount * columns_) names_.append(QStringLiteral(":v%1").arg(names_.size()));
+  QStringList rows;
+  for (int r = 0; r < rowCount; ++r) rows.append(u'(' + names_.mid(r * columns_, columns_).join(u',') + u')');
+  QSqlQuery q(db_);
+  if (!prepareBound(q, head_ + rows.join(u','), error)) return nullptr;
+  return &prepared_.emplace(rowCount, Statement{std::move(q), QVariantList(rowCount * columns_)}).first->second;
+}
+
+bool BatchInsert::insert(const QList<QVariantList> &rows, QString *error) {
+  for (qsizetype first = 0; first < rows.size(); first += chunk_) {
+    const int count = int(std::min<qsizetype>(chunk_, rows.size() - first));
+    Statement *statement = statementFor(count, error);
+    if (!statement) return false;
+    int index = 0;
+    for (int r = 0; r < count; ++r) {
+      const QVariantList &row = rows.at(first + r);
+      if (row.size() != columns_) {
+        if (error) *error = QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(columns_);
+        return false;
+      }
+      // A placeholder keeps its value from one run to the next: binding costs more than comparing, and
+      // many columns repeat from one batch to the next.
+      for (const QVariant &value : row) {
+        QVariant &bound = statement->bound[index];
+        if (statement->fresh || !sameBinding(bound, value)) {
+          statement->query.bindValue(names_.at(index), value);
+          bound = value;
+        }
+        ++index;
+      }
+    }
+    statement->fresh = false;
+    if (!statement->query.exec()) {
+      if (error) *error = serverText(statement->query.lastError());
+      return false;
+    }
+  }
+  return true;
 }
 
 bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error) {

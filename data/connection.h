@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
+
+#include <map>
 
 // Where and as whom the program reaches its MariaDB server. A socket path wins over host and port.
 struct ConnectionSettings {
@@ -19,6 +24,11 @@ struct ConnectionSettings {
   // Configures and opens; on failure fills *error with the server's text.
   bool open(const QString &connectionName, QString *error) const;
 };
+
+// Opens a second connection named `connectionName` to the server and database of the open connection
+// named `source`, set up as that one is. May be called from another thread, which then owns the new
+// connection; remove it (QSqlDatabase::removeDatabase) there when done. False with the server's text.
+bool openCopy(const QString &source, const QString &connectionName, QString *error);
 
 // The server's message of a failed statement, as the user should read it. Qt's MySQL driver decodes the
 // message of a failed prepared statement as Latin-1; the server sends UTF-8, so such text is mended here.
@@ -43,3 +53,35 @@ bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList
 // For a statement run many times: prepared once, then run with each row's values bound in order.
 bool prepareBound(QSqlQuery &q, const QString &sql, QString *error);
 bool execPrepared(QSqlQuery &q, const QVariantList &values, QString *error);
+
+// A stored date: invalid for NULL, 0000-00-00 and 30/12/1899 (the "no date" of older rows).
+QDate storedDate(const QVariant &value);
+
+// Inserts many rows into one table with few round trips: a multi-row statement for each chunk of at
+// most `chunk` rows, prepared once per row count and reused. For commands that write many rows inside
+// one transaction of the caller's. Keep it no longer than the connection it was made for.
+class BatchInsert {
+ public:
+  // `table` and `columns` are the program's own names, never typed text.
+  BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int chunk = 64);
+
+  // Each row holds one value per column, in the columns' order. On failure returns false and puts the
+  // server's message in *error (when given); the rows of earlier chunks stay for the caller to roll back.
+  bool insert(const QList<QVariantList> &rows, QString *error = nullptr);
+
+ private:
+  struct Statement {
+    QSqlQuery query;
+    QVariantList bound;  // what each placeholder holds since the statement last ran
+    bool fresh = true;   // nothing bound yet
+  };
+  // The statement for `rowCount` rows, prepared on first use; null with *error when it cannot be.
+  Statement *statementFor(int rowCount, QString *error);
+
+  QSqlDatabase db_;
+  QString head_;
+  int columns_;
+  int chunk_;
+  QStringList names_;  // the placeholders' names, ":v0" onwards
+  std::map<int, Statement> prepared_;
+};

@@ -1,6 +1,7 @@
 #include "app/record/display.h"
 
 #include "common/money.h"
+#include "data/connection.h"
 
 namespace Shown {
 
@@ -8,21 +9,10 @@ QString amount(double value) { return Money::fromStored(value).toString(); }
 
 QString amount(const QVariant &value) { return Money::fromStored(value).toString(); }
 
-QDate storedDate(const QVariant &value) {
-  if (value.isNull()) return {};
-  QDate d = value.toDate();
-  if (!d.isValid()) {
-    // a text column or a driver that hands zero dates over as text
-    const QString text = value.toString().trimmed();
-    d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) d = QDate::fromString(text.left(10), QStringLiteral("yyyy/MM/dd"));
-  }
-  if (!d.isValid() || d == QDate(1899, 12, 30)) return {};
-  return d;
-}
+QDate storedDate(const QVariant &value) { return ::storedDate(value); }
 
 QString date(const QVariant &value) {
-  const QDate d = storedDate(value);
+  const QDate d = Shown::storedDate(value);
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 

@@ -1,0 +1,123 @@
+#include "production/gerarparcelascommand.h"
+
+#include <QElapsedTimer>
+
+#include <unistd.h>
+
+#include "app/commandsession.h"
+#include "data/connection.h"
+#include "production/core/proposallist.h"
+
+namespace {
+
+const QString kUsage = QStringLiteral("Uso: velmora --gerar-parcelas [--venda N]... --usuario NOME");
+
+struct Options {
+  QList<int> sales;
+  QString user;
+};
+
+// The options, or the reason they are a wrong use.
+bool parse(const QStringList &arguments, Options *options, QString *wrong) {
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString &argument = arguments.at(i);
+    if (argument == QLatin1String("--gerar-parcelas")) continue;
+    if (argument == QLatin1String("--venda") || argument == QLatin1String("--usuario")) {
+      if (i + 1 >= arguments.size()) {
+        *wrong = QStringLiteral("Falta o valor de %1.").arg(argument);
+        return false;
+      }
+      const QString value = arguments.at(++i);
+      if (argument == QLatin1String("--usuario")) {
+        options->user = value;
+        continue;
+      }
+      bool number = false;
+      const int sale = value.toInt(&number);
+      if (!number || sale <= 0) {
+        *wrong = QStringLiteral("Número de venda inválido: %1").arg(value);
+        return false;
+      }
+      options->sales << sale;
+      continue;
+    }
+    *wrong = QStringLiteral("Opção desconhecida: %1").arg(argument);
+    return false;
+  }
+  if (options->user.isEmpty()) {
+    *wrong = QStringLiteral("Informe o usuário com --usuario NOME.");
+    return false;
+  }
+  return true;
+}
+
+QString saleName(const ProposalList::SaleRun &run) {
+  return QStringLiteral("Venda %1 proposta %2").arg(run.sale, 6, 10, QLatin1Char('0')).arg(run.proposal);
+}
+
+}  // namespace
+
+int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &config, QTextStream &out,
+                                QTextStream &err) {
+  Options options;
+  QString wrong;
+  if (!parse(arguments, &options, &wrong)) {
+    err << wrong << Qt::endl << kUsage << Qt::endl;
+    return 2;
+  }
+
+  CommandSession session(config);
+  QString error;
+  if (!session.open(&error) || !session.login(options.user, commandPassword(), &error)) {
+    err << error << Qt::endl;
+    return 1;
+  }
+  QList<int> sales = options.sales;
+  if (sales.isEmpty() && !ProposalList::salesLackingInstallments(programDatabase(), &sales, &error)) {
+    err << error << Qt::endl;
+    return 1;
+  }
+
+  const bool showProgress = isatty(STDERR_FILENO);
+  QElapsedTimer sinceShown;
+  sinceShown.start();
+  // A line of the outcome first clears the progress line it would otherwise run into.
+  const auto clearProgress = [&] {
+    if (showProgress) err << "\r\033[K" << Qt::flush;
+  };
+  // Two connections: the run waits mostly on the server's answers, and a second connection fills that
+  // time without weighing much on a server that others use meanwhile.
+  const ProposalList::RunSummary summary = ProposalList::regenerateInParallel(
+      programDatabase(), sales, 2, [&](int done, int total, const ProposalList::SaleRun &run) {
+        if (!run.error.isEmpty()) {
+          clearProgress();
+          err << saleName(run) << ": erro: " << run.error << Qt::endl;
+        } else if (run.outcome.added > 0 || !run.outcome.complete || !run.skipped.isEmpty()) {
+          QStringList parts;
+          if (run.outcome.added > 0) parts << QStringLiteral("%1 parcela(s) gerada(s)").arg(run.outcome.added);
+          if (!run.outcome.complete) parts << run.outcome.message;
+          if (!run.skipped.isEmpty()) parts << QStringLiteral("não gerada: ") + run.skipped;
+          clearProgress();
+          out << saleName(run) << ": " << parts.join(QStringLiteral("; ")) << Qt::endl;
+        }
+        if (showProgress && (done == total || sinceShown.elapsed() >= 200)) {
+          err << "\rGerando parcelas: " << done << " de " << total << Qt::flush;
+          sinceShown.restart();
+        }
+      });
+  clearProgress();
+  out << QStringLiteral(
+             "Vendas verificadas: %1; parcelas geradas: %2; com mensagem da operadora: %3; "
+             "não geradas: %4; com erro: %5")
+             .arg(summary.sales)
+             .arg(summary.added)
+             .arg(summary.incomplete)
+             .arg(summary.skipped)
+             .arg(summary.failed)
+      << Qt::endl;
+  if (summary.failed > 0) {
+    err << QStringLiteral("A geração falhou em %1 venda(s).").arg(summary.failed) << Qt::endl;
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+// BatchInsert on the test server: rows read back as they were given, however the values of one
+// placeholder change from one run of a statement to the next (a value, NULL, an empty text, another
+// type), in chunks of any size; a row of the wrong width and a value the column refuses are errors.
+#include <QtTest>
+
+#include "data/connection.h"
+#include "tests/support/testdatabase.h"
+
+class TestBatchInsert : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void rowsReadBackAsGiven();
+  void errors();
+};
+
+namespace {
+
+const QStringList kColumns{"n", "x", "t", "d"};
+
+QVariant nullOf(QMetaType::Type type) { return QVariant(QMetaType(type)); }
+
+// The table's rows in insertion order, one text each; NULL shows as "-".
+QStringList stored() {
+  return firstColumn(
+      "select concat_ws('|', coalesce(n, '-'), coalesce(x, '-'), coalesce(concat('[', t, ']'), '-'), "
+      "coalesce(d, '-')) from lote order by id");
+}
+
+}  // namespace
+
+void TestBatchInsert::initTestCase() {
+  QString error;
+  QVERIFY2(TestDatabase::openFresh(&error), qPrintable(error));
+  QVERIFY(run("create table lote (id int auto_increment primary key, n int null, x double null, t varchar(3) null, "
+              "d date null)"));
+}
+
+void TestBatchInsert::rowsReadBackAsGiven() {
+  BatchInsert batch(programDatabase(), "lote", kColumns, 2);
+  const QDate day(2024, 2, 29);
+  // each call reuses the two-row statement of the one before, placeholder by placeholder
+  const QList<QList<QVariantList>> calls{
+      {{1, 1.5, "a", day}, {nullOf(QMetaType::Int), QVariant(), QVariant(), nullOf(QMetaType::QDate)}},
+      {{nullOf(QMetaType::Int), nullOf(QMetaType::Double), "", QVariant()}, {1, 1.5, "a", day}},
+      {{1, 1.5, QString(), day}, {2.0, 2, "a", day.addDays(1)}},
+      {{2, 2.0, "a", day.addDays(1)}, {2, 2.0, "a", day.addDays(1)}, {3, 3.25, "b", day}}};
+  QString error;
+  for (const QList<QVariantList> &rows : calls) QVERIFY2(batch.insert(rows, &error), qPrintable(error));
+  QCOMPARE(stored(), (QStringList{"1|1.5|[a]|2024-02-29", "-|-|-|-", "-|-|[]|-", "1|1.5|[a]|2024-02-29",
+                                  "1|1.5|-|2024-02-29", "2|2|[a]|2024-03-01", "2|2|[a]|2024-03-01",
+                                  "2|2|[a]|2024-03-01", "3|3.25|[b]|2024-02-29"}));
+}
+
+void TestBatchInsert::errors() {
+  BatchInsert batch(programDatabase(), "lote", kColumns);
+  QString error;
+  QVERIFY(!batch.insert({{1, 1.0, "a"}}, &error));
+  QCOMPARE(error, QStringLiteral("Linha com 3 valores para 4 colunas."));
+  QVERIFY(!batch.insert({{1, 1.0, "longo", QDate(2024, 1, 1)}}, &error));
+  QVERIFY2(error.contains("Data too long"), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestBatchInsert)
+#include "tst_batchinsert.moc"
