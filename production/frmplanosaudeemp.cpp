@@ -8,6 +8,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -19,11 +20,13 @@
 #include "app/record/display.h"
 #include "app/record/fields.h"
 #include "app/record/formgrid.h"
+#include "app/record/progress.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "common/routines.h"
 #include "production/core/pmelist.h"
+#include "production/core/proposallist.h"
 
 namespace {
 
@@ -154,8 +157,25 @@ void TFrmPlanoSaudeEmp::buildSearch() {
   // A double click on an empty list empties the sale's tabs.
   grid()->viewport()->installEventFilter(this);
 
+  grid()->addCommand(QKeyCombination(Qt::Key_F3), QStringLiteral("Cancelar a Proposta"), [this] { DBGrid1KeyF3(); });
+  grid()->addCommand(QKeyCombination(Qt::Key_F5), QStringLiteral("Atualizar Contas a Receber"),
+                     [this] { DBGrid1KeyF5(); });
+  grid()->addCommand(QKeyCombination(Qt::Key_F12), QStringLiteral("Atualizar Apólice na Conta do Produtor"),
+                     [this] { DBGrid1KeyF12(); });
+
   QWidget *search = pages()->widget(0);
   auto *layout = qobject_cast<QVBoxLayout *>(search->layout());
+  // The progress of F5 over the list, shown while it runs.
+  auto *progress = new QHBoxLayout;
+  lbprogresso_ = new QLabel(search);
+  lbprogresso_->setObjectName(QStringLiteral("lbprogresso"));
+  pbprogresso_ = new QProgressBar(search);
+  pbprogresso_->setObjectName(QStringLiteral("pbprogresso"));
+  progress->addWidget(lbprogresso_);
+  progress->addWidget(pbprogresso_, 1);
+  layout->insertLayout(layout->count() - 1, progress);
+  lbprogresso_->hide();
+  pbprogresso_->hide();
   for (const QString &hint : {QStringLiteral("Pressione: F3 para Cancelar a Proposta"),
                               QStringLiteral("Pressione: F12 - Atualizar Apólice na Conta do Produtor")}) {
     auto *l = new QLabel(hint, search);
@@ -370,6 +390,9 @@ void TFrmPlanoSaudeEmp::buildBar() {
   qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
   connect(btconectar_, &QPushButton::clicked, this, [this] {
     if (!behaviour().clickRefused(btconectar_)) btconectarClick();
+  });
+  connect(btcalcular_, &QPushButton::clicked, this, [this] {
+    if (!behaviour().clickRefused(btcalcular_)) btcalcularClick();
   });
 }
 
@@ -748,3 +771,106 @@ void TFrmPlanoSaudeEmp::btincluirClick() {
 }
 
 void TFrmPlanoSaudeEmp::btconectarClick() { dm().conectarBD(); }
+
+void TFrmPlanoSaudeEmp::reopenList(int codigo) {
+  if (!dataset()->isOpen()) return;
+  ScreenBehaviour::Quiet quiet(behaviour());
+  if (dataset()->openOrShow()) dataset()->locate(QStringLiteral("codigo"), codigo);
+}
+
+void TFrmPlanoSaudeEmp::DBGrid1KeyF3() {
+  const QSqlRecord row = dataset()->record();
+  if (row.isEmpty()) return;
+  QString error;
+  const QString right = Rights::level(QStringLiteral("pme"), &error);
+  if (!error.isEmpty()) {
+    Messages::error(error);
+    return;
+  }
+  if (right == QLatin1String("0")) {
+    Messages::information(QStringLiteral("Contate a Supervisão do Setor"),
+                          QStringLiteral("Atenção!!! Acesso não Permitido"));
+    return;
+  }
+  const auto typed = Messages::prompt(QStringLiteral("Digite a Data do Cancelamento no Formato: 99/99/9999"),
+                                      QStringLiteral("Cancelar Proposta"));
+  if (!typed) return;
+  // An impossible date is refused, never cut into a wrong one.
+  const std::optional<QDate> date = ProposalList::typedDate(*typed);
+  if (!date) {
+    Messages::error(QStringLiteral("Data Inválida!"));
+    return;
+  }
+  const int codigo = row.value(QStringLiteral("codigo")).toInt();
+  int removed = 0;
+  if (!ProposalList::cancelFrom(programDatabase(), codigo, *date, &removed, &error)) {
+    Messages::error(error);
+    return;
+  }
+  reopenList(codigo);
+  if (sale_ == codigo) loadSale(codigo);
+}
+
+void TFrmPlanoSaudeEmp::DBGrid1KeyF5() {
+  if (Messages::ask(QStringLiteral("Confirma Operação?"), QStringLiteral("Atualizar Contas a Receber"),
+                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
+    return;
+  // Every sale the list holds, also those not read into the grid yet.
+  QList<int> sales;
+  QString error;
+  if (dataset()->isOpen() && !PmeList::codes({dataset()->statement(), dataset()->values()}, &sales, &error)) {
+    Messages::error(error);
+    return;
+  }
+  lbprogresso_->show();
+  pbprogresso_->show();
+  Progress progress(lbprogresso_, pbprogresso_);
+  progress.start(int(sales.size()));
+  QStringList said;
+  const ProposalList::RunSummary summary =
+      ProposalList::regenerate(programDatabase(), sales, [&](int, int, const ProposalList::SaleRun &run) {
+        progress.step(run.proposal);
+        // An operator whose rule stops a schedule, or a sale that failed, is said once.
+        const QString text = !run.error.isEmpty() ? run.error : run.outcome.message;
+        if (!text.isEmpty() && !said.contains(text)) said << text;
+      });
+  Q_UNUSED(summary);
+  progress.finish();
+  lbprogresso_->hide();
+  pbprogresso_->hide();
+  for (const QString &text : said) Messages::information(text);
+  Messages::information(QStringLiteral("Processamento Finalizado!"));
+  if (sale_ != 0) reopenHistory();
+}
+
+void TFrmPlanoSaudeEmp::DBGrid1KeyF12() {
+  int changed = 0;
+  QString error;
+  if (!ProposalList::copyProposalNumbers(programDatabase(), &changed, &error)) {
+    Messages::error(error);
+    return;
+  }
+  Messages::information(QStringLiteral("Apólices Atualizadas na Conta do Produtor"));
+}
+
+void TFrmPlanoSaudeEmp::btcalcularClick() {
+  switch (ProposalList::advanceStep(cbstatus_->currentText(), cbseguradora_->currentText(), ednomeS_->text())) {
+    case ProposalList::AdvanceStep::Refuse:
+      Messages::information(QStringLiteral("Proposta Cancelada ou Declinada"));
+      return;
+    case ProposalList::AdvanceStep::Nothing:
+      return;
+    case ProposalList::AdvanceStep::Ask:
+      break;
+  }
+  if (Messages::ask(QStringLiteral("Confirma Liberação?"), QStringLiteral("Liberar Comissão"),
+                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
+    return;
+  // The proposal chosen on the list is the one advanced, shown again first.
+  const QSqlRecord row = dataset()->record();
+  if (!row.isEmpty()) loadSale(row.value(QStringLiteral("codigo")).toInt());
+  if (sale_ == 0) return;
+  ProposalList::AdvanceOutcome outcome;
+  QString error;
+  if (!ProposalList::advanceCommission(programDatabase(), sale_, &outcome, &error)) Messages::error(error);
+}

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -36,7 +37,11 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   void btgravarClick() override;
   void btexcluirClick() override;
   void btconectarClick();
+  void btcalcularClick();
   void btincluirClick();
+  void DBGrid1KeyF3();
+  void DBGrid1KeyF5();
+  void DBGrid1KeyF12();
   bool mecgcExit();
   bool meefetivacaoExit();
   void edcidadeSEnter();
@@ -74,6 +79,8 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   void loadCompany(const QSqlRecord &company);
   void showNumber();
   void reopenHistory();
+  // Reads the list again, standing on `codigo` when it is among the rows read.
+  void reopenList(int codigo);
   PmeSale::Company typedCompany() const;
   PmeSale::Proposal typedProposal() const;
   PartySale partySale() const;
@@ -85,6 +92,8 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
 
   QLabel *lbcodigo_ = nullptr;
   QPushButton *btconectar_ = nullptr, *btcalcular_ = nullptr;
+  QLabel *lbprogresso_ = nullptr;
+  QProgressBar *pbprogresso_ = nullptr;
 
   MaskedEdit *mecgc_ = nullptr, *mecepS_ = nullptr, *mefone1S_ = nullptr, *mefone2S_ = nullptr, *mefone3S_ = nullptr;
   QLineEdit *ednomeS_ = nullptr, *edfantasia_ = nullptr, *edproposta_ = nullptr, *edcontrato_ = nullptr,
