@@ -81,6 +81,9 @@ class TestFrmPlanoSaudeEmp : public QObject {
   void buttonsFollowThePmeRight();
   void holdersAndDependentsOfTheSaleShown();
   void noteIsAddedOnlyWhenComplete();
+  void changeWithCoverGeneratesTheInstallments();
+  void listCommandsActOnTheListedSales();
+  void commissionAdvanceAsksFirst();
 
  private:
   std::unique_ptr<ScriptedMessages> messages_;
@@ -408,6 +411,115 @@ void TestFrmPlanoSaudeEmp::noteIsAddedOnlyWhenComplete() {
   QCOMPARE(grid->cellText(0, 1), QStringLiteral("09:30"));
   QVERIFY(note->text().isEmpty());
   QVERIFY(hora->isBlank());
+}
+
+void TestFrmPlanoSaudeEmp::changeWithCoverGeneratesTheInstallments() {
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  // Saved new with no start of cover, then changed with one: BRADESCO's 24 installments.
+  button(&screen, QStringLiteral("btnovo"))->click();
+  fillRequired(screen);
+  button(&screen, QStringLiteral("btgravar"))->click();
+  const int sale = screen.currentSale();
+  QVERIFY(sale > 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber")), 0);
+  button(&screen, QStringLiteral("btalterar"))->click();
+  child<DateEdit>(&screen, QStringLiteral("meefetivacao"))->setDate(QDate(2024, 4, 1));
+  button(&screen, QStringLiteral("btgravar"))->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ? and doc = 'P-100'"), {sale}), 24);
+
+  // An operator whose commission table gives nothing from the fourth installment: three installments,
+  // and its name said once the sale is saved.
+  QVERIFY(run(QStringLiteral("insert into com_segur_corretora (seguradora, tipo, com1, com2, com3, com4, com5, "
+                             "vitalicio) values (?, '01', 100, 80, 50, 0, 10, 'S')"),
+              {cat_.amil}));
+  button(&screen, QStringLiteral("btnovo"))->click();
+  fillRequired(screen, QStringLiteral("P-200"));
+  combo(&screen, QStringLiteral("cbseguradora"))->setEditText(QStringLiteral("AMIL"));
+  child<DateEdit>(&screen, QStringLiteral("meefetivacao"))->setDate(QDate(2024, 4, 1));
+  button(&screen, QStringLiteral("btgravar"))->click();
+  button(&screen, QStringLiteral("btalterar"))->click();
+  button(&screen, QStringLiteral("btgravar"))->click();
+  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("AMIL")});
+  QCOMPARE(screen.state(), RecordScreen::State::Browse);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ?"), {screen.currentSale()}), 3);
+}
+
+void TestFrmPlanoSaudeEmp::listCommandsActOnTheListedSales() {
+  // Two sales with a start of cover and no installments yet.
+  QList<int> sales;
+  for (const char *proposta : {"P-1", "P-2"}) {
+    PmeSale::Proposal p = proposal(cat_, QString::fromLatin1(proposta), cat_.bradesco);
+    p.efetivacao = QDate(2024, 1, 10);
+    PmeSale::Saved saved;
+    QString error;
+    QVERIFY2(PmeSale::saveNew(company(), p, &saved, &error), qPrintable(error));
+    sales << saved.codigo;
+  }
+  insertRow(QStringLiteral("conta_produtor"), {{"producao", sales.at(1)}, {"historico", "PGTO"}});
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  child<QRadioButton>(&screen, QStringLiteral("rbgeral"))->click();
+  RecordGrid *grid = screen.grid();
+  QCOMPARE(screen.dataset()->rowCount(), 2);
+
+  // F5: every listed sale gets its installments.
+  messages_->answer(QMessageBox::Yes);
+  QTest::keyClick(grid, Qt::Key_F5);
+  QCOMPARE(messages_->texts(),
+           (QStringList{QStringLiteral("Confirma Operação?"), QStringLiteral("Processamento Finalizado!")}));
+  QCOMPARE(messages_->calls.at(0).title, QStringLiteral("Atualizar Contas a Receber"));
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber")), 48);
+  messages_->clear();
+
+  // F3 on the first proposal: an impossible date is refused; a date cancels from then on.
+  screen.dataset()->setRow(0);
+  messages_->answerInput(QStringLiteral("31/02/2024"));
+  QTest::keyClick(grid, Qt::Key_F3);
+  QCOMPARE(messages_->texts(), (QStringList{QStringLiteral("Cancelar Proposta"), QStringLiteral("Data Inválida!")}));
+  QCOMPARE(messages_->calls.at(0).title, QStringLiteral("Digite a Data do Cancelamento no Formato: 99/99/9999"));
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber")), 48);
+  messages_->answerInput(QStringLiteral("10/06/2024"));
+  QTest::keyClick(grid, Qt::Key_F3);
+  QCOMPARE(scalar(QStringLiteral("select concat(status_prop, ' ', dtcancel) from seguros where codigo = ?"),
+                  {sales.at(0)})
+               .toString(),
+           QStringLiteral("8 2024-06-10"));
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ?"), {sales.at(0)}), 5);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ?"), {sales.at(1)}), 24);
+  // The list is read again: the cancelled proposal shows in red.
+  QCOMPARE(grid->model()->data(grid->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  messages_->clear();
+
+  // F12: the proposal numbers into the producers' ledger.
+  QTest::keyClick(grid, Qt::Key_F12);
+  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Apólices Atualizadas na Conta do Produtor")});
+  QCOMPARE(scalar(QStringLiteral("select proposta from conta_produtor where producao = ?"), {sales.at(1)}).toString(),
+           QStringLiteral("P-2"));
+}
+
+void TestFrmPlanoSaudeEmp::commissionAdvanceAsksFirst() {
+  PmeSale::Saved sale;
+  QString error;
+  QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-3"), cat_.bradesco), &sale, &error),
+           qPrintable(error));
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  screen.loadSale(sale.codigo);
+  messages_->answer(QMessageBox::No);
+  button(&screen, QStringLiteral("btcalcular"))->click();
+  QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 0);
+  messages_->answer(QMessageBox::Yes);
+  button(&screen, QStringLiteral("btcalcular"))->click();
+  QCOMPARE(messages_->texts(),
+           (QStringList{QStringLiteral("Confirma Liberação?"), QStringLiteral("Confirma Liberação?")}));
+  QCOMPARE(messages_->calls.at(0).title, QStringLiteral("Liberar Comissão"));
+  QCOMPARE(scalar(QStringLiteral("select concat_ws('|', historico, parcelas, credito, proposta) from conta_produtor "
+                                 "where producao = ?"),
+                  {sale.codigo})
+               .toString(),
+           QStringLiteral("ANTECIPAÇÃO PME|1|1000|P-3"));
 }
 
 QTEST_MAIN(TestFrmPlanoSaudeEmp)

@@ -146,16 +146,18 @@ void TestPmeSale::changeRunsTheScheduleOnlyForALiveSaleWithCover_data() {
   QTest::addColumn<int>("status");
   QTest::addColumn<QDate>("efetivacao");
   QTest::addColumn<bool>("scheduled");
-  QTest::newRow("awaiting, with cover") << 5 << QDate(2024, 4, 1) << true;
-  QTest::newRow("finished, with cover") << 6 << QDate(2024, 4, 1) << true;
-  QTest::newRow("cancelled, with cover") << 8 << QDate(2024, 4, 1) << false;
-  QTest::newRow("awaiting, no cover") << 5 << QDate() << false;
+  QTest::addColumn<int>("added");  // BRADESCO's 24 installments, the first already stored
+  QTest::newRow("awaiting, with cover") << 5 << QDate(2024, 4, 1) << true << 23;
+  QTest::newRow("finished, with cover") << 6 << QDate(2024, 4, 1) << true << 23;
+  QTest::newRow("cancelled, with cover") << 8 << QDate(2024, 4, 1) << false << 0;
+  QTest::newRow("awaiting, no cover") << 5 << QDate() << false << 0;
 }
 
 void TestPmeSale::changeRunsTheScheduleOnlyForALiveSaleWithCover() {
   QFETCH(int, status);
   QFETCH(QDate, efetivacao);
   QFETCH(bool, scheduled);
+  QFETCH(int, added);
   PmeSale::Saved saved;
   QString error;
   QVERIFY2(PmeSale::saveNew(company(), proposal(cat_, QStringLiteral("P-9"), cat_.bradesco), &saved, &error),
@@ -170,6 +172,10 @@ void TestPmeSale::changeRunsTheScheduleOnlyForALiveSaleWithCover() {
   p.efetivacao = efetivacao;
   QVERIFY2(PmeSale::saveChange(company(), p, &saved, &error), qPrintable(error));
   QCOMPARE(saved.scheduled, scheduled);
+  QCOMPARE(saved.schedule.added, added);
+  QVERIFY(saved.schedule.complete);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ? and doc = 'P-9B'"), {sale}),
+           1 + added);
   QCOMPARE(scalar(QStringLiteral("select doc from docreceber where producao = ? and parc = 1"), {sale}).toString(),
            QStringLiteral("P-9B"));
   QCOMPARE(scalar(QStringLiteral("select coalesce(apolice, '-') from conta_produtor where producao = ?"), {sale})
@@ -184,6 +190,10 @@ void TestPmeSale::changeRunsTheScheduleOnlyForALiveSaleWithCover() {
   QCOMPARE(scalar(QStringLiteral("select group_concat(concat(rotina, operacao)) from rastro where obs like 'P-9B %'"))
                .toString(),
            QStringLiteral("EMPRESARIALA"));
+  // Saved again, nothing more.
+  QVERIFY2(PmeSale::saveChange(company(), p, &saved, &error), qPrintable(error));
+  QCOMPARE(saved.schedule.added, 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ?"), {sale}), 1 + added);
 }
 
 void TestPmeSale::statusIsNotedOncePerStatus() {
