@@ -9,10 +9,8 @@ QString amount(double value) { return Money::fromStored(value).toString(); }
 
 QString amount(const QVariant &value) { return Money::fromStored(value).toString(); }
 
-QDate storedDate(const QVariant &value) { return ::storedDate(value); }
-
 QString date(const QVariant &value) {
-  const QDate d = Shown::storedDate(value);
+  const QDate d = ::storedDate(value);
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 

@@ -14,9 +14,7 @@ namespace Shown {
 QString amount(double value);
 QString amount(const QVariant &value);
 
-// A stored date, invalid for NULL, 0000-00-00 and 30/12/1899 (the "no date" of older rows).
-QDate storedDate(const QVariant &value);
-// dd/MM/yyyy, or an empty text for a date that is not there.
+// dd/MM/yyyy, or an empty text for a date that is not there (storedDate of the data layer).
 QString date(const QVariant &value);
 
 // Lays digits or letters into a mask whose '9', '0', '#', 'A' and 'a' take one character each and
