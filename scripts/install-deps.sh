@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libqt6sql6-mysql qt6-translations-l10n
   mariadb-server mariadb-client
   liborcus-dev libixion-dev libboost-dev libfreexl-dev
-  libquazip1-qt6-dev
+  libquazip1-qt6-dev zlib1g-dev
   libcurl4-openssl-dev
   python3-aiosmtpd poppler-utils xvfb python3-openpyxl
 )
