@@ -8,6 +8,7 @@
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
 #include "app/startup.h"
+#include "commissions/commissionscreens.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "production/gerarparcelascommand.h"
 #include "production/productionscreens.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[]) {
   registerCoreScreens();
   registerRegistryScreens();
   registerProductionScreens();
+  registerCommissionScreens();
   Startup startup(AppConfig::load());
   return startup.run();
 }

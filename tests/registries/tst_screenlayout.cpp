@@ -12,6 +12,7 @@
 #include "app/record/memoedit.h"
 #include "app/record/recordscreen.h"
 #include "app/screens.h"
+#include "commissions/commissionscreens.h"
 #include "data/session.h"
 #include "production/productionscreens.h"
 #include "tests/app/loginfixture.h"
@@ -45,6 +46,7 @@ void TestScreenLayout::initTestCase() {
   // The program's own screens as well, as it registers them at start-up.
   registerCoreScreens();
   registerProductionScreens();
+  registerCommissionScreens();
 }
 
 void TestScreenLayout::everyScreenFitsALaptop_data() {

@@ -1,0 +1,5 @@
+#include "commissions/commissionscreens.h"
+
+#include "app/screens.h"
+
+void registerCommissionScreens() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the commissions folder with the screen opener.
+void registerCommissionScreens();
