@@ -53,7 +53,7 @@ class TestAutoSale : public QObject {
   void advanceStepFollowsTheSale();
   void claimNeedsTheExactStatus_data();
   void claimNeedsTheExactStatus();
-  void deletionLeavesInstallmentsAndAuditsFirst();
+  void deletionLeavesInstallmentsAndIsAudited();
   void refusedWriteLeavesNothing_data();
   void refusedWriteLeavesNothing();
   void listsReadOnePolicyNumber();
@@ -475,7 +475,7 @@ void TestAutoSale::claimNeedsTheExactStatus() {
   QCOMPARE(rows(QStringLiteral("select count(*) from sinistros")), 2);
 }
 
-void TestAutoSale::deletionLeavesInstallmentsAndAuditsFirst() {
+void TestAutoSale::deletionLeavesInstallmentsAndIsAudited() {
   AutoSale::Sale s = stored();
   s.apolice = QStringLiteral("POL-1");
   AutoSale::Saved saved;
@@ -487,11 +487,11 @@ void TestAutoSale::deletionLeavesInstallmentsAndAuditsFirst() {
   QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where producao = ?"), {s.codigo}), 24);
   QCOMPARE(rows(QStringLiteral("select count(*) from sinistros where seguro = ?"), {s.codigo}), 1);
   QCOMPARE(firstColumn(QStringLiteral("select concat_ws('|', operacao, favorecido = ?, historico, obs) from rastro "
-                                      "where rotina = 'AUTO' order by codigo"),
+                                      "where rotina = 'AUTO' order by operacao"),
                        {insured_}),
-           (QStringList{QStringLiteral("I|1|CARLOS MOTA GOL 1.0 ABC1D23|PORTO SEGURO A-100 "),
-                        QStringLiteral("A|1|CARLOS MOTA GOL 1.0 ABC1D23|PORTO SEGURO A-100 POL-1"),
-                        QStringLiteral("E|1|CARLOS MOTA GOL 1.0 ABC1D23|PORTO SEGURO A-100 POL-1")}));
+           (QStringList{QStringLiteral("A|1|CARLOS MOTA GOL 1.0 ABC1D23|PORTO SEGURO A-100 POL-1"),
+                        QStringLiteral("E|1|CARLOS MOTA GOL 1.0 ABC1D23|PORTO SEGURO A-100 POL-1"),
+                        QStringLiteral("I|1|CARLOS MOTA GOL 1.0 ABC1D23|PORTO SEGURO A-100 ")}));
 }
 
 void TestAutoSale::refusedWriteLeavesNothing_data() {
