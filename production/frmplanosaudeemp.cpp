@@ -115,7 +115,9 @@ TFrmPlanoSaudeEmp::TFrmPlanoSaudeEmp(QWidget *parent)
   connect(holders_, &HoldersTab::dependentsWanted, this, [this] { pages()->setCurrentWidget(dependents_->page()); });
   connect(holders_, &HoldersTab::closeRequested, this, &QDialog::reject);
   connect(dependents_, &DependentsTab::closeRequested, this, &QDialog::reject);
-  buildHistory();
+  history_ = new HistoryTab(
+      pages(), behaviour(), [this] { return sale_; }, this);
+  connect(history_, &HistoryTab::closeRequested, this, &QDialog::reject);
   buildBar();
   declareChecks();
   setBrowseGrade(Rights::Grade(QStringLiteral("pme"), {{QStringLiteral("5"), ButtonBar::New | ButtonBar::Change |
@@ -334,45 +336,6 @@ void TFrmPlanoSaudeEmp::buildCompany() {
   });
 }
 
-void TFrmPlanoSaudeEmp::buildHistory() {
-  auto *page = new QWidget(pages());
-  page->setObjectName(QStringLiteral("tsHistorico"));
-  auto *layout = new QVBoxLayout(page);
-  auto *row = new QHBoxLayout;
-  edobservacao_ = Fields::upper(page, QStringLiteral("edobservacao"), 50);
-  medataobs_ = Fields::date(page, QStringLiteral("medataobs"));
-  mehoraobs_ = Fields::masked(page, QStringLiteral("mehoraobs"), QStringLiteral("99:99;0;_"));
-  row->addWidget(Fields::label(page, QStringLiteral("Observação"), edobservacao_));
-  row->addWidget(edobservacao_, 1);
-  row->addWidget(Fields::label(page, QStringLiteral("Data"), medataobs_));
-  row->addWidget(medataobs_);
-  row->addWidget(Fields::label(page, QStringLiteral("Hora"), mehoraobs_));
-  row->addWidget(mehoraobs_);
-  QPushButton *incluir = Fields::button(page, QStringLiteral("Incluir"), QStringLiteral("btincluir"));
-  QPushButton *sair = Fields::button(page, QStringLiteral("Sair"), QStringLiteral("btsairH"));
-  row->addWidget(incluir);
-  row->addWidget(sair);
-  layout->addLayout(row);
-  history_ = new Dataset(this);
-  DBGrid3_ = new RecordGrid(page, QStringLiteral("DBGrid3"));
-  DBGrid3_->setDataset(history_);
-  GridColumn hora{QStringLiteral("hora"), QStringLiteral("Hora"), GridColumn::Format::Mask};
-  hora.mask = QStringLiteral("99:99");
-  DBGrid3_->setColumns({{QStringLiteral("data"), QStringLiteral("Data"), GridColumn::Format::Date},
-                        hora,
-                        {QStringLiteral("historico"), QStringLiteral("Histórico")},
-                        {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
-                        {QStringLiteral("operacao"), QStringLiteral("Operação"), GridColumn::Format::Date}});
-  layout->addWidget(DBGrid3_, 1);
-  pages()->addTab(page, QStringLiteral("Histórico"));
-  connect(incluir, &QPushButton::clicked, this, [this, incluir] {
-    if (!behaviour().clickRefused(incluir)) btincluirClick();
-  });
-  connect(sair, &QPushButton::clicked, this, [this, sair] {
-    if (!behaviour().clickRefused(sair)) reject();
-  });
-}
-
 void TFrmPlanoSaudeEmp::buildBar() {
   // The button bar stands below the tabs, whichever tab is shown.
   auto *row = new QHBoxLayout;
@@ -546,15 +509,7 @@ PartySale TFrmPlanoSaudeEmp::partySale() const {
   return {sale_, mecgc_->digits(), ednomeS_->text(), edproposta_->text()};
 }
 
-void TFrmPlanoSaudeEmp::reopenHistory() {
-  if (sale_ == 0) {
-    history_->close();
-    return;
-  }
-  history_->setStatement(QStringLiteral("select * from historico_seguros where seguro = ? order by data, hora, codigo"),
-                         {sale_});
-  history_->openOrShow();
-}
+void TFrmPlanoSaudeEmp::reopenHistory() { history_->reopen(); }
 
 void TFrmPlanoSaudeEmp::clearFields() {
   ScreenBehaviour::Quiet quiet(behaviour());
@@ -750,25 +705,7 @@ void TFrmPlanoSaudeEmp::btexcluirClick() {
   behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
 }
 
-void TFrmPlanoSaudeEmp::btincluirClick() {
-  const QString note = edobservacao_->text().trimmed();
-  if (note.isEmpty() || medataobs_->isBlank() || mehoraobs_->isBlank() || mehoraobs_->digits().size() != 4) return;
-  if (!medataobs_->checkOnExit()) return;
-  if (sale_ == 0) {
-    Messages::information(kSelect);
-    return;
-  }
-  QString error;
-  if (!PmeSale::addNote(sale_, medataobs_->date(), mehoraobs_->digits(), note, &error)) {
-    Messages::error(error);
-    return;
-  }
-  reopenHistory();
-  ScreenBehaviour::Quiet quiet(behaviour());
-  edobservacao_->clear();
-  medataobs_->clearDate();
-  mehoraobs_->setText(QString());
-}
+void TFrmPlanoSaudeEmp::btincluirClick() { history_->btincluirClick(); }
 
 void TFrmPlanoSaudeEmp::btconectarClick() { dm().conectarBD(); }
 

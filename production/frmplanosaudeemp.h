@@ -4,6 +4,7 @@
 
 #include "app/record/recordscreen.h"
 #include "production/core/pmesale.h"
+#include "production/historytab.h"
 #include "production/partytabs.h"
 
 class AmountEdit;
@@ -68,7 +69,6 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
 
   void buildSearch();
   void buildCompany();
-  void buildHistory();
   void buildBar();
   void declareChecks();
   NamedCombo *named(QComboBox *combo, const QString &list, const QString &code, const QString &name,
@@ -112,9 +112,5 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   HoldersTab *holders_ = nullptr;
   DependentsTab *dependents_ = nullptr;
 
-  QLineEdit *edobservacao_ = nullptr;
-  DateEdit *medataobs_ = nullptr;
-  MaskedEdit *mehoraobs_ = nullptr;
-  Dataset *history_ = nullptr;
-  RecordGrid *DBGrid3_ = nullptr;
+  HistoryTab *history_ = nullptr;
 };
