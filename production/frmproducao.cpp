@@ -151,16 +151,16 @@ void TFrmProducao::buildSelection(QWidget *page) {
   grid()->setColumns({
       {QStringLiteral("codigo"), QStringLiteral("Produção")},
       {QStringLiteral("nomecliente"), QStringLiteral("Nome do Segurado"), GridColumn::Format::Text, 180},
-      {QStringLiteral("nomeseguradora"), QStringLiteral("Seguradora")},
-      {QStringLiteral("nomevendedor"), QStringLiteral("Produtor")},
+      {QStringLiteral("nomeseguradora"), QStringLiteral("Seguradora"), GridColumn::Format::Text, 110},
+      {QStringLiteral("nomevendedor"), QStringLiteral("Produtor"), GridColumn::Format::Text, 90},
       {QStringLiteral("proposta"), QStringLiteral("Nº Proposta")},
-      {QStringLiteral("apolice"), QStringLiteral("Nº Apólice")},
-      {QStringLiteral("veiculo"), QStringLiteral("Veículo")},
-      {QStringLiteral("vlrcomissionado"), QStringLiteral("Prêmio"), GridColumn::Format::Amount},
+      {QStringLiteral("apolice"), QStringLiteral("Nº Apólice"), GridColumn::Format::Text, 90},
+      {QStringLiteral("veiculo"), QStringLiteral("Veículo"), GridColumn::Format::Text, 110},
+      {QStringLiteral("vlrcomissionado"), QStringLiteral("Prêmio"), GridColumn::Format::Amount, 85},
       {QStringLiteral("parcA"), QStringLiteral("Parc.")},
-      {QStringLiteral("comA"), QStringLiteral("Com."), GridColumn::Format::Amount},
-      {QStringLiteral("vlrparcelas"), QStringLiteral("Vlr. Parcela"), GridColumn::Format::Amount},
-      {QStringLiteral("descA"), QStringLiteral("Desc."), GridColumn::Format::Amount},
+      {QStringLiteral("comA"), QStringLiteral("Com."), GridColumn::Format::Amount, 50},
+      {QStringLiteral("vlrparcelas"), QStringLiteral("Vlr. Parcela"), GridColumn::Format::Amount, 85},
+      {QStringLiteral("descA"), QStringLiteral("Desc."), GridColumn::Format::Amount, 50},
       {QStringLiteral("operador"), QStringLiteral("operador")},
       {QStringLiteral("data_operacao"), QStringLiteral("data_operacao"), GridColumn::Format::Date},
       {QStringLiteral("status_prop"), QStringLiteral("status_prop")},
@@ -646,7 +646,8 @@ void TFrmProducao::btfiltrarClick() {
   dataset()->setPagedStatement(s.sql, s.values, AutoSale::orderKeys(), AutoSale::orderColumns());
   ScreenBehaviour::Quiet quiet(behaviour());
   dataset()->openOrShow();
-  showCurrent();
+  // A sale being typed stays as typed; the list shows its rows once the sale is saved or cancelled.
+  if (state() == State::Browse) showCurrent();
 }
 
 void TFrmProducao::btconectarClick() { dm().conectarBD(); }
