@@ -337,26 +337,8 @@ void TFrmPlanoSaudeEmp::buildCompany() {
 }
 
 void TFrmPlanoSaudeEmp::buildBar() {
-  // The button bar stands below the tabs, whichever tab is shown.
-  auto *row = new QHBoxLayout;
-  lbcodigo_ = new QLabel(this);
-  lbcodigo_->setObjectName(QStringLiteral("lbcodigo"));
-  QFont bold = lbcodigo_->font();
-  bold.setBold(true);
-  lbcodigo_->setFont(bold);
-  btconectar_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
-  btcalcular_ = Fields::button(this, QStringLiteral("Antecipar Comissão"), QStringLiteral("btcalcular"));
-  row->addWidget(lbcodigo_);
-  row->addWidget(btconectar_);
-  row->addWidget(btcalcular_);
-  row->addWidget(buttonBar(), 1);
-  qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
-  connect(btconectar_, &QPushButton::clicked, this, [this] {
-    if (!behaviour().clickRefused(btconectar_)) btconectarClick();
-  });
-  connect(btcalcular_, &QPushButton::clicked, this, [this] {
-    if (!behaviour().clickRefused(btcalcular_)) btcalcularClick();
-  });
+  bar_ = SaleBar::add(
+      this, [this] { btconectarClick(); }, [this] { btcalcularClick(); });
 }
 
 void TFrmPlanoSaudeEmp::declareChecks() {
@@ -436,7 +418,7 @@ bool TFrmPlanoSaudeEmp::eventFilter(QObject *watched, QEvent *event) {
   return RecordScreen::eventFilter(watched, event);
 }
 
-void TFrmPlanoSaudeEmp::showNumber() { lbcodigo_->setText(QStringLiteral("%1").arg(sale_, 6, 10, QLatin1Char('0'))); }
+void TFrmPlanoSaudeEmp::showNumber() { bar_.showNumber(sale_); }
 
 void TFrmPlanoSaudeEmp::showFields(const QSqlRecord &row) { loadSale(row.value(QStringLiteral("codigo")).toInt()); }
 

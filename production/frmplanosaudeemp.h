@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "app/record/recordscreen.h"
+#include "production/salebar.h"
 #include "production/core/pmesale.h"
 #include "production/historytab.h"
 #include "production/partytabs.h"
@@ -90,8 +91,7 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   NamedCombo *seguradora_ = nullptr, *produto_ = nullptr, *vendedor_ = nullptr, *produtor_ = nullptr,
              *supervisor_ = nullptr, *status_ = nullptr, *administradora_ = nullptr;
 
-  QLabel *lbcodigo_ = nullptr;
-  QPushButton *btconectar_ = nullptr, *btcalcular_ = nullptr;
+  SaleBar bar_;
   QLabel *lbprogresso_ = nullptr;
   QProgressBar *pbprogresso_ = nullptr;
 

@@ -293,26 +293,8 @@ void TFrmProducao::buildClaims() {
 }
 
 void TFrmProducao::buildBar() {
-  auto *row = new QHBoxLayout;
-  lbcodigo_ = new QLabel(this);
-  lbcodigo_->setObjectName(QStringLiteral("lbcodigo"));
-  QFont bold = lbcodigo_->font();
-  bold.setBold(true);
-  lbcodigo_->setFont(bold);
-  btconectar_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
-  btcalcular_ = Fields::button(this, QStringLiteral("Antecipar Comissão"), QStringLiteral("btcalcular"));
-  row->addWidget(lbcodigo_);
-  row->addWidget(btconectar_);
-  row->addWidget(btcalcular_);
-  buttonBar()->setParent(this);
-  row->addWidget(buttonBar(), 1);
-  qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
-  connect(btconectar_, &QPushButton::clicked, this, [this] {
-    if (!behaviour().clickRefused(btconectar_)) btconectarClick();
-  });
-  connect(btcalcular_, &QPushButton::clicked, this, [this] {
-    if (!behaviour().clickRefused(btcalcular_)) btcalcularClick();
-  });
+  bar_ = SaleBar::add(
+      this, [this] { btconectarClick(); }, [this] { btcalcularClick(); });
 }
 
 void TFrmProducao::declareChecks() {
@@ -375,7 +357,7 @@ void TFrmProducao::openScreen() {
   behaviour().focusWithoutExit(medatainicial_);
 }
 
-void TFrmProducao::showNumber() { lbcodigo_->setText(QStringLiteral("%1").arg(sale_, 6, 10, QLatin1Char('0'))); }
+void TFrmProducao::showNumber() { bar_.showNumber(sale_); }
 
 void TFrmProducao::showFields(const QSqlRecord &row) { loadSale(row.value(QStringLiteral("codigo")).toInt()); }
 

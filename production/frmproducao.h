@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/record/recordscreen.h"
+#include "production/salebar.h"
 #include "production/core/autosale.h"
 
 class AmountEdit;
@@ -68,10 +69,9 @@ class TFrmProducao : public RecordScreen {
   QString tipo_;  // the line of the sale shown
 
   QTabWidget *tabs_ = nullptr;
-  QLabel *lbcodigo_ = nullptr;
   QLabel *lbnomecliente_ = nullptr;
   QLabel *lbhistorico_ = nullptr;
-  QPushButton *btconectar_ = nullptr, *btcalcular_ = nullptr;
+  SaleBar bar_;
 
   DateEdit *medatainicial_ = nullptr, *medatafinal_ = nullptr;
   QueryCombo *cbseguradora_ = nullptr, *cbproduto_ = nullptr, *cbprodutor_ = nullptr;
