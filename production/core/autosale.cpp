@@ -258,7 +258,12 @@ bool saveChange(const Sale &s, Saved *saved, QString *error, QSqlDatabase db) {
                                   changeDate(s.dtcancel),
                                   s.vlrestorno.toVariant(),
                                   s.segurado};
-        if (!callProcedure(db, QStringLiteral("sp_a_segurosauto"), values, failure)) return false;
+        // The sale is locked before anything is read: a second save of it waits, then finds the refund
+        // and the installments this one posts.
+        if (!execBound(db, QStringLiteral("select codigo from seguros where codigo = ? for update"), {s.codigo},
+                       failure) ||
+            !callProcedure(db, QStringLiteral("sp_a_segurosauto"), values, failure))
+          return false;
         if (!postRefund(db, s, &saved->refundPosted, failure)) return false;
         if (!s.apolice.trimmed().isEmpty()) {
           if (!execBound(db, QStringLiteral("update conta_produtor set apolice = ? where producao = ?"),

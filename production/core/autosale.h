@@ -85,7 +85,8 @@ bool saveNew(const Sale &sale, Saved *saved, QString *error, QSqlDatabase db = p
 // A change of sale `sale.codigo` through its change procedure; then, once, the refund debit of a
 // cancelled sale; and with a policy number, the policy of the sale's ledger entries and, when the
 // brokerage has a commission row for the operator, branch and line and the sale has no installments yet,
-// its 24 receivable installments.
+// its 24 receivable installments. The sale's row is locked first, so two workstations saving it at once
+// cannot both post the refund or the installments.
 bool saveChange(const Sale &sale, Saved *saved, QString *error, QSqlDatabase db = programDatabase());
 
 // Deletes the sale, its audit row written first. Its claims, notes, installments and ledger entries stay.
