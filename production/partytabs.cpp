@@ -155,7 +155,9 @@ void PartyTab::setEditing(bool on) {
 }
 
 void PartyTab::showHeader(const PartySale &sale) {
-  lbcnpj_->setText(sale.cnpj.isEmpty() ? QString() : Shown::masked(sale.cnpj, QStringLiteral("99.999.999/9999-99")));
+  // A person insured (the individual sales) shows a CPF.
+  const QString mask = sale.cnpj.size() == 11 ? QStringLiteral("999.999.999-99") : QStringLiteral("99.999.999/9999-99");
+  lbcnpj_->setText(sale.cnpj.isEmpty() ? QString() : Shown::masked(sale.cnpj, mask));
   lbnome_->setText(sale.nome);
   lbproposta_->setText(sale.proposta);
 }
