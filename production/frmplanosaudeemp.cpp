@@ -97,19 +97,7 @@ void TFrmPlanoSaudeEmp::buildSearch() {
                   QStringLiteral("rbfantasia"));
   addSearchOption(QStringLiteral("CNPJ"), SearchBy::Equals, QStringLiteral("cnpj"), QStringLiteral("rbcnpj"));
   addSearchOption(QStringLiteral("Geral"), SearchBy::General, QString(), QStringLiteral("rbgeral"));
-  grid()->setColumns({
-      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 220},
-      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
-      {QStringLiteral("contrato"), QStringLiteral("Contrato")},
-      {QStringLiteral("producao"), QStringLiteral("Produção"), GridColumn::Format::Date},
-      {QStringLiteral("efetivacao"), QStringLiteral("Efetivação"), GridColumn::Format::Date},
-      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
-      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
-      {QStringLiteral("nome"), QStringLiteral("Produto")},
-      {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
-      {QStringLiteral("data_operacao"), QStringLiteral("Operação"), GridColumn::Format::Date},
-  });
-  grid()->setRowColour(SaleShared::statusColour);
+  SaleShared::showList(grid(), QStringLiteral("Efetivação"));
   // A double click on an empty list empties the sale's tabs.
   grid()->viewport()->installEventFilter(this);
 
@@ -121,17 +109,7 @@ void TFrmPlanoSaudeEmp::buildSearch() {
 
   QWidget *search = pages()->widget(0);
   auto *layout = qobject_cast<QVBoxLayout *>(search->layout());
-  // The progress of F5 over the list, shown while it runs.
-  auto *progress = new QHBoxLayout;
-  lbprogresso_ = new QLabel(search);
-  lbprogresso_->setObjectName(QStringLiteral("lbprogresso"));
-  pbprogresso_ = new QProgressBar(search);
-  pbprogresso_->setObjectName(QStringLiteral("pbprogresso"));
-  progress->addWidget(lbprogresso_);
-  progress->addWidget(pbprogresso_, 1);
-  layout->insertLayout(layout->count() - 1, progress);
-  lbprogresso_->hide();
-  pbprogresso_->hide();
+  SaleShared::addProgress(search, &lbprogresso_, &pbprogresso_);
   for (const QString &hint : {QStringLiteral("Pressione: F3 para Cancelar a Proposta"),
                               QStringLiteral("Pressione: F12 - Atualizar Apólice na Conta do Produtor")}) {
     auto *l = new QLabel(hint, search);
@@ -297,20 +275,10 @@ void TFrmPlanoSaudeEmp::buildHistory() {
 }
 
 void TFrmPlanoSaudeEmp::buildBar() {
-  // The button bar stands below the tabs, whichever tab is shown.
-  auto *row = new QHBoxLayout;
-  lbcodigo_ = new QLabel(this);
-  lbcodigo_->setObjectName(QStringLiteral("lbcodigo"));
-  QFont bold = lbcodigo_->font();
-  bold.setBold(true);
-  lbcodigo_->setFont(bold);
-  btconectar_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
-  btcalcular_ = Fields::button(this, QStringLiteral("Antecipar Comissão"), QStringLiteral("btcalcular"));
-  row->addWidget(lbcodigo_);
-  row->addWidget(btconectar_);
-  row->addWidget(btcalcular_);
-  row->addWidget(buttonBar(), 1);
-  qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
+  const SaleShared::SaleBar bar = SaleShared::addSaleBar(this);
+  lbcodigo_ = bar.number;
+  btconectar_ = bar.connect;
+  btcalcular_ = bar.advance;
   connect(btconectar_, &QPushButton::clicked, this, [this] {
     if (!behaviour().clickRefused(btconectar_)) btconectarClick();
   });
@@ -528,24 +496,11 @@ bool TFrmPlanoSaudeEmp::mecgcExit() {
   return true;
 }
 
-bool TFrmPlanoSaudeEmp::meefetivacaoExit() {
-  if (meefetivacao_->isBlank() || !meefetivacao_->date().isValid() || !meproducao_->date().isValid()) return true;
-  if (meefetivacao_->date() >= meproducao_->date()) return true;
-  Messages::warning(QStringLiteral("Data da Efetivação Inferior à Data da Produção!!"));
-  return false;
-}
+bool TFrmPlanoSaudeEmp::meefetivacaoExit() { return SaleShared::coverNotBeforeProduction(meproducao_, meefetivacao_); }
 
-void TFrmPlanoSaudeEmp::edcidadeSEnter() {
-  if (!edcidadeS_->text().isEmpty()) return;
-  edcidadeS_->setText(QStringLiteral("SAO LUIS"));
-  cbestadoS_->setEditText(QStringLiteral("MA"));
-  edcidadeS_->selectAll();
-}
+void TFrmPlanoSaudeEmp::edcidadeSEnter() { SaleShared::proposeCity(edcidadeS_, cbestadoS_); }
 
-bool TFrmPlanoSaudeEmp::edcidadeSExit() {
-  if (!edcidadeS_->text().isEmpty()) edcidadeS_->setText(Routines::removeAccents(edcidadeS_->text()));
-  return true;
-}
+bool TFrmPlanoSaudeEmp::edcidadeSExit() { return SaleShared::normaliseCity(edcidadeS_); }
 
 // ---- commands ----
 

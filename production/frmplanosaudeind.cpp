@@ -100,36 +100,13 @@ void TFrmPlanoSaudeInd::buildSearch() {
   addSearchOption(QStringLiteral("CNPJ/CPF"), SearchBy::Equals, QStringLiteral("cnpj"), QStringLiteral("rbcnpj"));
   addSearchOption(QStringLiteral("Status"), SearchBy::Equals, QStringLiteral("status"), QStringLiteral("rbstatus"));
   addSearchOption(QStringLiteral("Geral"), SearchBy::General, QString(), QStringLiteral("rbgeral"));
-  grid()->setColumns({
-      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 220},
-      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
-      {QStringLiteral("contrato"), QStringLiteral("Contrato")},
-      {QStringLiteral("producao"), QStringLiteral("Produção"), GridColumn::Format::Date},
-      {QStringLiteral("efetivacao"), QStringLiteral("Vigência"), GridColumn::Format::Date},
-      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
-      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
-      {QStringLiteral("nome"), QStringLiteral("Produto")},
-      {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
-      {QStringLiteral("data_operacao"), QStringLiteral("Operação"), GridColumn::Format::Date},
-  });
-  grid()->setRowColour(SaleShared::statusColour);
+  SaleShared::showList(grid(), QStringLiteral("Vigência"));
   grid()->addCommand(QKeyCombination(Qt::Key_F3), QStringLiteral("Alterar Proposta de Adesão/Individual"),
                      [this] { DBGrid1KeyF3(); });
   grid()->addCommand(QKeyCombination(Qt::Key_F5), QStringLiteral("Atualizar Contas a Receber"),
                      [this] { DBGrid1KeyF5(); });
 
-  QWidget *search = pages()->widget(0);
-  auto *layout = qobject_cast<QVBoxLayout *>(search->layout());
-  auto *progress = new QHBoxLayout;
-  lbprogresso_ = new QLabel(search);
-  lbprogresso_->setObjectName(QStringLiteral("lbprogresso"));
-  pbprogresso_ = new QProgressBar(search);
-  pbprogresso_->setObjectName(QStringLiteral("pbprogresso"));
-  progress->addWidget(lbprogresso_);
-  progress->addWidget(pbprogresso_, 1);
-  layout->insertLayout(layout->count() - 1, progress);
-  lbprogresso_->hide();
-  pbprogresso_->hide();
+  SaleShared::addProgress(pages()->widget(0), &lbprogresso_, &pbprogresso_);
 }
 
 TFrmPlanoSaudeInd::Listed *TFrmPlanoSaudeInd::listed(QueryCombo *combo, const QString &list, const QString &one) {
@@ -205,6 +182,16 @@ void TFrmPlanoSaudeInd::buildInsured() {
         &lbentidade_);
   form.finish();
 
+  // The sale's columns: their widths limit what is typed.
+  for (auto [field, column] : {std::pair<QWidget *, const char *>{edproposta_, "proposta"},
+                               {edcontrato_, "contrato"},
+                               {meproducao_, "producao"},
+                               {meefetivacao_, "efetivacao"},
+                               {edvalor_, "vlrcomissionado"}})
+    bind(field, QString::fromLatin1(column)).notWritten().shown = false;
+  setFirstField(Mode::Insert, mecpf_);
+  setFirstField(Mode::Change, mecpf_);
+
   produto_ =
       listed(cbproduto, QStringLiteral("select codigo, nome from produtos where ativo = 'S' order by nome, codigo"),
              QStringLiteral("select codigo, nome from produtos where codigo = ?"));
@@ -249,36 +236,20 @@ void TFrmPlanoSaudeInd::buildInsured() {
   b.onExit(edentidade_, [this] { return edentidadeExit(); });
   b.addLookup(edprofissao_, QStringLiteral("TFrmProfissoes"), QStringLiteral("codigo"));
   b.addLookup(edentidade_, QStringLiteral("TFrmEntidades"), QStringLiteral("codigo"));
-  b.onEnter(edcidadeS_, [this] {
-    if (!edcidadeS_->text().isEmpty()) return;
-    edcidadeS_->setText(QStringLiteral("SAO LUIS"));
-    cbestadoS_->setEditText(QStringLiteral("MA"));
-    edcidadeS_->selectAll();
-  });
-  b.onExit(edcidadeS_, [this] {
-    if (!edcidadeS_->text().isEmpty()) edcidadeS_->setText(Routines::removeAccents(edcidadeS_->text()));
-    return true;
-  });
+  b.onEnter(edcidadeS_, [this] { SaleShared::proposeCity(edcidadeS_, cbestadoS_); });
+  b.onExit(edcidadeS_, [this] { return SaleShared::normaliseCity(edcidadeS_); });
 }
 
 void TFrmPlanoSaudeInd::buildBar() {
-  auto *row = new QHBoxLayout;
-  lbcodigo_ = new QLabel(this);
-  lbcodigo_->setObjectName(QStringLiteral("lbcodigo"));
-  QFont bold = lbcodigo_->font();
-  bold.setBold(true);
-  lbcodigo_->setFont(bold);
-  btconectar_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
+  const SaleShared::SaleBar bar = SaleShared::addSaleBar(this);
+  lbcodigo_ = bar.number;
+  btconectar_ = bar.connect;
+  btcalcular_ = bar.advance;
+  // A second way to reconnect, without caption.
   btconectar2_ = Fields::button(this, QString(), QStringLiteral("btconectar2"));
   btconectar2_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   btconectar2_->setToolTip(QStringLiteral("Conectar ao Servidor de Banco de Dados"));
-  btcalcular_ = Fields::button(this, QStringLiteral("Antecipar Comissão"), QStringLiteral("btcalcular"));
-  row->addWidget(lbcodigo_);
-  row->addWidget(btconectar_);
-  row->addWidget(btconectar2_);
-  row->addWidget(btcalcular_);
-  row->addWidget(buttonBar(), 1);
-  qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
+  bar.row->insertWidget(2, btconectar2_);
   for (QPushButton *connectButton : {btconectar_, btconectar2_})
     connect(connectButton, &QPushButton::clicked, this, [this, connectButton] {
       if (!behaviour().clickRefused(connectButton)) btconectarClick();
@@ -499,12 +470,7 @@ bool TFrmPlanoSaudeInd::edpropostaExit() {
   return false;
 }
 
-bool TFrmPlanoSaudeInd::meefetivacaoExit() {
-  if (meefetivacao_->isBlank() || !meefetivacao_->date().isValid() || !meproducao_->date().isValid()) return true;
-  if (meefetivacao_->date() >= meproducao_->date()) return true;
-  Messages::warning(QStringLiteral("Data da Efetivação Inferior à Data da Produção!!"));
-  return false;
-}
+bool TFrmPlanoSaudeInd::meefetivacaoExit() { return SaleShared::coverNotBeforeProduction(meproducao_, meefetivacao_); }
 
 bool TFrmPlanoSaudeInd::showCodeName(QLineEdit *field, QLabel *name, const QString &table, const QString &unknown) {
   name->clear();

@@ -1,19 +1,76 @@
 #include "production/saleshared.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include "app/messages.h"
 #include "app/record/amountedit.h"
 #include "app/record/fields.h"
+#include "app/record/maskededit.h"
+#include "common/routines.h"
+#include "app/record/dataset.h"
 #include "app/record/progress.h"
+#include "app/record/recordgrid.h"
+#include "app/record/recordscreen.h"
 #include "data/connection.h"
 #include "production/core/proposallist.h"
 
 namespace SaleShared {
+
+void showList(RecordGrid *grid, const QString &coverTitle) {
+  grid->setColumns({
+      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 220},
+      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
+      {QStringLiteral("contrato"), QStringLiteral("Contrato")},
+      {QStringLiteral("producao"), QStringLiteral("Produção"), GridColumn::Format::Date},
+      {QStringLiteral("efetivacao"), coverTitle, GridColumn::Format::Date},
+      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
+      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
+      {QStringLiteral("nome"), QStringLiteral("Produto")},
+      {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
+      {QStringLiteral("data_operacao"), QStringLiteral("Operação"), GridColumn::Format::Date},
+  });
+  grid->setRowColour(statusColour);
+}
+
+void addProgress(QWidget *searchPage, QLabel **label, QProgressBar **bar) {
+  auto *layout = qobject_cast<QVBoxLayout *>(searchPage->layout());
+  auto *row = new QHBoxLayout;
+  *label = new QLabel(searchPage);
+  (*label)->setObjectName(QStringLiteral("lbprogresso"));
+  *bar = new QProgressBar(searchPage);
+  (*bar)->setObjectName(QStringLiteral("pbprogresso"));
+  row->addWidget(*label);
+  row->addWidget(*bar, 1);
+  layout->insertLayout(layout->count() - 1, row);
+  (*label)->hide();
+  (*bar)->hide();
+}
+
+SaleBar addSaleBar(RecordScreen *screen) {
+  SaleBar b;
+  b.row = new QHBoxLayout;
+  b.number = new QLabel(screen);
+  b.number->setObjectName(QStringLiteral("lbcodigo"));
+  QFont bold = b.number->font();
+  bold.setBold(true);
+  b.number->setFont(bold);
+  b.connect = Fields::button(screen, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
+  b.advance = Fields::button(screen, QStringLiteral("Antecipar Comissão"), QStringLiteral("btcalcular"));
+  b.row->addWidget(b.number);
+  b.row->addWidget(b.connect);
+  b.row->addWidget(b.advance);
+  b.row->addWidget(screen->buttonBar(), 1);
+  qobject_cast<QVBoxLayout *>(screen->layout())->addLayout(b.row);
+  return b;
+}
 
 QColor statusColour(const QSqlRecord &row) {
   switch (row.value(QStringLiteral("status_prop")).toInt()) {
@@ -35,6 +92,25 @@ QColor statusColour(const QSqlRecord &row) {
     default:
       return {};
   }
+}
+
+bool coverNotBeforeProduction(const DateEdit *producao, const DateEdit *efetivacao) {
+  if (efetivacao->isBlank() || !efetivacao->date().isValid() || !producao->date().isValid()) return true;
+  if (efetivacao->date() >= producao->date()) return true;
+  Messages::warning(QStringLiteral("Data da Efetivação Inferior à Data da Produção!!"));
+  return false;
+}
+
+void proposeCity(QLineEdit *cidade, QComboBox *estado) {
+  if (!cidade->text().isEmpty()) return;
+  cidade->setText(QStringLiteral("SAO LUIS"));
+  estado->setEditText(QStringLiteral("MA"));
+  cidade->selectAll();
+}
+
+bool normaliseCity(QLineEdit *cidade) {
+  if (!cidade->text().isEmpty()) cidade->setText(Routines::removeAccents(cidade->text()));
+  return true;
 }
 
 QLineEdit *wholeNumber(QWidget *parent, const QString &name, int digits) {
