@@ -414,9 +414,37 @@ void TestFrmPlanoSaudeInd::dependentsAreLinkedToTheSale() {
                   {sale})
                .toString(),
            QStringLiteral("%1|%1").arg(dependent));
-  QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid2"))->dataset()->rowCount(), 1);
+  auto *list = child<RecordGrid>(&screen, QStringLiteral("DBGrid2"));
+  QCOMPARE(list->dataset()->rowCount(), 1);
   QCOMPARE(scalar(QStringLiteral("select obs from rastro where rotina = 'TERCEIRO'")).toString(),
            QStringLiteral("MARIA DA SILVA"));
+
+  // A dependent linked under another party (a sale that was a company sale) is listed too, and changed
+  // under that link.
+  const int other = insertRow(QStringLiteral("seguros_clientes"), {{"nome", "ANA DA SILVA"}, {"mae", "JOANA"}});
+  insertRow(QStringLiteral("seguros_idterceiros"), {{"seguro", sale}, {"favorecido", 4242}, {"terceiro", other}});
+  screen.loadSale(sale);
+  screen.pages()->setCurrentIndex(2);
+  QCOMPARE(list->dataset()->rowCount(), 2);
+  QVERIFY(list->dataset()->locate(QStringLiteral("codigo"), other));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualRect(list->model()->index(list->dataset()->row(), 0)).center());
+  QCOMPARE(edit(&screen, QStringLiteral("ednomeT"))->text(), QStringLiteral("ANA DA SILVA"));
+  button(&screen, QStringLiteral("btalterarT"))->click();
+  for (auto [name, text] : {std::pair{"edparentesco", "FILHA"}, {"edpesoT", "20"}, {"edalturaT", "1,10"}})
+    edit(&screen, QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+  child<DateEdit>(&screen, QStringLiteral("medtnascT"))->setDate(QDate(2018, 2, 1));
+  combo(&screen, QStringLiteral("cbsexoT"))->setCurrentIndex(1);
+  combo(&screen, QStringLiteral("cbestcivilT"))->setCurrentIndex(0);
+  combo(&screen, QStringLiteral("cbcarenciaT"))->setCurrentIndex(1);
+  edit(&screen, QStringLiteral("edconvenioT"))->setText(QStringLiteral("sesc"));
+  button(&screen, QStringLiteral("btgravarT"))->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(scalar(QStringLiteral("select concat_ws('|', favorecido, carencia, convenio) from seguros_idterceiros "
+                                  "where seguro = ? and terceiro = ?"),
+                  {sale, other})
+               .toString(),
+           QStringLiteral("4242|S|sesc"));
 }
 
 QTEST_MAIN(TestFrmPlanoSaudeInd)
