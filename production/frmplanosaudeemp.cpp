@@ -620,12 +620,6 @@ void TFrmPlanoSaudeEmp::btexcluirClick() {
 
 void TFrmPlanoSaudeEmp::btconectarClick() { dm().conectarBD(); }
 
-void TFrmPlanoSaudeEmp::reopenList(int codigo) {
-  if (!dataset()->isOpen()) return;
-  ScreenBehaviour::Quiet quiet(behaviour());
-  if (dataset()->openOrShow()) dataset()->locate(QStringLiteral("codigo"), codigo);
-}
-
 void TFrmPlanoSaudeEmp::DBGrid1KeyF3() {
   const QSqlRecord row = dataset()->record();
   if (row.isEmpty()) return;
@@ -655,7 +649,7 @@ void TFrmPlanoSaudeEmp::DBGrid1KeyF3() {
     Messages::error(error);
     return;
   }
-  reopenList(codigo);
+  SaleShared::relist(this, codigo);
   if (sale_ == codigo) loadSale(codigo);
 }
 

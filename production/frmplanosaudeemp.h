@@ -78,8 +78,6 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   bool knownName(const NamedCombo &c);
   void loadCompany(const QSqlRecord &company);
   void showNumber();
-  // Reads the list again, standing on `codigo` when it is among the rows read.
-  void reopenList(int codigo);
   PmeSale::Company typedCompany() const;
   PmeSale::Proposal typedProposal() const;
   PartySale partySale() const;

@@ -591,17 +591,11 @@ void TFrmPlanoSaudeInd::btexcluirClick() {
     return;
   }
   clearFields();
-  reopenList(0);
+  SaleShared::relist(this, 0);
   behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
 }
 
 void TFrmPlanoSaudeInd::btconectarClick() { dm().conectarBD(); }
-
-void TFrmPlanoSaudeInd::reopenList(int codigo) {
-  if (!dataset()->isOpen()) return;
-  ScreenBehaviour::Quiet quiet(behaviour());
-  if (dataset()->openOrShow() && codigo != 0) dataset()->locate(QStringLiteral("codigo"), codigo);
-}
 
 void TFrmPlanoSaudeInd::DBGrid1KeyF3() {
   const QSqlRecord row = dataset()->record();
@@ -615,7 +609,7 @@ void TFrmPlanoSaudeInd::DBGrid1KeyF3() {
     Messages::error(error);
     return;
   }
-  reopenList(codigo);
+  SaleShared::relist(this, codigo);
   if (sale_ == codigo) loadSale(codigo);
 }
 

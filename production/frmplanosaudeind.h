@@ -83,7 +83,6 @@ class TFrmPlanoSaudeInd : public RecordScreen {
   bool showCodeName(QLineEdit *field, QLabel *name, const QString &table, const QString &unknown);
   void showNumber();
   void showDossier();
-  void reopenList(int codigo);
   IndSale::Insured typedInsured() const;
   IndSale::Proposal typedProposal() const;
   PartySale partySale() const;

@@ -19,6 +19,7 @@
 #include "app/record/progress.h"
 #include "app/record/recordgrid.h"
 #include "app/record/recordscreen.h"
+#include "app/record/screenbehaviour.h"
 #include "data/connection.h"
 #include "production/core/proposallist.h"
 
@@ -52,6 +53,13 @@ void addProgress(QWidget *searchPage, QLabel **label, QProgressBar **bar) {
   layout->insertLayout(layout->count() - 1, row);
   (*label)->hide();
   (*bar)->hide();
+}
+
+void relist(RecordScreen *screen, int codigo) {
+  Dataset *list = screen->dataset();
+  if (!list->isOpen()) return;
+  ScreenBehaviour::Quiet quiet(screen->behaviour());
+  if (list->openOrShow() && codigo != 0) list->locate(QStringLiteral("codigo"), codigo);
 }
 
 SaleBar addSaleBar(RecordScreen *screen) {

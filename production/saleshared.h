@@ -30,6 +30,9 @@ void showList(RecordGrid *grid, const QString &coverTitle);
 // page's last row.
 void addProgress(QWidget *searchPage, QLabel **label, QProgressBar **bar);
 
+// Reads the screen's list again, if it is open, standing on the sale `codigo` when it is among the rows read.
+void relist(RecordScreen *screen, int codigo);
+
 // The row below the tabs, whichever tab is shown: the sale's number, "Conectar", "Antecipar Comissão"
 // and the screen's button bar.
 struct SaleBar {
