@@ -3,7 +3,6 @@
 #include <QList>
 
 #include "app/record/recordscreen.h"
-#include "production/salebar.h"
 #include "production/core/pmesale.h"
 #include "production/historytab.h"
 #include "production/partytabs.h"
@@ -40,7 +39,6 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   void btexcluirClick() override;
   void btconectarClick();
   void btcalcularClick();
-  void btincluirClick();
   void DBGrid1KeyF3();
   void DBGrid1KeyF5();
   void DBGrid1KeyF12();
@@ -70,6 +68,7 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
 
   void buildSearch();
   void buildCompany();
+  void buildHistory();
   void buildBar();
   void declareChecks();
   NamedCombo *named(QComboBox *combo, const QString &list, const QString &code, const QString &name,
@@ -79,9 +78,6 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   bool knownName(const NamedCombo &c);
   void loadCompany(const QSqlRecord &company);
   void showNumber();
-  void reopenHistory();
-  // Reads the list again, standing on `codigo` when it is among the rows read.
-  void reopenList(int codigo);
   PmeSale::Company typedCompany() const;
   PmeSale::Proposal typedProposal() const;
   PartySale partySale() const;
@@ -91,7 +87,8 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   NamedCombo *seguradora_ = nullptr, *produto_ = nullptr, *vendedor_ = nullptr, *produtor_ = nullptr,
              *supervisor_ = nullptr, *status_ = nullptr, *administradora_ = nullptr;
 
-  SaleBar bar_;
+  QLabel *lbcodigo_ = nullptr;
+  QPushButton *btconectar_ = nullptr, *btcalcular_ = nullptr;
   QLabel *lbprogresso_ = nullptr;
   QProgressBar *pbprogresso_ = nullptr;
 

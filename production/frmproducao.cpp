@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +21,7 @@
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "production/historytab.h"
+#include "production/saleshared.h"
 
 namespace {
 
@@ -52,17 +52,6 @@ QCheckBox *check(QWidget *parent, const QString &caption, const QString &name) {
 double percentOf(const AmountEdit *field) {
   const std::optional<Money> typed = field->text().trimmed().isEmpty() ? std::nullopt : field->readValue();
   return typed ? double(typed->centavos()) / 100.0 : 0.0;
-}
-
-Money amountOf(const AmountEdit *field) {
-  return field->text().trimmed().isEmpty() ? Money() : field->readValue().value_or(Money());
-}
-
-void showAmount(AmountEdit *field, const QVariant &stored) {
-  if (stored.isNull())
-    field->clear();
-  else
-    field->setValue(Money::fromStored(stored));
 }
 
 }  // namespace
@@ -99,7 +88,7 @@ TFrmProducao::TFrmProducao(QWidget *parent)
   connect(history_, &HistoryTab::closeRequested, this, &QDialog::reject);
   lbhistorico_ = new QLabel(history_->page());
   lbhistorico_->setObjectName(QStringLiteral("lbhistorico"));
-  history_->layout()->insertWidget(0, lbhistorico_);
+  qobject_cast<QVBoxLayout *>(history_->page()->layout())->insertWidget(0, lbhistorico_);
   buildClaims();
   buildBar();
   declareChecks();
@@ -174,8 +163,7 @@ void TFrmProducao::buildData() {
   form.grid()->setContentsMargins(0, 0, 0, 0);
   form.grid()->setVerticalSpacing(3);
   // Created in the order Enter walks them.
-  edcliente_ = form.add(QStringLiteral("Segurado"), Fields::upper(p, QStringLiteral("edcliente"), 9));
-  edcliente_->setValidator(new QIntValidator(0, 999999999, edcliente_));
+  edcliente_ = form.add(QStringLiteral("Segurado"), SaleShared::wholeNumber(p, QStringLiteral("edcliente"), 9));
   lbnomecliente_ = new QLabel(p);
   lbnomecliente_->setObjectName(QStringLiteral("lbnomecliente"));
   form.addWide(lbnomecliente_);
@@ -183,8 +171,7 @@ void TFrmProducao::buildData() {
   cbvendedor_ = form.add(QStringLiteral("Produtor"), names(p, QStringLiteral("cbvendedor"), kUnknownSeller));
   edcomissao_ = form.add(QStringLiteral("Comissão"), Fields::amount(p, QStringLiteral("edcomissao")));
   eddesc_ = form.add(QStringLiteral("Desconto"), Fields::amount(p, QStringLiteral("eddesc")));
-  edparc_ = form.add(QStringLiteral("Parcelas"), Fields::upper(p, QStringLiteral("edparc"), 3));
-  edparc_->setValidator(new QIntValidator(0, 999, edparc_));
+  edparc_ = form.add(QStringLiteral("Parcelas"), SaleShared::wholeNumber(p, QStringLiteral("edparc"), 3));
   edpremio_ = form.add(QStringLiteral("Prêmio Liq."), Fields::amount(p, QStringLiteral("edpremio")));
   cbformapgto_ = form.add(QStringLiteral("Forma Pagamento"),
                           names(p, QStringLiteral("cbformapgto"), QStringLiteral("Forma de Pagamento não Localizado")));
@@ -293,8 +280,16 @@ void TFrmProducao::buildClaims() {
 }
 
 void TFrmProducao::buildBar() {
-  bar_ = SaleBar::add(
-      this, [this] { btconectarClick(); }, [this] { btcalcularClick(); });
+  const SaleShared::SaleBar bar = SaleShared::addSaleBar(this);
+  lbcodigo_ = bar.number;
+  btconectar_ = bar.connect;
+  btcalcular_ = bar.advance;
+  for (auto [button, action] : {std::pair{btconectar_, &TFrmProducao::btconectarClick},
+                                std::pair{btcalcular_, &TFrmProducao::btcalcularClick}}) {
+    connect(button, &QPushButton::clicked, this, [this, button, action] {
+      if (!behaviour().clickRefused(button)) (this->*action)();
+    });
+  }
 }
 
 void TFrmProducao::declareChecks() {
@@ -357,7 +352,7 @@ void TFrmProducao::openScreen() {
   behaviour().focusWithoutExit(medatainicial_);
 }
 
-void TFrmProducao::showNumber() { bar_.showNumber(sale_); }
+void TFrmProducao::showNumber() { lbcodigo_->setText(QStringLiteral("%1").arg(sale_, 6, 10, QLatin1Char('0'))); }
 
 void TFrmProducao::showFields(const QSqlRecord &row) { loadSale(row.value(QStringLiteral("codigo")).toInt()); }
 
@@ -384,14 +379,14 @@ void TFrmProducao::loadSale(int codigo) {
   lbnomecliente_->setText(value("nomecliente").toString());
   edveiculo_->setText(tipo_ == AutoSale::kAutoLine ? value("veiculo").toString() : QString());
   cbvendedor_->setCode(value("vendedor"));
-  showAmount(edcomissao_, value("comA"));
-  showAmount(eddesc_, value("descA"));
+  SaleShared::showAmount(edcomissao_, value("comA"));
+  SaleShared::showAmount(eddesc_, value("descA"));
   edparc_->setText(value("parcA").isNull() ? QString() : QString::number(value("parcA").toInt()));
-  showAmount(edpremio_, value("vlrcomissionado"));
+  SaleShared::showAmount(edpremio_, value("vlrcomissionado"));
   cbformapgto_->setCode(value("formapgtoA"));
   edproposta_->setText(value("proposta").toString());
   medata_->setStored(value("producao"));
-  showAmount(edvlrparcelas_, value("vlrparcelas"));
+  SaleShared::showAmount(edvlrparcelas_, value("vlrparcelas"));
   mevencto1a_->setStored(value("vencto1a"));
   mevigencia_->setStored(value("efetivacao"));
   const QString apolice = value("apolice").toString();
@@ -400,7 +395,7 @@ void TFrmProducao::loadSale(int codigo) {
   mepgto1a_->setStored(value("pgto1a"));
   edendosso_->setText(value("endosso").toString());
   medtcancel_->setStored(value("dtcancel"));
-  showAmount(edvlrestorno_, value("vlrestorno"));
+  SaleShared::showAmount(edvlrestorno_, value("vlrestorno"));
   cbcanalvenda_->setCode(value("canalV"));
   cborigemvenda_->setCode(value("origemV"));
   chsn_->setChecked(flag("Autosn"));
@@ -448,12 +443,6 @@ void TFrmProducao::reopenClaims() {
   }
   claims_->setStatement(QStringLiteral("select * from sinistros where seguro = ? order by data, codigo"), {sale_});
   claims_->openOrShow();
-}
-
-void TFrmProducao::reopenList(int codigo) {
-  ScreenBehaviour::Quiet quiet(behaviour());
-  dataset()->openOrShow();
-  if (codigo != 0 && !dataset()->locate(QStringLiteral("codigo"), codigo)) loadSale(codigo);
 }
 
 // ---- field checks ----
@@ -512,18 +501,18 @@ AutoSale::Sale TFrmProducao::typedSale() const {
   s.comissao = percentOf(edcomissao_);
   s.desconto = percentOf(eddesc_);
   s.parcelas = edparc_->text().toInt();
-  s.premio = amountOf(edpremio_);
+  s.premio = SaleShared::amountOf(edpremio_);
   s.formapgto = cbformapgto_->code().toString();
   s.proposta = edproposta_->text().trimmed();
   s.producao = medata_->date();
-  s.vlrparcelas = amountOf(edvlrparcelas_);
+  s.vlrparcelas = SaleShared::amountOf(edvlrparcelas_);
   s.vencto1a = mevencto1a_->date();
   s.efetivacao = mevigencia_->date();
   s.apolice = edapolice_->text().trimmed();
   s.pgto1a = mepgto1a_->date();
   s.endosso = edendosso_->text();
   s.dtcancel = medtcancel_->date();
-  s.vlrestorno = amountOf(edvlrestorno_);
+  s.vlrestorno = SaleShared::amountOf(edvlrestorno_);
   s.canalV = cbcanalvenda_->code().toInt();
   s.origemV = cborigemvenda_->code().toInt();
   s.seguroNovo = chsn_->isChecked();
@@ -597,7 +586,8 @@ void TFrmProducao::btgravarClick() {
     return;
   }
   setState(State::Browse);
-  reopenList(saved.codigo);
+  SaleShared::relist(this, saved.codigo);
+  // A sale the list does not hold (another line than the list's) is shown all the same.
   if (sale_ != saved.codigo) loadSale(saved.codigo);
   behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
 }
@@ -614,7 +604,7 @@ void TFrmProducao::btexcluirClick() {
     return;
   }
   clearFields();
-  reopenList(0);
+  SaleShared::relist(this, 0);
 }
 
 void TFrmProducao::btfiltrarClick() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/record/recordscreen.h"
-#include "production/salebar.h"
 #include "production/core/autosale.h"
 
 class AmountEdit;
@@ -59,8 +58,6 @@ class TFrmProducao : public RecordScreen {
   void loadCombos();
   void showNumber();
   void reopenClaims();
-  // Reads the list again and stands on `codigo` when it is listed.
-  void reopenList(int codigo);
   void proposeInstallmentAmount();
   bool knownInsured(bool say);
   AutoSale::Sale typedSale() const;
@@ -71,7 +68,8 @@ class TFrmProducao : public RecordScreen {
   QTabWidget *tabs_ = nullptr;
   QLabel *lbnomecliente_ = nullptr;
   QLabel *lbhistorico_ = nullptr;
-  SaleBar bar_;
+  QLabel *lbcodigo_ = nullptr;
+  QPushButton *btconectar_ = nullptr, *btcalcular_ = nullptr;
 
   DateEdit *medatainicial_ = nullptr, *medatafinal_ = nullptr;
   QueryCombo *cbseguradora_ = nullptr, *cbproduto_ = nullptr, *cbprodutor_ = nullptr;

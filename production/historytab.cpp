@@ -10,33 +10,35 @@
 #include "app/messages.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
+#include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "production/core/pmesale.h"
 
-HistoryTab::HistoryTab(QTabWidget *pages, ScreenBehaviour &behaviour, std::function<int()> sale, QObject *parent)
+HistoryTab::HistoryTab(QTabWidget *pages, ScreenBehaviour &behaviour, SaleFn sale, QObject *parent)
     : QObject(parent), behaviour_(behaviour), sale_(std::move(sale)) {
-  page_ = new QWidget(pages);
-  page_->setObjectName(QStringLiteral("tsHistorico"));
-  layout_ = new QVBoxLayout(page_);
+  auto *page = new QWidget(pages);
+  page_ = page;
+  page->setObjectName(QStringLiteral("tsHistorico"));
+  auto *layout = new QVBoxLayout(page);
   auto *row = new QHBoxLayout;
-  edobservacao_ = Fields::upper(page_, QStringLiteral("edobservacao"), 50);
-  medataobs_ = Fields::date(page_, QStringLiteral("medataobs"));
-  mehoraobs_ = Fields::masked(page_, QStringLiteral("mehoraobs"), QStringLiteral("99:99;0;_"));
-  row->addWidget(Fields::label(page_, QStringLiteral("Observação"), edobservacao_));
+  edobservacao_ = Fields::upper(page, QStringLiteral("edobservacao"), 50);
+  medataobs_ = Fields::date(page, QStringLiteral("medataobs"));
+  mehoraobs_ = Fields::masked(page, QStringLiteral("mehoraobs"), QStringLiteral("99:99;0;_"));
+  row->addWidget(Fields::label(page, QStringLiteral("Observação"), edobservacao_));
   row->addWidget(edobservacao_, 1);
-  row->addWidget(Fields::label(page_, QStringLiteral("Data"), medataobs_));
+  row->addWidget(Fields::label(page, QStringLiteral("Data"), medataobs_));
   row->addWidget(medataobs_);
-  row->addWidget(Fields::label(page_, QStringLiteral("Hora"), mehoraobs_));
+  row->addWidget(Fields::label(page, QStringLiteral("Hora"), mehoraobs_));
   row->addWidget(mehoraobs_);
-  QPushButton *incluir = Fields::button(page_, QStringLiteral("Incluir"), QStringLiteral("btincluir"));
-  QPushButton *sair = Fields::button(page_, QStringLiteral("Sair"), QStringLiteral("btsairH"));
+  QPushButton *incluir = Fields::button(page, QStringLiteral("Incluir"), QStringLiteral("btincluir"));
+  QPushButton *sair = Fields::button(page, QStringLiteral("Sair"), QStringLiteral("btsairH"));
   row->addWidget(incluir);
   row->addWidget(sair);
-  layout_->addLayout(row);
-  notes_ = new Dataset(this);
-  DBGrid3_ = new RecordGrid(page_, QStringLiteral("DBGrid3"));
-  DBGrid3_->setDataset(notes_);
+  layout->addLayout(row);
+  history_ = new Dataset(this);
+  DBGrid3_ = new RecordGrid(page, QStringLiteral("DBGrid3"));
+  DBGrid3_->setDataset(history_);
   GridColumn hora{QStringLiteral("hora"), QStringLiteral("Hora"), GridColumn::Format::Mask};
   hora.mask = QStringLiteral("99:99");
   DBGrid3_->setColumns({{QStringLiteral("data"), QStringLiteral("Data"), GridColumn::Format::Date},
@@ -44,8 +46,8 @@ HistoryTab::HistoryTab(QTabWidget *pages, ScreenBehaviour &behaviour, std::funct
                         {QStringLiteral("historico"), QStringLiteral("Histórico")},
                         {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
                         {QStringLiteral("operacao"), QStringLiteral("Operação"), GridColumn::Format::Date}});
-  layout_->addWidget(DBGrid3_, 1);
-  pages->addTab(page_, QStringLiteral("Histórico"));
+  layout->addWidget(DBGrid3_, 1);
+  pages->addTab(page, QStringLiteral("Histórico"));
   connect(incluir, &QPushButton::clicked, this, [this, incluir] {
     if (!behaviour_.clickRefused(incluir)) btincluirClick();
   });
@@ -57,12 +59,12 @@ HistoryTab::HistoryTab(QTabWidget *pages, ScreenBehaviour &behaviour, std::funct
 void HistoryTab::reopen() {
   const int sale = sale_();
   if (sale == 0) {
-    notes_->close();
+    history_->close();
     return;
   }
-  notes_->setStatement(QStringLiteral("select * from historico_seguros where seguro = ? order by data, hora, codigo"),
-                       {sale});
-  notes_->openOrShow();
+  history_->setStatement(QStringLiteral("select * from historico_seguros where seguro = ? order by data, hora, codigo"),
+                         {sale});
+  history_->openOrShow();
 }
 
 void HistoryTab::btincluirClick() {

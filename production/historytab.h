@@ -8,40 +8,38 @@ class Dataset;
 class MaskedEdit;
 class QLineEdit;
 class QTabWidget;
-class QVBoxLayout;
 class QWidget;
 class RecordGrid;
 class ScreenBehaviour;
 
-// The "Histórico" tab of a sale screen: dated notes of the sale shown ("Observação", "Data", "Hora",
-// "Incluir", "Sair") over the grid of its notes. Notes are only added, never changed or deleted.
+// The "Histórico" tab of a health-plan sale screen: the dated notes of the sale shown, and a note typed
+// with its date and time ("Incluir"). A note needs all three; the notes cannot be deleted.
 class HistoryTab : public QObject {
   Q_OBJECT
  public:
-  // Adds the tab to `pages`; `sale` gives the sale shown (0 when none).
-  HistoryTab(QTabWidget *pages, ScreenBehaviour &behaviour, std::function<int()> sale, QObject *parent);
+  using SaleFn = std::function<int()>;
+  // Adds the tab to `pages`; `sale` gives the sale shown (0: none).
+  HistoryTab(QTabWidget *pages, ScreenBehaviour &behaviour, SaleFn sale, QObject *parent);
 
-  QWidget *page() const { return page_; }
-  // Where a screen puts what the tab shows above the note fields (the sale's numbers).
-  QVBoxLayout *layout() const { return layout_; }
-  // Reads the notes of the sale shown again; without one the list is closed.
+  // Lists the notes of the sale now shown (closes the list without one).
   void reopen();
+  // The tab, for what a screen shows above the note fields (the sale's numbers).
+  QWidget *page() const { return page_; }
 
  public slots:
-  // A note is added only when the note, the date and the time are all typed.
   void btincluirClick();
 
  signals:
+  // "Sair" of the tab.
   void closeRequested();
 
  private:
   ScreenBehaviour &behaviour_;
-  std::function<int()> sale_;
+  SaleFn sale_;
   QWidget *page_ = nullptr;
-  QVBoxLayout *layout_ = nullptr;
   QLineEdit *edobservacao_ = nullptr;
   DateEdit *medataobs_ = nullptr;
   MaskedEdit *mehoraobs_ = nullptr;
-  Dataset *notes_ = nullptr;
+  Dataset *history_ = nullptr;
   RecordGrid *DBGrid3_ = nullptr;
 };
