@@ -61,16 +61,6 @@ void fillRequired(TFrmProducao &s, int insured) {
   child<DateEdit>(&s, QStringLiteral("mevigencia"))->setDate(QDate(2024, 10, 31));
 }
 
-void empty(QWidget *w) {
-  if (auto *m = qobject_cast<MaskedEdit *>(w))
-    m->setText(QString());
-  else if (auto *c = qobject_cast<QComboBox *>(w)) {
-    c->setCurrentIndex(-1);
-    c->setEditText(QString());
-  } else if (auto *e = qobject_cast<QLineEdit *>(w))
-    e->setText(QString());
-}
-
 }  // namespace
 
 class TestFrmProducao : public QObject {
@@ -168,7 +158,7 @@ void TestFrmProducao::newNeedsTheSelection() {
   QVERIFY(showActive(&screen));
   QCOMPARE(child<DateEdit>(&screen, QStringLiteral("medatainicial"))->date(), QDate::currentDate());
   chooseLine(screen);
-  if (!missing.isEmpty()) empty(combo(&screen, missing));
+  if (!missing.isEmpty()) emptyField(combo(&screen, missing));
   button(&screen, QStringLiteral("btnovo"))->click();
   if (!missing.isEmpty()) {
     QCOMPARE(messages_->texts(), QStringList{message});
@@ -220,7 +210,7 @@ void TestFrmProducao::saveChecksRunInOrder() {
   button(&screen, QStringLiteral("btnovo"))->click();
   fillRequired(screen, insured_);
   // This field and every later one left empty: this field's message comes first.
-  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) empty(child<QWidget>(&screen, order.at(i)));
+  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) emptyField(child<QWidget>(&screen, order.at(i)));
   messages_->clear();
   button(&screen, QStringLiteral("btgravar"))->click();
   QCOMPARE(messages_->texts(), QStringList{message});
@@ -232,7 +222,7 @@ void TestFrmProducao::saveChecksRunInOrder() {
   if (field == QLatin1String("edveiculo")) {
     chooseLine(screen);
     fillRequired(screen, insured_);
-    empty(edit(&screen, QStringLiteral("edveiculo")));
+    emptyField(edit(&screen, QStringLiteral("edveiculo")));
     choose(&screen, QStringLiteral("cbramo"), QStringLiteral("RE"));
     messages_->clear();
     button(&screen, QStringLiteral("btgravar"))->click();
