@@ -2,6 +2,9 @@
 // claims, the commission advance posted once, the deletion and the lists, each command whole or not at all.
 #include <QtTest>
 
+#include <future>
+#include <thread>
+
 #include "data/session.h"
 #include "production/core/autosale.h"
 #include "tests/production/core/productionfixture.h"
@@ -49,6 +52,8 @@ class TestAutoSale : public QObject {
   void refundIsDebitedOnce();
   void advanceIsPostedOnce_data();
   void advanceIsPostedOnce();
+  void secondWorkstationWaitsAndPostsNothingTwice_data();
+  void secondWorkstationWaitsAndPostsNothingTwice();
   void advanceStepFollowsTheSale_data();
   void advanceStepFollowsTheSale();
   void claimNeedsTheExactStatus_data();
@@ -407,6 +412,67 @@ void TestAutoSale::advanceIsPostedOnce() {
   }
   QCOMPARE(posted(), entries);
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro where rotina = 'CONTA_PRODUTOR'")), int(entries.size()));
+}
+
+void TestAutoSale::secondWorkstationWaitsAndPostsNothingTwice_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("posts");  // what the other workstation writes while it holds the sale
+  QTest::addColumn<QString>("count");  // the rows that must stay single
+  QTest::newRow("advance") << "advance"
+                           << "insert into conta_produtor (producao, data, parcelas, historico, credito) "
+                              "values (?, curdate(), 1, 'ANTECIPAÇÃO AUTO PASSEIO', 1)"
+                           << "select count(*) from conta_produtor where producao = ?";
+  QTest::newRow("installments") << "change"
+                                << "insert into docreceber (cliente, producao, doc, emissao, vencto, valor, parc) "
+                                   "values (0, ?, 'A-100', curdate(), curdate(), 1, 1)"
+                                << "select count(*) from docreceber where producao = ?";
+  QTest::newRow("refund") << "change"
+                          << "insert into conta_produtor (producao, data, parcelas, historico, debito) "
+                             "values (?, curdate(), 1, 'ESTORNO AUTO PASSEIO', 1)"
+                          << "select count(*) from conta_produtor where producao = ?";
+}
+
+// Another workstation writing the same sale at the same moment: this one waits for it, then finds what it
+// posted and posts none of its own.
+void TestAutoSale::secondWorkstationWaitsAndPostsNothingTwice() {
+  QFETCH(QString, command);
+  QFETCH(QString, posts);
+  QFETCH(QString, count);
+  AutoSale::Sale s = stored();
+  s.apolice = QStringLiteral("POL-1");
+  s.dtcancel = QDate(2024, 12, 1);
+  s.vlrestorno = Money::fromCentavos(1000);
+  std::promise<void> locked;
+  std::future<void> hasLock = locked.get_future();
+  QString otherError;
+  std::thread other([&] {
+    const QString name = QStringLiteral("outra estação");
+    {
+      if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &otherError)) {
+        locked.set_value();
+        return;
+      }
+      QSqlDatabase db = QSqlDatabase::database(name);
+      db.transaction();
+      execBound(db, QStringLiteral("select codigo from seguros where codigo = ? for update"), {s.codigo}, &otherError);
+      locked.set_value();
+      QThread::msleep(400);
+      execBound(db, posts, {s.codigo}, &otherError);
+      db.commit();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  });
+  hasLock.wait();
+  int posted = -1;
+  AutoSale::Saved saved;
+  QString error;
+  const bool ok = command == QLatin1String("advance") ? AutoSale::advance(s, &posted, &error)
+                                                      : AutoSale::saveChange(s, &saved, &error);
+  other.join();
+  QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+  QVERIFY2(ok, qPrintable(error));
+  QCOMPARE(rows(count, {s.codigo}), 1);
 }
 
 void TestAutoSale::advanceStepFollowsTheSale_data() {
