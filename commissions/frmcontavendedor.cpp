@@ -231,6 +231,17 @@ void TFrmContaVendedor::build() {
     grid_->addMenuCommand(caption, [this] { notYet(); });
   grid_->addCommand(QKeyCombination(Qt::Key_F10), {}, [this] { notYet(); });
 
+  // Nothing typed is cut at the screen's smallest: dates whole, amounts and names readable.
+  const QFontMetrics metrics(font());
+  for (DateEdit *d : {medatainicial_, medatafinal_, medata_})
+    d->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+  for (QLineEdit *e : std::initializer_list<QLineEdit *>{edcliente_, edparc_, edcomissao_, eddesc_, edtaxa_, edpremio_,
+                                                         edvalor_, edncheque_, edapolice_, edproposta_})
+    e->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000.000.000,00")) + 12);
+  for (QComboBox *c : std::initializer_list<QComboBox *>{cbvendedor_, cbseguradora2_, cbseguradora_, cbcorretora_,
+                                                         cbpagamento_, cbconta_})
+    c->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("TRANSFERÊNCIA")) + 40);
+
   connect(dataset_, &Dataset::moved, this, [this] { showRow(); });
   // Leaving the proposal of the filter goes to "Filtrar".
   setTabOrder(edpropostaI_, btfiltrar_);

@@ -20,6 +20,8 @@
 #include "commissions/commissionscreens.h"
 #include "commissions/frmcontavendedor.h"
 #include "data/session.h"
+#include "app/record/recordgrid.h"
+#include "production/frmconssegurado.h"
 #include "production/productionscreens.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
@@ -36,6 +38,7 @@ class TestFrmContaVendedor : public QObject {
   void filterListsTheProducerWithItsRunningBalance();
   void newEntryByChequeIsSavedWithItsPayable();
   void newWithoutProducerAsksForOne();
+  void f10OnTheInsuredOpensTheInsuredLookup();
   void deleteAsksAndRemovesTheEntry();
   void receiptPdfCarriesTheAmountInWords();
   void statementNeedsListedEntries();
@@ -190,6 +193,29 @@ void TestFrmContaVendedor::newWithoutProducerAsksForOne() {
   child<QPushButton>(screen.get(), "btnovo")->click();
   QCOMPARE(messages.texts(), QStringList{QStringLiteral("Escolha um Produtor!")});
   QVERIFY(!screen->isInserting());
+}
+
+void TestFrmContaVendedor::f10OnTheInsuredOpensTheInsuredLookup() {
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+  child<QPushButton>(screen.get(), "btnovo")->click();
+  Screens::setHook([](QDialog *d) {
+    auto *lookup = qobject_cast<TFrmConsSegurado *>(d);
+    if (!lookup || !showActive(lookup)) return int(QDialog::Rejected);
+    child<QLineEdit>(lookup, QStringLiteral("edpesquisa"))->setText(QStringLiteral("ANA SOU"));
+    pressEnter();
+    QTest::keyClick(child<RecordGrid>(lookup, QStringLiteral("DBGrid1")), Qt::Key_Return);
+    return lookup->result();
+  });
+  auto *edcliente = child<QLineEdit>(screen.get(), "edcliente");
+  edcliente->setFocus();
+  QTest::keyClick(edcliente, Qt::Key_F10);
+  Screens::setHook({});
+  QCOMPARE(edcliente->text(), QString::number(insured_));
+  QCOMPARE(child<QLabel>(screen.get(), "lbcliente")->text(), QStringLiteral("ANA SOUZA"));
+  QCOMPARE(messages.texts(), QStringList());
 }
 
 void TestFrmContaVendedor::deleteAsksAndRemovesTheEntry() {
