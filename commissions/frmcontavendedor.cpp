@@ -538,7 +538,6 @@ void TFrmContaVendedor::btcancelarClick() {
   }
   setInserting(false);
   clearPanel();
-  showRow();
 }
 
 void TFrmContaVendedor::btexcluirClick() {

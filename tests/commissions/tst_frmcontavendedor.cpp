@@ -38,6 +38,7 @@ class TestFrmContaVendedor : public QObject {
   void filterListsTheProducerWithItsRunningBalance();
   void newEntryByChequeIsSavedWithItsPayable();
   void newWithoutProducerAsksForOne();
+  void cancelLeavesInsertingWithoutWriting();
   void f10OnTheInsuredOpensTheInsuredLookup();
   void deleteAsksAndRemovesTheEntry();
   void receiptPdfCarriesTheAmountInWords();
@@ -193,6 +194,25 @@ void TestFrmContaVendedor::newWithoutProducerAsksForOne() {
   child<QPushButton>(screen.get(), "btnovo")->click();
   QCOMPARE(messages.texts(), QStringList{QStringLiteral("Escolha um Produtor!")});
   QVERIFY(!screen->isInserting());
+}
+
+void TestFrmContaVendedor::cancelLeavesInsertingWithoutWriting() {
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+  child<QPushButton>(screen.get(), "btnovo")->click();
+  child<AmountEdit>(screen.get(), "edvalor")->setText(QStringLiteral("10,00"));
+  child<QPushButton>(screen.get(), "btcancelar")->click();
+  QVERIFY(!screen->isInserting());
+  QVERIFY(screen->isVisible());
+  QVERIFY(!child<QWidget>(screen.get(), "p_dados")->isEnabled());
+  QCOMPARE(child<AmountEdit>(screen.get(), "edvalor")->text(), QString());
+  QCOMPARE(child<QPushButton>(screen.get(), "btcancelar")->text(), QStringLiteral("Sair"));
+  QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 0);
+  child<QPushButton>(screen.get(), "btcancelar")->click();  // browsing: "Sair" closes
+  QVERIFY(!screen->isVisible());
+  QCOMPARE(messages.texts(), QStringList());
 }
 
 void TestFrmContaVendedor::f10OnTheInsuredOpensTheInsuredLookup() {

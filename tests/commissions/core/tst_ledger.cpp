@@ -52,6 +52,7 @@ class TestLedger : public QObject {
   void setBasedBalanceEqualsTheWalk();
   void listingFindsEntriesWithoutInsurerAndTakesTypedTextLiterally();
   void openingCleanUpTakesOnlyTheMonthsEmptyGeneratedEntries();
+  void paymentReportTakesTheProducersDebitsOfThePeriod();
   void saveWritesThePaymentSideEffect_data();
   void saveWritesThePaymentSideEffect();
   void refusedWriteLeavesNothing_data();
@@ -266,6 +267,21 @@ void TestLedger::openingCleanUpTakesOnlyTheMonthsEmptyGeneratedEntries() {
   QCOMPARE(firstColumn(QStringLiteral("select codigo from conta_produtor order by codigo")),
            (QStringList{QString::number(kept1), QString::number(kept2), QString::number(kept3), QString::number(kept4)}));
   QCOMPARE(scalar(QStringLiteral("select nome from seguros_clientes where codigo = 0")).toString(), QStringLiteral("N/I"));
+}
+
+void TestLedger::paymentReportTakesTheProducersDebitsOfThePeriod() {
+  const int typedFirst = entry(QDate(2026, 3, 25), ids_.producer, 0, 30, ids_.acme, ids_.ana);
+  const int datedFirst = entry(QDate(2026, 3, 20), ids_.producer, 0, 10, 0, 0);
+  entry(QDate(2026, 3, 5), ids_.producer, 15, 0, ids_.acme, ids_.ana);  // a credit
+  entry(QDate(2026, 4, 1), ids_.producer, 0, 40, ids_.acme, ids_.ana);  // after the period
+  entry(QDate(2026, 3, 5), ids_.other, 0, 50, ids_.acme, ids_.ana);     // another producer's
+  const Ledger::Statement s = Ledger::payments(kStart, kEnd, ids_.producer);
+  QSqlQuery q;
+  QString error;
+  QVERIFY2(execBound(q, s.sql, s.values, &error), qPrintable(error));
+  QList<int> codes;
+  while (q.next()) codes << q.value(0).toInt();
+  QCOMPARE(codes, (QList<int>{typedFirst, datedFirst}));  // by code, not by date
 }
 
 void TestLedger::saveWritesThePaymentSideEffect_data() {
