@@ -514,6 +514,15 @@ void TFrmContaVendedor::btgravarClick() {
     return;
   }
   e.value = *value;
+  // The payment's own checks, for a field never entered.
+  if (!edncheque1Exit()) {
+    behaviour_->focusWithoutExit(edncheque_);
+    return;
+  }
+  if (!cbcontaExit()) {
+    behaviour_->focusWithoutExit(cbconta_);
+    return;
+  }
   e.policy = edapolice_->text();
   e.description = edobs_->text();
   e.brokerage = cbcorretora_->code();

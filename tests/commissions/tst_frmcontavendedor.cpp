@@ -170,7 +170,14 @@ void TestFrmContaVendedor::newEntryByChequeIsSavedWithItsPayable() {
 
   child<QLineEdit>(screen.get(), "edobs")->setText(QStringLiteral("COMISSAO PAGA"));
   choose(screen.get(), "cbpagamento", QStringLiteral("CHEQUE"));
+  // A cheque without its number or account is not saved.
+  child<QPushButton>(screen.get(), "btgravar")->click();
   child<QLineEdit>(screen.get(), "edncheque")->setText(QStringLiteral("321"));
+  child<QPushButton>(screen.get(), "btgravar")->click();
+  QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Digite o Nº do Cheque"), QStringLiteral("Escolha a Conta Corrente")}));
+  QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 0);
+  QVERIFY(screen->isInserting());
+  messages.clear();
   choose(screen.get(), "cbconta", QStringLiteral("BANCO DO BRASIL"));
   child<QPushButton>(screen.get(), "btgravar")->click();
   QCOMPARE(messages.texts(), QStringList());
