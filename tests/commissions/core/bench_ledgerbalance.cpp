@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kEntries = 100000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 int fail(const QString &what) {
   QTextStream(stderr) << "bench_ledgerbalance: " << what << Qt::endl;
@@ -39,7 +39,8 @@ int main(int argc, char **argv) {
                                  {{QStringLiteral("tipo"), QStringLiteral("J")}, {QStringLiteral("apelido"), "REPASSE"}});
   const int insurer = insertRow(QStringLiteral("clientes"), {{QStringLiteral("nome"), QStringLiteral("OPERADORA")}});
   const QDate start(2025, 1, 1);
-  // 100,000 entries over a year, a few per day, one in four a debit; 1,000 more before the period.
+  // 100,000 entries over a year in the order they were typed, about 274 a day, one in four a debit; 1,000
+  // more in the days before the period.
   const bool filled = inTransaction(
       db,
       [&](QString *failure) {
@@ -52,7 +53,7 @@ int main(int argc, char **argv) {
         for (int i = -1000; i < kEntries; ++i) {
           const double amount = 10 + (i % 997 + 997) % 997 * 1.37;
           const bool debit = (i & 3) == 3;
-          rows.append({start.addDays(i < 0 ? -1 - (-i) % 300 : i % 365), producer, producer, insurer, 0,
+          rows.append({start.addDays(qint64(i) * 365 / kEntries - (i < 0 ? 1 : 0)), producer, producer, insurer, 0,
                        QStringLiteral("Pgto Com. Parc. 1"), debit ? 0.0 : amount, debit ? amount : 0.0});
           if (rows.size() == 5000) {
             if (!insert.insert(rows, failure)) return false;
