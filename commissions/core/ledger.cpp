@@ -327,6 +327,7 @@ bool issueReceipt(QSqlDatabase db, const ReceiptRequest &r, Receipt *receipt, QS
     return false;
   }
   Receipt out;
+  QString company;
   const bool ok = inTransaction(
       db,
       [&](QString *failure) {
@@ -335,7 +336,7 @@ bool issueReceipt(QSqlDatabase db, const ReceiptRequest &r, Receipt *receipt, QS
           if (failure->isEmpty()) *failure = QStringLiteral("Parâmetros do sistema não cadastrados.");
           return false;
         }
-        const QString company = q.value(0).toString();
+        company = q.value(0).toString();
         if (!readOne(q, QStringLiteral("select apelido, cpf from fornecedores where codigo = ?"), {r.producer},
                      failure)) {
           if (failure->isEmpty()) *failure = QStringLiteral("Vendedor(a) não Localizado(a)");
@@ -343,44 +344,33 @@ bool issueReceipt(QSqlDatabase db, const ReceiptRequest &r, Receipt *receipt, QS
         }
         out.signature = q.value(0).toString();
         out.cpf = q.value(1).toString();
-        if (!Receipts::takeNumber(db, &out.number, failure)) return false;
-        return Audit::write({.operacao = u'I',
+        // The number is used up only together with its audit row.
+        return Receipts::takeNumber(db, &out.number, failure) &&
+               Audit::write({.operacao = u'I',
                              .rotina = kReceiptRoutine,
                              .historico = QStringLiteral("Vlr ref pagto ") + out.signature,
                              .valor = r.value,
                              .obs = r.description},
-                            failure, db) &&
-               [&] {
-                 QString wording;
-                 switch (r.payment) {
-                   case Payment::Cash:
-                     wording = QStringLiteral("DINHEIRO");
-                     break;
-                   case Payment::Transfer:
-                     wording = QStringLiteral("TRANSFERÊNCIA BANCÁRIA");
-                     break;
-                   default:
-                     wording = QStringLiteral("CHEQUE Nº ") + r.cheque;
-                     break;
-                 }
-                 const QString value = r.value.toString();
-                 out.title =
-                     QStringLiteral("RECIBO - Nº: %1/%2").arg(out.number, 5, 10, QLatin1Char('0')).arg(r.today.year());
-                 out.valueLine = QStringLiteral("Valor R$ ") + value;
-                 out.body = QStringLiteral("Recebi da ") + company + QStringLiteral(", a importância de R$ ") + value +
-                            QStringLiteral(" (") + words + QStringLiteral("), ") + wording +
-                            QStringLiteral(",  referente a(o) ") + r.description;
-                 const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
-                 out.placeDate = QStringLiteral("Rud Orir, %1 de %2 de %3")
-                                     .arg(r.today.day(), 2, 10, QLatin1Char('0'))
-                                     .arg(pt.monthName(r.today.month()))
-                                     .arg(r.today.year());
-                 return true;
-               }();
+                            failure, db);
       },
       error);
-  if (ok && receipt) *receipt = out;
-  return ok;
+  if (!ok) return false;
+  const QString wording = r.payment == Payment::Cash       ? QStringLiteral("DINHEIRO")
+                          : r.payment == Payment::Transfer ? QStringLiteral("TRANSFERÊNCIA BANCÁRIA")
+                                                           : QStringLiteral("CHEQUE Nº ") + r.cheque;
+  const QString value = r.value.toString();
+  out.title = QStringLiteral("RECIBO - Nº: %1/%2").arg(out.number, 5, 10, QLatin1Char('0')).arg(r.today.year());
+  out.valueLine = QStringLiteral("Valor R$ ") + value;
+  out.body = QStringLiteral("Recebi da ") + company + QStringLiteral(", a importância de R$ ") + value +
+             QStringLiteral(" (") + words + QStringLiteral("), ") + wording + QStringLiteral(",  referente a(o) ") +
+             r.description;
+  const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+  out.placeDate = QStringLiteral("Rud Orir, %1 de %2 de %3")
+                      .arg(r.today.day(), 2, 10, QLatin1Char('0'))
+                      .arg(pt.monthName(r.today.month()))
+                      .arg(r.today.year());
+  if (receipt) *receipt = out;
+  return true;
 }
 
 bool producerDetails(QSqlDatabase db, int producer, ProducerDetails *d, QString *error) {
