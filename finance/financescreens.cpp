@@ -1,5 +1,8 @@
 #include "finance/financescreens.h"
 
 #include "app/screens.h"
+#include "finance/frmrecibo.h"
 
-void registerFinanceScreens() {}
+void registerFinanceScreens() {
+  Screens::add(QStringLiteral("TFrmRecibo"), [](QWidget *p) { return new TFrmRecibo(p); });
+}
