@@ -1,0 +1,189 @@
+#include "commissions/core/manualsettlement.h"
+
+#include <QSqlQuery>
+#include <QTime>
+
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/likepattern.h"
+#include "data/session.h"
+#include "data/transaction.h"
+
+namespace ManualSettlement {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "select S.codigo, S.tipo, S.segurado, S.produto, S.com1, S.com2, S.com3, S.com4, S.com5, S.com6, S.desccom, "
+    "S.vlrcomissionado, S.proposta, S.contrato, S.seguradora, S.vendedor, S.produtor, S.status_prop, S.producao, "
+    "S.efetivacao, V.apelido, C.fantasia, P.nome, F.nome as nomesegurado "
+    "from seguros S join fornecedores V on V.codigo = S.vendedor join clientes C on C.codigo = S.seguradora "
+    "join produtos P on P.codigo = S.produto join seguros_clientes F on F.codigo = S.segurado ");
+
+QString hourNow() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
+
+// The sale as the commands need it, read under a lock so that two workstations on the same installment
+// take turns: the second one finds the first one's credit and settlement.
+struct Sale {
+  int segurado = 0, seguradora = 0, vendedor = 0, produtor = 0;
+  double percent[kLastInstallment] = {};
+  Money desccom;
+  QString proposta, contrato, apelido, fantasia, nomesegurado;
+};
+
+bool lockSale(QSqlDatabase db, int codigo, Sale *s, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select S.segurado, S.seguradora, S.vendedor, S.produtor, S.com1, S.com2, S.com3, "
+                                "S.com4, S.com5, S.com6, S.desccom, S.proposta, S.contrato, V.apelido, C.fantasia, "
+                                "F.nome from seguros S left join fornecedores V on V.codigo = S.vendedor "
+                                "left join clientes C on C.codigo = S.seguradora "
+                                "left join seguros_clientes F on F.codigo = S.segurado "
+                                "where S.codigo = ? for update"),
+                 {codigo}, error))
+    return false;
+  if (!q.next()) {
+    *error = QStringLiteral("Consulte um Seguro!");
+    return false;
+  }
+  s->segurado = q.value(0).toInt();
+  s->seguradora = q.value(1).toInt();
+  s->vendedor = q.value(2).toInt();
+  s->produtor = q.value(3).toInt();
+  for (int i = 0; i < kLastInstallment; ++i) s->percent[i] = q.value(4 + i).toDouble();
+  s->desccom = Money::fromStored(q.value(10));
+  s->proposta = q.value(11).toString();
+  s->contrato = q.value(12).toString();
+  s->apelido = q.value(13).toString();
+  s->fantasia = q.value(14).toString();
+  s->nomesegurado = q.value(15).toString();
+  return true;
+}
+
+}  // namespace
+
+Statement search(SearchBy by, const QString &text) {
+  switch (by) {
+    case SearchBy::Proposal:
+      return {kColumns + QStringLiteral("where S.proposta = ? order by S.proposta"), {text}};
+    case SearchBy::Contract:
+      return {kColumns + QStringLiteral("where S.contrato = ? order by S.proposta"), {text}};
+    case SearchBy::Name:
+      break;
+  }
+  return {kColumns + QStringLiteral("where ") + LikePattern::condition(QStringLiteral("F.nome")) +
+              QStringLiteral(" order by S.proposta"),
+          {LikePattern::contains(text)}};
+}
+
+bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
+  const int n = r.installment;
+  if (n < 1 || n > kLastInstallment) {
+    if (error) *error = QStringLiteral("Nº da Parcela deve ser de 1 a %1!").arg(kLastInstallment);
+    return false;
+  }
+  Result out;
+  const bool ok = inTransaction(
+      db,
+      [&](QString *failure) {
+        Sale sale;
+        if (!lockSale(db, r.sale, &sale, failure)) return false;
+        if (sale.proposta.trimmed().isEmpty()) {
+          *failure = QStringLiteral("Escolha um Produto com Proposta!");
+          return false;
+        }
+        QSqlQuery q(db);
+        // The receivable installment, locked with the sale's lock already held.
+        if (!execBound(q,
+                       QStringLiteral("select cod, pgto from docreceber where cliente = ? and doc = ? and parc = ? "
+                                      "order by cod limit 1 for update"),
+                       {sale.seguradora, sale.proposta, n}, failure))
+          return false;
+        QVariant cod;
+        if (q.next()) {
+          cod = q.value(0);
+          out.receivableFound = true;
+          const QDate paid = q.value(1).toDate();
+          if (r.command == Command::Settle && paid.isValid()) {
+            *failure = QStringLiteral("Parcela já baixada em %1!").arg(paid.toString(QStringLiteral("dd/MM/yyyy")));
+            return false;
+          }
+        }
+
+        // The producer's credit, once per sale and installment whatever the insurer.
+        const double percent = sale.percent[n - 1];
+        if (percent > 0) {
+          if (!execBound(q, QStringLiteral("select 1 from conta_produtor where producao = ? and parcelas = ? limit 1"),
+                         {r.sale, n}, failure))
+            return false;
+          out.earlierCredit = q.next();
+          if (!out.earlierCredit) {
+            const Money discount = n == 2 ? sale.desccom : Money();
+            out.credit = Money::percentOf(r.amount, percent) - discount;
+            const QString history = (r.command == Command::Advance ? QStringLiteral("Antecipação Com. Parc. ")
+                                                                   : QStringLiteral("Pgto Com. Parc. ")) +
+                                    QString::number(n);
+            if (!execBound(db,
+                           QStringLiteral("insert into conta_produtor (producao, data, parcelas, segurado, "
+                                          "seguradora, vendedor, repasse, comissao, desconto, premio, taxa, "
+                                          "historico, proposta, credito) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+                           {r.sale, r.today, n, sale.segurado, sale.seguradora, sale.vendedor, sale.produtor, percent,
+                            discount.toVariant(), r.amount.toVariant(), history, sale.proposta, out.credit.toVariant()},
+                           failure) ||
+                !Audit::write({.operacao = u'I',
+                               .rotina = QStringLiteral("CONTA_PRODUTOR"),
+                               .historico = sale.apelido + QStringLiteral(" - Parc. ") + QString::number(n),
+                               .valor = r.amount,
+                               .obs = QStringLiteral("CRED. - ") + sale.nomesegurado},
+                              failure, db))
+              return false;
+            out.credited = true;
+          }
+        }
+
+        const QVariant account = r.account.isEmpty() ? QVariant() : QVariant(r.account);
+        if (r.command != Command::Settle) {
+          // An advance leaves the receivable open: only its origin document changes.
+          return cod.isNull() || execBound(db, QStringLiteral("update docreceber set docorigem = ? where cod = ?"),
+                                           {r.invoice, cod}, failure);
+        }
+        const AuditEntry settled{
+            .operacao = u'B',
+            .rotina = QStringLiteral("DOC. RECEBER"),
+            .historico = QStringLiteral("P: ") + sale.proposta + QStringLiteral(" - Parc. ") + QString::number(n),
+            .favorecido = sale.segurado,
+            .valor = r.amount,
+            .obs = QStringLiteral("BAIXA MANUAL")};
+        if (cod.isNull())
+          // No installment generated: it is written already settled, without a cash-flow row.
+          return execBound(db,
+                           QStringLiteral("insert into docreceber (cliente, tipo, doc, emissao, vencto, pgto, valor, "
+                                          "liquido, valorpago, nf, conta, parc, producao) "
+                                          "values (?, 'OU', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {sale.seguradora, sale.proposta, r.received, r.received, r.received, r.amount.toVariant(),
+                            r.amount.toVariant(), r.amount.toVariant(), sale.contrato, account, n, r.sale},
+                           failure) &&
+                 Audit::write(settled, failure, db);
+        return execBound(db,
+                         QStringLiteral("update docreceber set conta = ?, pgto = ?, valorpago = ?, liquido = ?, "
+                                        "docorigem = ?, producao = ? where cod = ?"),
+                         {account, r.received, r.amount.toVariant(), r.amount.toVariant(), r.invoice, r.sale, cod},
+                         failure) &&
+               Audit::write(settled, failure, db) &&
+               execBound(
+                   db,
+                   QStringLiteral("insert into financeiro (conta, data, doc, docorigem, historico, tipo, "
+                                  "credito, operador, data_operacao, hora_operacao) "
+                                  "values (?, ?, ?, ?, ?, 'C', ?, ?, ?, ?)"),
+                   {account.isNull() ? QVariant(QString()) : account, r.received, sale.proposta, r.invoice,
+                    QStringLiteral("Vlr Ref Rec ") + sale.fantasia + QStringLiteral(" - Parc ") + QString::number(n),
+                    r.amount.toVariant(), Session::instance().user(), r.today, hourNow()},
+                   failure);
+      },
+      error);
+  if (ok && result) *result = out;
+  return ok;
+}
+
+}  // namespace ManualSettlement
