@@ -1,8 +1,10 @@
 #include "commissions/commissionscreens.h"
 
 #include "app/screens.h"
+#include "commissions/frmbaixarparcmanual.h"
 #include "commissions/frmcontavendedor.h"
 
 void registerCommissionScreens() {
+  Screens::add(QStringLiteral("TFrmBaixarParcManual"), [](QWidget *p) { return new TFrmBaixarParcManual(p); });
   Screens::add(QStringLiteral("TFrmContaVendedor"), [](QWidget *p) { return new TFrmContaVendedor(p); });
 }
