@@ -207,30 +207,7 @@ void TFrmBaixarParcManual::btgravarClick() {
     behaviour_->focusWithoutExit(edparcela_);
     return;
   }
-  const std::optional<Money> amount = edvlrparcela_->checkedValue();
-  if (!amount) return;
-  if (!Messages::confirm(kConfirm, QStringLiteral("Baixar Parcela Manual"))) {
-    ScreenBehaviour::Quiet quiet(*behaviour_);
-    edparcela_->clear();
-    behaviour_->focusWithoutExit(edparcela_);
-    return;
-  }
-  ManualSettlement::Result result;
-  QString error;
-  if (!ManualSettlement::run(programDatabase(),
-                             {.command = ManualSettlement::Command::Settle,
-                              .sale = dataset_->value(QStringLiteral("codigo")).toInt(),
-                              .installment = edparcela_->text().toInt(),
-                              .amount = *amount,
-                              .account = cbconta_->code().toString(),
-                              .received = mepagto_->date(),
-                              .invoice = ednfatura_->text()},
-                             &result, &error)) {
-    Messages::error(error);
-    behaviour_->focusWithoutExit(edpesquisa_);
-    return;
-  }
-  clearInstallment();
+  runCommand(ManualSettlement::Command::Settle, QStringLiteral("Baixar Parcela Manual"));
 }
 
 void TFrmBaixarParcManual::btAnteciparClick() {
@@ -240,9 +217,14 @@ void TFrmBaixarParcManual::btAnteciparClick() {
     behaviour_->focusWithoutExit(edparcela_);
     return;
   }
+  runCommand(btAntecipar_->text() == kPay ? ManualSettlement::Command::Pay : ManualSettlement::Command::Advance,
+             kAdvance);
+}
+
+void TFrmBaixarParcManual::runCommand(ManualSettlement::Command command, const QString &title) {
   const std::optional<Money> amount = edvlrparcela_->checkedValue();
   if (!amount) return;
-  if (!Messages::confirm(kConfirm, kAdvance)) {
+  if (!Messages::confirm(kConfirm, title)) {
     ScreenBehaviour::Quiet quiet(*behaviour_);
     edparcela_->clear();
     behaviour_->focusWithoutExit(edparcela_);
@@ -251,8 +233,7 @@ void TFrmBaixarParcManual::btAnteciparClick() {
   ManualSettlement::Result result;
   QString error;
   if (!ManualSettlement::run(programDatabase(),
-                             {.command = btAntecipar_->text() == kPay ? ManualSettlement::Command::Pay
-                                                                      : ManualSettlement::Command::Advance,
+                             {.command = command,
                               .sale = dataset_->value(QStringLiteral("codigo")).toInt(),
                               .installment = edparcela_->text().toInt(),
                               .amount = *amount,

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "commissions/core/manualsettlement.h"
+
 class AmountEdit;
 class DateEdit;
 class Dataset;
@@ -40,6 +42,8 @@ class TFrmBaixarParcManual : public QDialog {
   void clearInstallment();
   // The checks both commands share; false after showing the message.
   bool saleListed();
+  // Confirms under `title`, runs the command on the chosen sale and installment and clears the fields.
+  void runCommand(ManualSettlement::Command command, const QString &title);
 
   ScreenBehaviour *behaviour_;
   Dataset *dataset_;

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "commissions/core/receipts.h"
-#include "common/amountwords.h"
 #include "common/routines.h"
 #include "data/audit.h"
 #include "data/connection.h"
@@ -320,12 +319,7 @@ bool issueReceipt(QSqlDatabase db, const ReceiptRequest &r, Receipt *receipt, QS
     return false;
   }
   QString words;
-  try {
-    words = Routines::amountInWords(r.value.toDouble());
-  } catch (const std::range_error &e) {
-    if (error) *error = QString::fromStdString(e.what());
-    return false;
-  }
+  if (!Receipts::amountInWords(r.value, &words, error)) return false;
   Receipt out;
   QString company;
   const bool ok = inTransaction(

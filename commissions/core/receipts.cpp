@@ -3,6 +3,10 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <stdexcept>
+
+#include "common/amountwords.h"
+
 #include "data/connection.h"
 
 namespace Receipts {
@@ -24,6 +28,16 @@ bool takeNumber(QSqlDatabase db, int *number, QString *error) {
   }
   *number = q.value(0).toInt();
   return true;
+}
+
+bool amountInWords(Money value, QString *words, QString *error) {
+  try {
+    *words = Routines::amountInWords(value.toDouble());
+    return true;
+  } catch (const std::range_error &e) {
+    if (error) *error = QString::fromStdString(e.what());
+    return false;
+  }
 }
 
 QString numberText(int number, const QDate &today) {

@@ -25,6 +25,10 @@ struct Printed {
   QString placeDate = {};  // "Rud Orir, 12 de dezembro de 2026"
 };
 
+// The amount in words as a receipt prints it; false with the reader's message for an amount it cannot
+// write (below 0,01).
+bool amountInWords(Money value, QString *words, QString *error);
+
 // "00042/2026": the number and the year it was issued in; the number is never reset at the year's turn.
 QString numberText(int number, const QDate &today);
 // Fills title, value line and place and date of a receipt numbered `number` for `value` issued `today`.

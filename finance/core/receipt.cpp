@@ -3,9 +3,6 @@
 #include <QSqlQuery>
 #include <QTime>
 
-#include <stdexcept>
-
-#include "common/amountwords.h"
 #include "data/audit.h"
 #include "data/connection.h"
 #include "data/session.h"
@@ -51,12 +48,7 @@ bool lookUpName(QSqlDatabase db, Direction direction, const QString &document, Q
 
 bool issue(QSqlDatabase db, const Request &r, Receipts::Printed *receipt, QString *error) {
   QString words;
-  try {
-    words = Routines::amountInWords(r.value.toDouble());
-  } catch (const std::range_error &e) {
-    if (error) *error = QString::fromStdString(e.what());
-    return false;
-  }
+  if (!Receipts::amountInWords(r.value, &words, error)) return false;
   const bool in = r.direction == Direction::In;
   const QString audited = (in ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref pagto ")) + r.name;
   Receipts::Printed out;
