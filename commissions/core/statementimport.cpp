@@ -324,14 +324,14 @@ class Settler {
              QStringLiteral("repasse"), QStringLiteral("comissao"), QStringLiteral("premio"), QStringLiteral("debito"),
              QStringLiteral("credito"), QStringLiteral("taxa"), QStringLiteral("desconto"), QStringLiteral("historico"),
              QStringLiteral("apolice"), QStringLiteral("proposta"), QStringLiteral("docorigem")},
-            128),
+            256),
         receivables_(
             db, QStringLiteral("docreceber"),
             {QStringLiteral("cliente"), QStringLiteral("tipo"), QStringLiteral("doc"), QStringLiteral("emissao"),
              QStringLiteral("vencto"), QStringLiteral("valor"), QStringLiteral("liquido"), QStringLiteral("nf"),
              QStringLiteral("conta"), QStringLiteral("valorpago"), QStringLiteral("pgto"), QStringLiteral("parc"),
              QStringLiteral("docorigem"), QStringLiteral("producao")},
-            128),
+            256),
         audit_(db) {}
 
   bool settle(const QList<Group> &groups, ImportSummary *summary, const ImportProgress &progress, QString *error) {

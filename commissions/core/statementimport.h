@@ -29,7 +29,7 @@ struct ImportOptions {
   Money operatorFee;          // the chosen insurer's taxaInd
   QString account;            // contascorrente.conta credited; empty: none
   bool analysis = false;      // read and compare with the sales' commissionable amounts only
-  int groupsPerTransaction = 500;
+  int groupsPerTransaction = 1000;
 };
 
 struct ImportSummary {
