@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -17,6 +16,7 @@
 #include "data/transaction.h"
 #include "tests/commissions/core/statementfixture.h"
 #include "tests/common/spreadsheet/fixtures.h"
+#include "tests/support/velmoraprogram.h"
 
 namespace {
 
@@ -132,28 +132,18 @@ int main(int argc, char *argv[]) {
   const double floor = floorSeconds();
   if (floor < 0) return 1;
 
-  QDir().mkpath(dir.filePath("velmora"));
-  {
-    const ConnectionSettings server = TestDatabase::serverSettings();
-    QSettings ini(dir.filePath("velmora/velmora.ini"), QSettings::IniFormat);
-    ini.setValue("database/socket", server.socket);
-    ini.setValue("database/name", kDatabase);
-    ini.setValue("database/user", server.user);
-  }
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_CONFIG_HOME", dir.path());
-  environment.insert("VELMORA_SENHA", "SEGR3D");
-  program.setProcessEnvironment(environment);
+  if (!VelmoraProgram::writeConfig(dir.path(), kDatabase)) return fail(QStringLiteral("velmora.ini")), 1;
   QElapsedTimer clock;
   clock.start();
-  program.start(VELMORA_EXECUTABLE, {"--importar-extrato", "--operadora", "HUMANA SAUDE", "--data", "10/04/2025",
-                                     "--usuario", "BAIXADOR", path});
-  if (!program.waitForFinished(600000)) return fail(QStringLiteral("o comando não terminou")), 1;
+  const VelmoraProgram::Result result =
+      VelmoraProgram::run(VELMORA_EXECUTABLE, dir.path(),
+                          {"--importar-extrato", "--operadora", "HUMANA SAUDE", "--data", "10/04/2025", "--usuario",
+                           "BAIXADOR", path},
+                          "SEGR3D", 600000);
   const double seconds = clock.nsecsElapsed() / 1e9;
-  const QString output = QString::fromUtf8(program.readAllStandardOutput());
-  QTextStream(stderr) << program.readAllStandardError();
-  if (program.exitCode() != 0) return fail(QStringLiteral("o comando falhou")), 1;
+  const QString &output = result.out;
+  QTextStream(stderr) << result.err;
+  if (result.code != 0) return fail(QStringLiteral("o comando falhou")), 1;
 
   if (scalar("select count(*) from conta_produtor").toInt() != kLines ||
       scalar("select count(*) from docreceber where pgto is not null").toInt() != kLines ||

@@ -3,12 +3,11 @@
 // their outcome on standard output, and a second import while one runs.
 #include <QtTest>
 
-#include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include "common/scramble.h"
 #include "tests/commissions/core/statementfixture.h"
+#include "tests/support/velmoraprogram.h"
 
 using namespace StatementFixture;
 
@@ -27,11 +26,7 @@ class TestImportarExtrato : public QObject {
   void secondImportIsRefused();
 
  private:
-  struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-  };
+  using Result = VelmoraProgram::Result;
   Result velmora(const QStringList &arguments);
   QString statement();
 
@@ -50,37 +45,14 @@ void TestImportarExtrato::initTestCase() {
   QVERIFY2(TestDatabase::openFresh(kDatabase, &error), qPrintable(error));
   QVERIFY(run("insert into usuarios (nome, senha) values ('BAIXADOR', ?)", {Scramble::scramble("SEGR3D")}));
   QVERIFY(config_.isValid());
-  QVERIFY(QDir().mkpath(config_.filePath("velmora")));
-  const ConnectionSettings server = TestDatabase::serverSettings();
-  QSettings ini(config_.filePath("velmora/velmora.ini"), QSettings::IniFormat);
-  ini.setValue("database/socket", server.socket);
-  ini.setValue("database/name", kDatabase);
-  ini.setValue("database/user", server.user);
+  QVERIFY(VelmoraProgram::writeConfig(config_.path(), kDatabase));
 }
 
 void TestImportarExtrato::init() { QVERIFY(reset()); }
 
-TestImportarExtrato::Result TestImportarExtrato::velmora(const QStringList &arguments) {
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_CONFIG_HOME", config_.path());
-  environment.insert("VELMORA_SENHA", "segr3d");
-  environment.remove("DISPLAY");
-  environment.remove("WAYLAND_DISPLAY");
-  environment.remove("QT_QPA_PLATFORM");
-  program.setProcessEnvironment(environment);
-  program.start(VELMORA_EXECUTABLE, QStringList{"--importar-extrato"} + arguments);
-  program.closeWriteChannel();
-  Result result;
-  if (!program.waitForFinished(60000)) {
-    program.kill();
-    program.waitForFinished();
-    return result;
-  }
-  result.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-  result.out = QString::fromUtf8(program.readAllStandardOutput());
-  result.err = QString::fromUtf8(program.readAllStandardError());
-  return result;
+VelmoraProgram::Result TestImportarExtrato::velmora(const QStringList &arguments) {
+  return VelmoraProgram::run(VELMORA_EXECUTABLE, config_.path(), QStringList{"--importar-extrato"} + arguments,
+                             "segr3d");
 }
 
 // A QUALICORP statement: a line credited, one without sale, one of installment 0.

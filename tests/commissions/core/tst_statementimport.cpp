@@ -128,6 +128,13 @@ void TestStatementImport::layouts_data() {
       << QStringList{settled(99, "Q100", "Q100", 1, "150.00", "15.00", "q.xlsx")}
       << QStringList{creditAudit(1, "150.00"), readAudit("QUALICORP", "q.xlsx")};
 
+  // an empty key cell in the first data row: nothing read, the reading still audited
+  QTest::newRow("QUALICORP empty") << "A:QUALICORP" << "" << "vazio.xlsx" << false
+                                   << QList<int>{2, 2, 3, 22, 16, 0, 20, 12}
+                                   << QStringList{"99;Q100;K100;02;20/0/0/0/0/0;20;;0;1"} << QStringList{}
+                                   << QStringList{} << QStringList{} << QStringList{} << QStringList{}
+                                   << QStringList{readAudit("QUALICORP", "vazio.xlsx")};
+
   // the operator of the sale decides: 48 → 50 % then 10 %, 54 → 30 %, 47 → 20 %, any other nothing
   QTest::newRow("AFFIX csv")
       << "A:AFFIX" << "" << "a.csv" << false << QList<int>{2, 6, 9, 11, 14, 0, 17, 0}
@@ -340,6 +347,15 @@ void TestStatementImport::layouts() {
   QCOMPARE(StatementFixture::credits(), credits);
   QCOMPARE(StatementFixture::receivables(), receivables);
   QCOMPARE(StatementFixture::audits(), audits);
+  // the report without analysis: the lines without sale of the second family, and only those
+  QList<Statement::ReportLine> report;
+  QVERIFY2(Statement::reportLines(QSqlDatabase::database(), false, false, &report, &error), qPrintable(error));
+  QStringList listed;
+  for (const Statement::ReportLine &line : report) listed << line.apolice;
+  QStringList notFound;
+  for (const QString &o : std::as_const(outcomes))
+    if (o.endsWith(QStringLiteral("|NÃO LOC."))) notFound << o.section(u'|', 0, 0);
+  QCOMPARE(listed, notFound);
   QCOMPARE(summary.outcomes.value(Statement::Outcome::kCredited),
            int(outcomes.filter(QRegularExpression(QStringLiteral("\\|COM\\.GERADA$"))).size()));
 }
