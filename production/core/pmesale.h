@@ -112,6 +112,10 @@ bool remove(const Deletion &deletion, QString *error, QSqlDatabase db = programD
 bool addNote(int sale, const QDate &data, const QString &hora, const QString &text, QString *error,
              QSqlDatabase db = programDatabase());
 
+// Notes the sale's status in its history, today, unless the history already holds that note (`always`:
+// in any case). Inside the caller's transaction.
+bool noteStatus(QSqlDatabase db, int sale, const QString &statusName, bool always, QString *error);
+
 // The history text of a status: its name from the fourth character, at most 50 characters.
 QString statusNote(const QString &statusName);
 // A status whose name begins with "08" cancels the sale.
