@@ -505,7 +505,7 @@ class Settler {
     if (layout_.settlement == Settlement::Replacement) {
       if (!execBound(q,
                      QStringLiteral("SELECT cod, producao, parc, pgto, docorigem FROM docreceber "
-                                    "WHERE producao IN (%1) ORDER BY cod")
+                                    "WHERE producao IN (%1) ORDER BY cod FOR UPDATE")
                          .arg(placeholders(saleCodes.size())),
                      saleCodes, error))
         return false;
@@ -514,7 +514,7 @@ class Settler {
         Installment &found = (*installments)[key];
         // a settled copy decides; otherwise the open ones go (their codes gathered)
         if (found.settled) continue;
-        found.settled = !q.value(3).isNull() && storedDate(q.value(3)).isValid();
+        found.settled = !q.value(3).isNull();  // open while pgto is null, as the deletion tests it
         found.origin = q.value(4).toString();
         if (!found.settled) pendingOpen_[key] << q.value(0).toInt();
       }
@@ -534,7 +534,7 @@ class Settler {
     const QString column = layout_.settlement == Settlement::LookupByNf ? QStringLiteral("nf") : QStringLiteral("doc");
     if (!execBound(q,
                    QStringLiteral("SELECT cod, cliente, %1, parc, pgto, docorigem FROM docreceber WHERE %1 IN (%2) "
-                                  "ORDER BY cod")
+                                  "ORDER BY cod FOR UPDATE")
                        .arg(column, placeholders(keys.size())),
                    keys, error))
       return false;
@@ -543,7 +543,7 @@ class Settler {
       if (installments->contains(key)) continue;  // the first found, as the look-up takes it
       Installment found;
       found.cod = q.value(0).toInt();
-      found.settled = storedDate(q.value(4)).isValid();
+      found.settled = !q.value(4).isNull();
       found.origin = q.value(5).toString();
       installments->insert(key, found);
     }
