@@ -35,6 +35,7 @@ class TestFrmBaixarParcAut : public QObject {
   void baixarImportsTheStatement();
   void analysisDisablesBaixarAndReportsTheDivergentLines();
   void reportListsTheLinesWithoutSale();
+  void spreadsheetWithoutItsTemplateIsSaid();
 
  private:
   QTemporaryDir dir_;
@@ -177,6 +178,17 @@ void TestFrmBaixarParcAut::reportListsTheLinesWithoutSale() {
   QVERIFY(texts.contains("H9"));
   QVERIFY(texts.contains("NINGUEM"));
   QVERIFY(!texts.contains("H1"));
+}
+
+void TestFrmBaixarParcAut::spreadsheetWithoutItsTemplateIsSaid() {
+  ScriptedMessages messages;
+  PreviewCapture preview;
+  Screen s;
+  child<QCheckBox>(s.dialog.get(), "chExcel")->setChecked(true);
+  QTest::mouseClick(s.relatorio, Qt::LeftButton);
+  QCOMPARE(preview.docs.size(), 0);
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("O modelo de planilha base.xlsx não foi encontrado na pasta %1.")
+                                             .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))});
 }
 
 QTEST_MAIN(TestFrmBaixarParcAut)
