@@ -28,6 +28,7 @@ class TestStatementImport : public QObject {
   void connectionCutAfterSomeGroups_data();
   void connectionCutAfterSomeGroups();
   void secondImportIsRefused();
+  void twoImportsAtOnce();
   void analysisComparesToTheCentavo();
 
  private:
@@ -547,6 +548,63 @@ void TestStatementImport::secondImportIsRefused() {
   QVERIFY2(import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error),
            qPrintable(error));
   QCOMPARE(credits().size(), 2);
+}
+
+void TestStatementImport::twoImportsAtOnce() {
+  // two workstations start the same statement at the same moment, each on its own connection: whatever the
+  // order, one credit per sale and installment, and retorno holds one statement's lines
+  QStringList lines;
+  for (int i = 1; i <= 40; ++i) {
+    QVERIFY(sale(QStringLiteral("102;R%1;;01;10/10/10/10/10/10;20;2025-01-01;0;0").arg(i)) > 0);
+    lines << QStringLiteral("R%1|15/03/2024|1|100|0|9|").arg(i) << QStringLiteral("R%1|15/03/2024|2|100|0|9|").arg(i);
+  }
+  const QString path = dir_.filePath("race.xlsx");
+  QString error;
+  QVERIFY2(writeStatement(path, kHumana, lines, false, &error), qPrintable(error));
+  ImportOptions options;
+  QVERIFY2(Statement::chooseRoute(QSqlDatabase::database(), "HUMANA SAUDE", {}, false, true, &options, &error),
+           qPrintable(error));
+  options.path = path;
+  options.creditDate = kCreditDate;
+  options.groupsPerTransaction = 5;
+
+  struct Run {
+    bool ok = false;
+    QString error;
+    int credits = 0;
+  };
+  Run runs[2];
+  QList<QThread *> threads;
+  for (int t = 0; t < 2; ++t)
+    threads << QThread::create([&, t] {
+      const QString name = QStringLiteral("race%1").arg(t);
+      {
+        QString failure;
+        if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &failure)) {
+          runs[t].error = failure;
+          return;
+        }
+        ImportSummary summary;
+        runs[t].ok = Statement::runImport(QSqlDatabase::database(name), options, &summary, &runs[t].error);
+        runs[t].credits = summary.credits;
+        QSqlDatabase::database(name).close();
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+  for (QThread *t : threads) t->start();
+  for (QThread *t : threads) {
+    QVERIFY(t->wait(60000));
+    delete t;
+  }
+  for (const Run &r : runs) QVERIFY2(r.ok || r.error == Statement::kImportRunning, qPrintable(r.error));
+  QVERIFY(runs[0].ok || runs[1].ok);
+  QCOMPARE(runs[0].credits + runs[1].credits, 80);
+  QCOMPARE(rows("select count(*) from conta_produtor"), 80);
+  QCOMPARE(rows("select count(*) from (select producao, parcelas from conta_produtor group by producao, parcelas "
+                "having count(*) > 1) d"),
+           0);
+  QCOMPARE(rows("select count(*) from retorno"), 80);
+  QCOMPARE(rows("select count(*) from docreceber"), 80);
 }
 
 void TestStatementImport::analysisComparesToTheCentavo() {
