@@ -11,6 +11,7 @@
 #include "commissions/commissionscreens.h"
 #include "commissions/importarextratocommand.h"
 #include "common/spreadsheet/sheetcommand.h"
+#include "finance/financescreens.h"
 #include "production/gerarparcelascommand.h"
 #include "production/productionscreens.h"
 #include "registries/registryscreens.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[]) {
   registerRegistryScreens();
   registerProductionScreens();
   registerCommissionScreens();
+  registerFinanceScreens();
   Startup startup(AppConfig::load());
   return startup.run();
 }
