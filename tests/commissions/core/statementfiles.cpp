@@ -18,18 +18,18 @@ namespace {
 const char *kOpenpyxlScript = R"(
 import datetime, json, sys
 import openpyxl
-spec = json.load(sys.stdin)
+request = json.load(sys.stdin)
 book = openpyxl.Workbook()
 sheet = book.active
 sheet.title = "Extrato"
-for row, column, kind, value in spec["cells"]:
+for row, column, kind, value in request["cells"]:
     cell = sheet.cell(row=row, column=column)
     if kind == "d":
         cell.value = datetime.date.fromisoformat(value)
         cell.number_format = "dd/mm/yyyy"
     else:
         cell.value = value
-book.save(spec["path"])
+book.save(request["path"])
 )";
 
 bool writeXlsx(const QString &path, const QList<Cell> &cells, QString *error) {

@@ -46,8 +46,8 @@ inline int saleOf(const QString &proposal) {
 }
 
 // "operator;proposal;contract;tipo;com1/…/com6;producer;effective yyyy-mm-dd;pagarvital;administrator"
-inline int sale(const QString &spec) {
-  const QStringList f = spec.split(u';');
+inline int sale(const QString &text) {
+  const QStringList f = text.split(u';');
   const QStringList com = f.at(4).split(u'/');
   QVariantMap row{{"seguradora", f.at(0).toInt()}, {"proposta", f.at(1)},   {"contrato", f.at(2)},
                   {"tipo", f.at(3)},               {"produtor", f.at(5)},   {"pagarvital", f.at(7).toInt()},
@@ -60,8 +60,8 @@ inline int sale(const QString &spec) {
 
 // "R;client;doc;nf;parc;valor;liquido;pgto;origin;proposal of the sale": an installment (settled into "CX"
 // when pgto is given); "C;proposal;parc;operator;producer": an earlier credit of 5,00.
-inline bool before(const QString &spec) {
-  const QStringList f = spec.split(u';');
+inline bool before(const QString &text) {
+  const QStringList f = text.split(u';');
   if (f.at(0) == QLatin1String("R")) {
     const bool settled = !f.at(7).isEmpty();
     return insertRow("docreceber", {{"cliente", f.at(1).toInt()},

@@ -20,8 +20,8 @@ namespace {
 using RuleFn = std::optional<Credit> (*)(const RuleInput &);
 
 // "tipo;com1/…/com6;operator;producer;producer's pagarvital;sale's pagarvital;effective yyyy-mm-dd"
-Sale saleOf(const QString &spec) {
-  const QStringList f = spec.split(u';');
+Sale saleOf(const QString &text) {
+  const QStringList f = text.split(u';');
   Sale s;
   s.tipo = f.at(0);
   const QStringList com = f.at(1).split(u'/');
