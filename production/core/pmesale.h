@@ -112,6 +112,12 @@ bool remove(const Deletion &deletion, QString *error, QSqlDatabase db = programD
 bool addNote(int sale, const QDate &data, const QString &hora, const QString &text, QString *error,
              QSqlDatabase db = programDatabase());
 
+// The values of sp_i_segurados for a company, in the order of its parameters (empty texts, never NULL).
+QVariantList companyValues(const Company &company);
+// The values of sp_i_segurospme for a new sale of the party `segurado` with the seller's six percentages
+// (com1 to com6), in the order of its parameters: the logged-in user and today as its operator and day.
+QVariantList newSaleValues(const Proposal &proposal, int segurado, const QVariantList &percentages);
+
 // The history text of a status: its name from the fourth character, at most 50 characters.
 QString statusNote(const QString &statusName);
 // A status whose name begins with "08" cancels the sale.
