@@ -1,6 +1,8 @@
 #include "production/core/pmeimport.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,14 +13,15 @@
 #include "common/money.h"
 #include "common/routines.h"
 #include "common/spreadsheet/workbook.h"
+#include "data/transaction.h"
 #include "production/core/pmesale.h"
 
 namespace PmeImport {
 
 namespace {
 
-// Rows written between two commits: a failing row is undone alone (a savepoint each), and a long file
-// does not pay a commit per row.
+// Rows written in one transaction. A row that fails has the transaction rolled back and the rows before
+// it written again, so each row is whole or absent; a long file does not pay a commit per row.
 constexpr int kRowsPerCommit = 500;
 
 const QString kStatusName = QStringLiteral("IMPLANTADA");
@@ -119,7 +122,52 @@ QStringList firstColumn(QSqlDatabase db, const QString &sql, QString *error) {
   return out;
 }
 
-// The statements of a run, prepared once, and what it has looked up.
+// Lines of values as the batch procedures take them: a JSON array of arrays, dates as "yyyy-MM-dd".
+QString jsonLines(const QList<QVariantList> &lines) {
+  QJsonArray all;
+  for (const QVariantList &line : lines) {
+    QJsonArray values;
+    for (const QVariant &v : line) {
+      switch (v.typeId()) {
+        case QMetaType::UnknownType:
+          values << QJsonValue();
+          break;
+        case QMetaType::QDate:
+          values << v.toDate().toString(Qt::ISODate);
+          break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+          values << v.toDouble();
+          break;
+        default:
+          values << v.toString();
+      }
+    }
+    all << values;
+  }
+  return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+// The key under which the server finds a proposal: it compares texts without regard to case or accents.
+QString proposalKey(const QString &proposta) { return Routines::removeAccents(proposta.toUpper()); }
+
+// One row's place in a chunk: what it does and with what.
+struct Step {
+  enum class Kind { Create, Replace, Nothing } kind = Kind::Nothing;
+  int producer = 0;
+};
+
+// What the operator's recorded sales of one proposal have as producer.
+struct Recorded {
+  int lowest = 0, highest = 0;
+  bool someWithout = false;  // a sale without producer
+  bool allHave(int producer) const { return !someWithout && lowest == producer && highest == producer; }
+};
+
+// The statements of a run, prepared once, and the names it has looked up. Rows are written a chunk at a
+// time: the chunk's proposals and companies are looked up in one statement each, its new companies are
+// created, then its sales in the rows' order.
 class Importer {
  public:
   Importer(QSqlDatabase db, int seguradora, int chosenProduct, int status, QVariantList percentages)
@@ -128,27 +176,42 @@ class Importer {
         chosenProduct_(chosenProduct),
         status_(status),
         percentages_(std::move(percentages)),
-        findSale_(db),
+        recorded_(db),
+        companies_(db),
         replaceProducer_(db),
-        findCompany_(db),
         insertCompany_(db),
         insertSale_(db),
-        savepoint_(db) {}
+        insertCompanies_(db),
+        insertSales_(db) {}
 
   bool prepare(QString *error) {
-    return prepareBound(findSale_,
-                        QStringLiteral("select 1 from seguros where proposta = ? and seguradora = ? limit 1"), error) &&
+    // The keys of a chunk as a table of the server's (index, value), so that it compares them as it
+    // compares the stored ones; a shorter chunk fills the rest with index -1. The casts give the columns
+    // their widths (a bare placeholder's would be its first value's).
+    QStringList keys;
+    for (int i = 0; i < kRowsPerCommit; ++i)
+      keys << QStringLiteral("select cast(? as signed) as i, cast(? as char(15)) as v");
+    const QString table = QStringLiteral("(") + keys.join(QStringLiteral(" union all ")) + QStringLiteral(") k");
+    return prepareBound(recorded_,
+                        QStringLiteral("select k.i, min(s.produtor), max(s.produtor), sum(s.produtor is null) from ") +
+                            table +
+                            QStringLiteral(" join seguros s on s.proposta = k.v and s.seguradora = ? "
+                                           "where k.i >= 0 group by k.i"),
+                        error) &&
+           prepareBound(companies_,
+                        QStringLiteral("select k.i, (select c.codigo from seguros_clientes c where c.cnpj_cpf = k.v "
+                                       "order by c.codigo limit 1) from ") +
+                            table + QStringLiteral(" where k.i >= 0"),
+                        error) &&
            // only a producer that changes counts as replaced
            prepareBound(replaceProducer_,
                         QStringLiteral("update seguros set produtor = ? where proposta = ? and seguradora = ? "
                                        "and not (produtor <=> ?)"),
                         error) &&
-           prepareBound(
-               findCompany_,
-               QStringLiteral("select codigo from seguros_clientes where cnpj_cpf = ? order by codigo limit 1"),
-               error) &&
            prepareBound(insertCompany_, procedureStatement(QStringLiteral("sp_i_segurados"), 14), error) &&
            prepareBound(insertSale_, procedureStatement(QStringLiteral("sp_i_segurospme"), 35), error) &&
+           prepareBound(insertCompanies_, procedureStatement(QStringLiteral("sp_i_segurados_lote"), 1), error) &&
+           prepareBound(insertSales_, procedureStatement(QStringLiteral("sp_i_segurospme_lote"), 1), error) &&
            products_.prepare(db_, QStringLiteral("select codigo from produtos where nome = ? order by codigo limit 1"),
                              error) &&
            sellers_.prepare(db_,
@@ -237,73 +300,162 @@ class Importer {
     return fits(O, row->phone, 11);
   }
 
-  // Writes the row: a new sale (and company), or the producer of the recorded proposal. *counts gets
-  // what it wrote.
-  bool write(const Row &row, Outcome *counts, QString *error) {
+  // Writes rows[0, count) inside the caller's transaction, calling `progress` (when given) before each
+  // row. `batched`: the new companies in one call and the new sales in another, before the producers
+  // put on recorded proposals (the same outcome in far fewer round trips); a failure then says only that
+  // the chunk failed. Otherwise row by row in the rows' order, and on a failure *failed is the index of
+  // the row that failed. Either way *error says why, and what was written before must be rolled back
+  // by the caller, since it is not known to be whole.
+  bool writeChunk(const QList<Row> &rows, qsizetype count, bool batched, const Progress *progress, Outcome *counts,
+                  qsizetype *failed, QString *error) {
     *counts = {};
-    if (!execPrepared(findSale_, {row.proposal, seguradora_}, error)) return false;
-    const bool recorded = findSale_.next();
-    findSale_.finish();
+    *failed = 0;
+    const auto failAt = [&](qsizetype index) {
+      *failed = index;
+      return false;
+    };
 
-    int producer = 0;
-    if (!row.producer.isEmpty() && !producers_.find(row.producer, &producer, error)) return false;
-    if (recorded) {
-      if (producer != 0) {
-        if (!execPrepared(replaceProducer_, {producer, row.proposal, seguradora_, producer}, error)) return false;
-        if (replaceProducer_.numRowsAffected() > 0) ++counts->producersReplaced;
+    // What each row does: a proposal the operator has (or an earlier row of the chunk created) only gets
+    // its producer, and only one that exists and that its sales do not all have already.
+    QList<QVariant> proposals;
+    for (qsizetype i = 0; i < count; ++i) proposals << rows.at(i).proposal;
+    QHash<int, Recorded> stored;
+    if (!lookUp(
+            recorded_, proposals, {seguradora_},
+            [&](int i, const QSqlQuery &q) {
+              stored.insert(i, {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt() > 0});
+            },
+            error))
+      return failAt(0);
+    QList<Step> steps(count);
+    QHash<QString, Recorded> seen;  // by proposal key: what the chunk's earlier rows left
+    for (qsizetype i = 0; i < count; ++i) {
+      const Row &row = rows.at(i);
+      const QString key = proposalKey(row.proposal);
+      int producer = 0;
+      if (!row.producer.isEmpty() && !producers_.find(row.producer, &producer, error)) return failAt(i);
+      steps[i].producer = producer;
+      auto earlier = seen.find(key);
+      if (earlier == seen.end() && stored.contains(int(i))) earlier = seen.insert(key, stored.value(int(i)));
+      if (earlier == seen.end()) {
+        steps[i].kind = Step::Kind::Create;
+        seen.insert(key, {producer, producer, false});
+      } else if (producer != 0 && !earlier->allHave(producer)) {
+        steps[i].kind = Step::Kind::Replace;
+        *earlier = {producer, producer, false};
       }
-      return true;
     }
 
-    int company = 0;
-    if (!findCompanyCode(row.cnpj, &company, error)) return false;
-    if (company == 0) {
+    // The companies of the new sales: found by CNPJ, else created as their first row describes them.
+    QList<QVariant> cnpjs;
+    QHash<QString, qsizetype> firstRow;
+    for (qsizetype i = 0; i < count; ++i)
+      if (steps.at(i).kind == Step::Kind::Create && !firstRow.contains(rows.at(i).cnpj)) {
+        firstRow.insert(rows.at(i).cnpj, i);
+        cnpjs << rows.at(i).cnpj;
+      }
+    QHash<QString, int> companyOf;
+    const auto readCompanies = [&](const QList<QVariant> &wanted) {
+      return lookUp(
+          companies_, wanted, {},
+          [&](int i, const QSqlQuery &q) {
+            if (!q.value(1).isNull()) companyOf.insert(wanted.at(i).toString(), q.value(1).toInt());
+          },
+          error);
+    };
+    if (!readCompanies(cnpjs)) return failAt(0);
+    QList<QVariant> created;
+    QList<QVariantList> newCompanies;
+    for (const QVariant &cnpj : cnpjs) {
+      if (companyOf.contains(cnpj.toString())) continue;
+      const Row &row = rows.at(firstRow.value(cnpj.toString()));
       PmeSale::Company c;
       c.cnpj = row.cnpj;
       c.nome = row.companyName;
       c.email = row.email;
       c.fone1 = row.phone;
-      if (!execPrepared(insertCompany_, PmeSale::companyValues(c), error) ||
-          !findCompanyCode(row.cnpj, &company, error))
-        return false;
-      ++counts->companiesCreated;
+      if (batched)
+        newCompanies << PmeSale::companyValues(c);
+      else if (!execPrepared(insertCompany_, PmeSale::companyValues(c), error))
+        return failAt(firstRow.value(row.cnpj));
+      created << cnpj;
     }
+    if (!newCompanies.isEmpty() && !execPrepared(insertCompanies_, {jsonLines(newCompanies)}, error)) return false;
+    if (!created.isEmpty() && !readCompanies(created)) return failAt(firstRow.value(created.first().toString()));
+    for (const QVariant &cnpj : created) {
+      if (!companyOf.contains(cnpj.toString())) {
+        *error = QStringLiteral("a empresa de CNPJ %1 não foi encontrada depois de gravada.").arg(cnpj.toString());
+        return failAt(firstRow.value(cnpj.toString()));
+      }
+    }
+    counts->companiesCreated = int(created.size());
 
-    int seller = 0;
-    if (!row.seller.isEmpty() && !sellers_.find(row.seller, &seller, error)) return false;
-
-    PmeSale::Proposal p;
-    p.produto = row.product;
-    p.proposta = row.proposal;
-    p.producao = row.date;
-    p.efetivacao = row.date;
-    p.seguradora = seguradora_;
-    p.vendedor = seller;
-    p.produtor = producer;
-    p.statusProp = status_;
-    p.v18 = row.lives;
-    p.vlrcomissionado = p.valor1a = p.vlrparcelas = row.amount;
-    if (!execPrepared(insertSale_, PmeSale::newSaleValues(p, company, percentages_), error)) return false;
-    ++counts->salesCreated;
+    // The rows in their order.
+    QList<QVariantList> newSales;
+    for (qsizetype i = 0; i < count; ++i) {
+      const Row &row = rows.at(i);
+      if (progress && *progress) (*progress)(row.line, row.proposal);
+      const Step &step = steps.at(i);
+      if (step.kind == Step::Kind::Replace) {
+        if (!batched && !replaceProducer(step.producer, row.proposal, counts, error)) return failAt(i);
+      } else if (step.kind == Step::Kind::Create) {
+        int seller = 0;
+        if (!row.seller.isEmpty() && !sellers_.find(row.seller, &seller, error)) return failAt(i);
+        PmeSale::Proposal p;
+        p.produto = row.product;
+        p.proposta = row.proposal;
+        p.producao = row.date;
+        p.efetivacao = row.date;
+        p.seguradora = seguradora_;
+        p.vendedor = seller;
+        p.produtor = step.producer;
+        p.statusProp = status_;
+        p.v18 = row.lives;
+        p.vlrcomissionado = p.valor1a = p.vlrparcelas = row.amount;
+        const QVariantList values = PmeSale::newSaleValues(p, companyOf.value(row.cnpj), percentages_);
+        if (batched)
+          newSales << values;
+        else if (!execPrepared(insertSale_, values, error))
+          return failAt(i);
+        ++counts->salesCreated;
+      }
+      ++counts->rows;
+    }
+    if (!batched) return true;
+    if (!newSales.isEmpty() && !execPrepared(insertSales_, {jsonLines(newSales)}, error)) return false;
+    for (qsizetype i = 0; i < count; ++i)
+      if (steps.at(i).kind == Step::Kind::Replace &&
+          !replaceProducer(steps.at(i).producer, rows.at(i).proposal, counts, error))
+        return false;
     return true;
   }
-
-  bool savepoint(QString *error) { return plain(QStringLiteral("SAVEPOINT pme_linha"), error); }
-  bool release(QString *error) { return plain(QStringLiteral("RELEASE SAVEPOINT pme_linha"), error); }
-  bool undoRow(QString *error) { return plain(QStringLiteral("ROLLBACK TO SAVEPOINT pme_linha"), error); }
 
  private:
-  bool findCompanyCode(const QString &cnpj, int *code, QString *error) {
-    if (!execPrepared(findCompany_, {cnpj}, error)) return false;
-    *code = findCompany_.next() ? findCompany_.value(0).toInt() : 0;
-    findCompany_.finish();
+  bool replaceProducer(int producer, const QString &proposal, Outcome *counts, QString *error) {
+    if (!execPrepared(replaceProducer_, {producer, proposal, seguradora_, producer}, error)) return false;
+    if (replaceProducer_.numRowsAffected() > 0) ++counts->producersReplaced;
     return true;
   }
 
-  bool plain(const QString &sql, QString *error) {
-    if (savepoint_.exec(sql)) return true;
-    *error = serverText(savepoint_.lastError());
-    return false;
+  // Runs a chunk look-up over `values` (at most a chunk of them), then `extra` bound after the keys;
+  // `found` gets each result row with the index of its value.
+  bool lookUp(QSqlQuery &q, const QList<QVariant> &values, const QVariantList &extra,
+              const std::function<void(int, const QSqlQuery &)> &found, QString *error) {
+    if (values.isEmpty()) return true;
+    QVariantList bound;
+    bound.reserve(2 * kRowsPerCommit + extra.size());
+    for (int i = 0; i < kRowsPerCommit; ++i) {
+      const bool used = i < values.size();
+      bound << (used ? i : -1) << (used ? values.at(i) : QVariant(QStringLiteral("")));
+    }
+    bound << extra;
+    if (!execPrepared(q, bound, error)) return false;
+    while (q.next()) {
+      const int i = q.value(0).toInt();
+      if (i >= 0 && i < values.size()) found(i, q);
+    }
+    q.finish();
+    return true;
   }
 
   QSqlDatabase db_;
@@ -311,7 +463,7 @@ class Importer {
   int chosenProduct_;
   int status_;
   QVariantList percentages_;
-  QSqlQuery findSale_, replaceProducer_, findCompany_, insertCompany_, insertSale_, savepoint_;
+  QSqlQuery recorded_, companies_, replaceProducer_, insertCompany_, insertSale_, insertCompanies_, insertSales_;
   NameCodes products_, sellers_, producers_;
 };
 
@@ -386,75 +538,75 @@ bool run(const Spreadsheet::Workbook &book, const QString &operatorName, const Q
   Importer importer(db, seguradora, product, status, percentages);
   if (!importer.prepare(&error)) return refuse(error);
 
-  Outcome pending;  // what the open transaction holds
-  bool open = false;
-  int inChunk = 0;
-  int chunkFirst = 0;  // the first row of the open transaction
-  const auto commit = [&](QString *failure) {
-    open = false;
-    inChunk = 0;
-    if (!db.commit()) {
-      *failure = serverText(db.lastError());
-      db.rollback();
-      pending = {};
-      return false;
+  // Writes the rows read so far in one transaction. A row that fails leaves the rows before it of the
+  // chunk to be written again without it; false with the message and the row where the import stops.
+  QList<Row> chunk;
+  const auto flush = [&](int *stopAt, QString *failure) {
+    if (chunk.isEmpty()) return true;
+    Outcome written;
+    qsizetype failed = 0;
+    QString why;
+    const auto attempt = [&](qsizetype count, bool batched, const Progress *shown) {
+      return inTransaction(
+          db, [&](QString *e) { return importer.writeChunk(chunk, count, batched, shown, &written, &failed, e); },
+          &why);
+    };
+    // the chunk whole at once; when that fails, row by row, to find the row and keep those before it
+    if (attempt(chunk.size(), true, &progress) || attempt(chunk.size(), false, nullptr)) {
+      add(outcome, written);
+      chunk.clear();
+      return true;
     }
-    add(outcome, pending);
-    pending = {};
-    return true;
+    const Row &faulty = chunk.at(failed);
+    *stopAt = faulty.line;
+    *failure = QStringLiteral("Linha %1, proposta %2: %3").arg(faulty.line).arg(faulty.proposal, why);
+    if (failed > 0) {
+      const QString rowFailure = why;
+      if (!attempt(failed, false, nullptr)) {
+        *stopAt = chunk.first().line;
+        *failure = QStringLiteral("Linha %1, proposta %2: %3 As linhas %4 a %5 também não foram gravadas: %6")
+                       .arg(faulty.line)
+                       .arg(faulty.proposal, rowFailure)
+                       .arg(chunk.first().line)
+                       .arg(faulty.line - 1)
+                       .arg(why);
+        return false;
+      }
+      add(outcome, written);
+    }
+    return false;
   };
-  // Stops at `line`: the rows before it stay, the row itself leaves nothing behind (`undo`: it had
-  // begun writing).
-  const auto stop = [&](int line, const QString &message, bool undo) {
+  const auto stop = [&](int line, const QString &message) {
     outcome->stoppedAt = line;
-    if (!open) return refuse(message);
-    QString failure;
-    if (undo && !importer.undoRow(&failure)) {
-      // the row cannot be taken back alone: nothing of this transaction is kept
-      db.rollback();
-      open = false;
-      pending = {};
-    } else if (commit(&failure)) {
-      return refuse(message);
-    }
-    outcome->stoppedAt = chunkFirst;
-    return refuse(
-        message +
-        QStringLiteral(" As linhas %1 a %2 também não foram gravadas: %3").arg(chunkFirst).arg(line - 1).arg(failure));
+    return refuse(message);
   };
 
-  // A commit that failed: the rows of its transaction are not written.
-  const auto lost = [&](int last, const QString &failure) {
-    outcome->stoppedAt = chunkFirst;
-    return refuse(QStringLiteral("As linhas %1 a %2 não foram gravadas: %3").arg(chunkFirst).arg(last).arg(failure));
-  };
-
-  int line = 3;
-  for (;; ++line) {
+  for (int line = 3;; ++line) {
     Row row;
+    QString readError;
     try {
       if (book.isEmpty(line, A)) break;
-      if (!importer.read(book, line, &row, &error)) return stop(line, error, false);
+      importer.read(book, line, &row, &readError);
     } catch (const Spreadsheet::Error &e) {
-      return stop(line, e.message(), false);
+      readError = e.message();
     }
-    if (progress) progress(line, row.proposal);
-
-    if (!open) {
-      if (!db.transaction()) return stop(line, serverText(db.lastError()), false);
-      open = true;
-      chunkFirst = line;
+    if (!readError.isEmpty()) {
+      // the rows before it are written first: one of them may stop the import earlier
+      int stopAt = 0;
+      QString failure;
+      if (!flush(&stopAt, &failure)) return stop(stopAt, failure);
+      return stop(line, readError);
     }
-    Outcome written;
-    if (!importer.savepoint(&error)) return stop(line, error, false);
-    if (!importer.write(row, &written, &error))
-      return stop(line, QStringLiteral("Linha %1, proposta %2: %3").arg(line).arg(row.proposal, error), true);
-    if (!importer.release(&error)) return stop(line, error, true);
-    written.rows = 1;
-    add(&pending, written);
-    if (++inChunk == kRowsPerCommit && !commit(&error)) return lost(line, error);
+    chunk << row;
+    if (chunk.size() == kRowsPerCommit) {
+      int stopAt = 0;
+      QString failure;
+      if (!flush(&stopAt, &failure)) return stop(stopAt, failure);
+    }
   }
-  if (open && !commit(&error)) return lost(line - 1, error);
+  int stopAt = 0;
+  QString failure;
+  if (!flush(&stopAt, &failure)) return stop(stopAt, failure);
   outcome->complete = true;
   return true;
 }
