@@ -27,6 +27,7 @@
 #include "common/routines.h"
 #include "production/core/pmelist.h"
 #include "production/core/proposallist.h"
+#include "production/saleshared.h"
 
 namespace {
 
@@ -50,51 +51,6 @@ QGroupBox *group(QWidget *parent, const QString &caption, const QList<QRadioButt
   }
   buttons.first()->setChecked(true);
   return box;
-}
-
-// A whole number of at most `digits` digits.
-QLineEdit *count(QWidget *parent, const QString &name, int digits) {
-  QLineEdit *e = Fields::upper(parent, name, digits);
-  int top = 1;
-  for (int i = 0; i < digits; ++i) top *= 10;
-  e->setValidator(new QIntValidator(0, top - 1, e));
-  return e;
-}
-
-// The font colour of a listed proposal by its status.
-QColor statusColour(const QSqlRecord &row) {
-  switch (row.value(QStringLiteral("status_prop")).toInt()) {
-    case 1:
-      return QColor(0x80, 0x00, 0x00);
-    case 2:
-      return QColor(0xFF, 0x80, 0x40);
-    case 3:
-      return QColor(0x80, 0x80, 0x00);
-    case 4:
-      return QColor(0x80, 0xFF, 0x80);
-    case 5:
-      return QColor(0x80, 0x80, 0xFF);
-    case 6:
-      return QColor(0x00, 0x00, 0xFF);
-    case 7:
-    case 8:
-      return QColor(0xFF, 0x00, 0x00);
-    default:
-      return {};
-  }
-}
-
-// An amount as a field shows a stored one: empty when not above 0.
-void showAmount(AmountEdit *field, const QVariant &stored) {
-  const Money value = Money::fromStored(stored);
-  if (value > Money())
-    field->setValue(value);
-  else
-    field->clear();
-}
-
-Money amountOf(const AmountEdit *field) {
-  return field->text().trimmed().isEmpty() ? Money() : field->readValue().value_or(Money());
 }
 
 }  // namespace
@@ -141,19 +97,7 @@ void TFrmPlanoSaudeEmp::buildSearch() {
                   QStringLiteral("rbfantasia"));
   addSearchOption(QStringLiteral("CNPJ"), SearchBy::Equals, QStringLiteral("cnpj"), QStringLiteral("rbcnpj"));
   addSearchOption(QStringLiteral("Geral"), SearchBy::General, QString(), QStringLiteral("rbgeral"));
-  grid()->setColumns({
-      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 220},
-      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
-      {QStringLiteral("contrato"), QStringLiteral("Contrato")},
-      {QStringLiteral("producao"), QStringLiteral("Produção"), GridColumn::Format::Date},
-      {QStringLiteral("efetivacao"), QStringLiteral("Efetivação"), GridColumn::Format::Date},
-      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
-      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
-      {QStringLiteral("nome"), QStringLiteral("Produto")},
-      {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
-      {QStringLiteral("data_operacao"), QStringLiteral("Operação"), GridColumn::Format::Date},
-  });
-  grid()->setRowColour(statusColour);
+  SaleShared::showList(grid(), QStringLiteral("Efetivação"));
   // A double click on an empty list empties the sale's tabs.
   grid()->viewport()->installEventFilter(this);
 
@@ -165,17 +109,7 @@ void TFrmPlanoSaudeEmp::buildSearch() {
 
   QWidget *search = pages()->widget(0);
   auto *layout = qobject_cast<QVBoxLayout *>(search->layout());
-  // The progress of F5 over the list, shown while it runs.
-  auto *progress = new QHBoxLayout;
-  lbprogresso_ = new QLabel(search);
-  lbprogresso_->setObjectName(QStringLiteral("lbprogresso"));
-  pbprogresso_ = new QProgressBar(search);
-  pbprogresso_->setObjectName(QStringLiteral("pbprogresso"));
-  progress->addWidget(lbprogresso_);
-  progress->addWidget(pbprogresso_, 1);
-  layout->insertLayout(layout->count() - 1, progress);
-  lbprogresso_->hide();
-  pbprogresso_->hide();
+  SaleShared::addProgress(search, &lbprogresso_, &pbprogresso_);
   for (const QString &hint : {QStringLiteral("Pressione: F3 para Cancelar a Proposta"),
                               QStringLiteral("Pressione: F12 - Atualizar Apólice na Conta do Produtor")}) {
     auto *l = new QLabel(hint, search);
@@ -226,13 +160,13 @@ void TFrmPlanoSaudeEmp::buildCompany() {
   rb30a99_ = radio(p, QStringLiteral("30 a 99"), QStringLiteral("rb30a99"));
   rb100a199_ = radio(p, QStringLiteral("100 a 199"), QStringLiteral("rb100a199"));
   form.addWide(group(p, QStringLiteral("Tipo de PME/SPG"), {rb3a29_, rb30a99_, rb100a199_}));
-  ed18_ = form.add(QStringLiteral("Vidas Saúde"), count(p, QStringLiteral("ed18"), 6));
-  ed23_ = form.add(QStringLiteral("Vidas Dental"), count(p, QStringLiteral("ed23"), 6));
+  ed18_ = form.add(QStringLiteral("Vidas Saúde"), SaleShared::wholeNumber(p, QStringLiteral("ed18"), 6));
+  ed23_ = form.add(QStringLiteral("Vidas Dental"), SaleShared::wholeNumber(p, QStringLiteral("ed23"), 6));
   cbacomodacao_ =
       form.add(QStringLiteral("Acomodação"),
                Fields::combo(p, QStringLiteral("cbacomodacao"),
                              {QStringLiteral("ENFERMARIA"), QStringLiteral("APARTAMENTO"), QStringLiteral("MIXTO")}));
-  edreembolso_ = form.add(QStringLiteral("Reembolso"), count(p, QStringLiteral("edreembolso"), 2));
+  edreembolso_ = form.add(QStringLiteral("Reembolso"), SaleShared::wholeNumber(p, QStringLiteral("edreembolso"), 2));
   rbopcional_ = radio(p, QStringLiteral("Opcional"), QStringLiteral("rbopcional"));
   rbcompulsorio_ = radio(p, QStringLiteral("Compulsório"), QStringLiteral("rbcompulsorio"));
   form.addWide(group(p, QStringLiteral("Tipo de Adesão"), {rbopcional_, rbcompulsorio_}));
@@ -335,59 +269,16 @@ void TFrmPlanoSaudeEmp::buildCompany() {
 }
 
 void TFrmPlanoSaudeEmp::buildHistory() {
-  auto *page = new QWidget(pages());
-  page->setObjectName(QStringLiteral("tsHistorico"));
-  auto *layout = new QVBoxLayout(page);
-  auto *row = new QHBoxLayout;
-  edobservacao_ = Fields::upper(page, QStringLiteral("edobservacao"), 50);
-  medataobs_ = Fields::date(page, QStringLiteral("medataobs"));
-  mehoraobs_ = Fields::masked(page, QStringLiteral("mehoraobs"), QStringLiteral("99:99;0;_"));
-  row->addWidget(Fields::label(page, QStringLiteral("Observação"), edobservacao_));
-  row->addWidget(edobservacao_, 1);
-  row->addWidget(Fields::label(page, QStringLiteral("Data"), medataobs_));
-  row->addWidget(medataobs_);
-  row->addWidget(Fields::label(page, QStringLiteral("Hora"), mehoraobs_));
-  row->addWidget(mehoraobs_);
-  QPushButton *incluir = Fields::button(page, QStringLiteral("Incluir"), QStringLiteral("btincluir"));
-  QPushButton *sair = Fields::button(page, QStringLiteral("Sair"), QStringLiteral("btsairH"));
-  row->addWidget(incluir);
-  row->addWidget(sair);
-  layout->addLayout(row);
-  history_ = new Dataset(this);
-  DBGrid3_ = new RecordGrid(page, QStringLiteral("DBGrid3"));
-  DBGrid3_->setDataset(history_);
-  GridColumn hora{QStringLiteral("hora"), QStringLiteral("Hora"), GridColumn::Format::Mask};
-  hora.mask = QStringLiteral("99:99");
-  DBGrid3_->setColumns({{QStringLiteral("data"), QStringLiteral("Data"), GridColumn::Format::Date},
-                        hora,
-                        {QStringLiteral("historico"), QStringLiteral("Histórico")},
-                        {QStringLiteral("operador"), QStringLiteral("Operador(a)")},
-                        {QStringLiteral("operacao"), QStringLiteral("Operação"), GridColumn::Format::Date}});
-  layout->addWidget(DBGrid3_, 1);
-  pages()->addTab(page, QStringLiteral("Histórico"));
-  connect(incluir, &QPushButton::clicked, this, [this, incluir] {
-    if (!behaviour().clickRefused(incluir)) btincluirClick();
-  });
-  connect(sair, &QPushButton::clicked, this, [this, sair] {
-    if (!behaviour().clickRefused(sair)) reject();
-  });
+  history_ = new HistoryTab(
+      pages(), behaviour(), [this] { return sale_; }, this);
+  connect(history_, &HistoryTab::closeRequested, this, &QDialog::reject);
 }
 
 void TFrmPlanoSaudeEmp::buildBar() {
-  // The button bar stands below the tabs, whichever tab is shown.
-  auto *row = new QHBoxLayout;
-  lbcodigo_ = new QLabel(this);
-  lbcodigo_->setObjectName(QStringLiteral("lbcodigo"));
-  QFont bold = lbcodigo_->font();
-  bold.setBold(true);
-  lbcodigo_->setFont(bold);
-  btconectar_ = Fields::button(this, QStringLiteral("Conectar"), QStringLiteral("btconectar"));
-  btcalcular_ = Fields::button(this, QStringLiteral("Antecipar Comissão"), QStringLiteral("btcalcular"));
-  row->addWidget(lbcodigo_);
-  row->addWidget(btconectar_);
-  row->addWidget(btcalcular_);
-  row->addWidget(buttonBar(), 1);
-  qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
+  const SaleShared::SaleBar bar = SaleShared::addSaleBar(this);
+  lbcodigo_ = bar.number;
+  btconectar_ = bar.connect;
+  btcalcular_ = bar.advance;
   connect(btconectar_, &QPushButton::clicked, this, [this] {
     if (!behaviour().clickRefused(btconectar_)) btconectarClick();
   });
@@ -521,9 +412,9 @@ void TFrmPlanoSaudeEmp::loadSale(int codigo) {
   (spg == QLatin1String("1") ? rb3a29_ : spg == QLatin1String("2") ? rb30a99_ : rb100a199_)->setChecked(true);
   ed18_->setText(QString::number(value("v18").toInt()));
   ed23_->setText(QString::number(value("v23").toInt()));
-  showAmount(edvlrcomissionado_, value("vlrcomissionado"));
-  showAmount(edvlr1a_, value("valor1a"));
-  showAmount(edvlrparcelas_, value("vlrparcelas"));
+  SaleShared::showAmount(edvlrcomissionado_, value("vlrcomissionado"));
+  SaleShared::showAmount(edvlr1a_, value("valor1a"));
+  SaleShared::showAmount(edvlrparcelas_, value("vlrparcelas"));
   const int room = QStringLiteral("EAM").indexOf(value("acomodacao").toString());
   cbacomodacao_->setCurrentIndex(value("acomodacao").toString().isEmpty() ? -1 : room);
   edreembolso_->setText(QString::number(qMax(0, value("reembolso").toInt())));
@@ -538,22 +429,12 @@ void TFrmPlanoSaudeEmp::loadSale(int codigo) {
   else
     loadCompany(QSqlRecord());
   holders_->showSale();
-  reopenHistory();
+  history_->reopen();
 }
 
 PartySale TFrmPlanoSaudeEmp::partySale() const {
   if (sale_ == 0) return {};
   return {sale_, mecgc_->digits(), ednomeS_->text(), edproposta_->text()};
-}
-
-void TFrmPlanoSaudeEmp::reopenHistory() {
-  if (sale_ == 0) {
-    history_->close();
-    return;
-  }
-  history_->setStatement(QStringLiteral("select * from historico_seguros where seguro = ? order by data, hora, codigo"),
-                         {sale_});
-  history_->openOrShow();
 }
 
 void TFrmPlanoSaudeEmp::clearFields() {
@@ -578,7 +459,7 @@ void TFrmPlanoSaudeEmp::clearFields() {
   sale_ = 0;
   showNumber();
   holders_->showSale();
-  reopenHistory();
+  history_->reopen();
 }
 
 void TFrmPlanoSaudeEmp::clearForNew() {
@@ -615,24 +496,11 @@ bool TFrmPlanoSaudeEmp::mecgcExit() {
   return true;
 }
 
-bool TFrmPlanoSaudeEmp::meefetivacaoExit() {
-  if (meefetivacao_->isBlank() || !meefetivacao_->date().isValid() || !meproducao_->date().isValid()) return true;
-  if (meefetivacao_->date() >= meproducao_->date()) return true;
-  Messages::warning(QStringLiteral("Data da Efetivação Inferior à Data da Produção!!"));
-  return false;
-}
+bool TFrmPlanoSaudeEmp::meefetivacaoExit() { return SaleShared::coverNotBeforeProduction(meproducao_, meefetivacao_); }
 
-void TFrmPlanoSaudeEmp::edcidadeSEnter() {
-  if (!edcidadeS_->text().isEmpty()) return;
-  edcidadeS_->setText(QStringLiteral("SAO LUIS"));
-  cbestadoS_->setEditText(QStringLiteral("MA"));
-  edcidadeS_->selectAll();
-}
+void TFrmPlanoSaudeEmp::edcidadeSEnter() { SaleShared::proposeCity(edcidadeS_, cbestadoS_); }
 
-bool TFrmPlanoSaudeEmp::edcidadeSExit() {
-  if (!edcidadeS_->text().isEmpty()) edcidadeS_->setText(Routines::removeAccents(edcidadeS_->text()));
-  return true;
-}
+bool TFrmPlanoSaudeEmp::edcidadeSExit() { return SaleShared::normaliseCity(edcidadeS_); }
 
 // ---- commands ----
 
@@ -679,9 +547,9 @@ PmeSale::Proposal TFrmPlanoSaudeEmp::typedProposal() const {
                                       : QStringLiteral("3");
   p.v18 = ed18_->text().toInt();
   p.v23 = ed23_->text().toInt();
-  p.vlrcomissionado = amountOf(edvlrcomissionado_);
-  p.valor1a = amountOf(edvlr1a_);
-  p.vlrparcelas = amountOf(edvlrparcelas_);
+  p.vlrcomissionado = SaleShared::amountOf(edvlrcomissionado_);
+  p.valor1a = SaleShared::amountOf(edvlr1a_);
+  p.vlrparcelas = SaleShared::amountOf(edvlrparcelas_);
   p.acomodacao = cbacomodacao_->currentText().left(1);
   p.reembolso = edreembolso_->text().toInt();
   p.tipoAdesao = rbopcional_->isChecked() ? QStringLiteral("O") : QStringLiteral("C");
@@ -738,7 +606,7 @@ void TFrmPlanoSaudeEmp::btexcluirClick() {
   d.codigo = sale_;
   d.nome = ednomeS_->text();
   d.seguradora = cbseguradora_->currentText();
-  d.vlrcomissionado = amountOf(edvlrcomissionado_);
+  d.vlrcomissionado = SaleShared::amountOf(edvlrcomissionado_);
   d.proposta = edproposta_->text();
   d.cnpj = mecgc_->digits();
   QString error;
@@ -750,33 +618,7 @@ void TFrmPlanoSaudeEmp::btexcluirClick() {
   behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
 }
 
-void TFrmPlanoSaudeEmp::btincluirClick() {
-  const QString note = edobservacao_->text().trimmed();
-  if (note.isEmpty() || medataobs_->isBlank() || mehoraobs_->isBlank() || mehoraobs_->digits().size() != 4) return;
-  if (!medataobs_->checkOnExit()) return;
-  if (sale_ == 0) {
-    Messages::information(kSelect);
-    return;
-  }
-  QString error;
-  if (!PmeSale::addNote(sale_, medataobs_->date(), mehoraobs_->digits(), note, &error)) {
-    Messages::error(error);
-    return;
-  }
-  reopenHistory();
-  ScreenBehaviour::Quiet quiet(behaviour());
-  edobservacao_->clear();
-  medataobs_->clearDate();
-  mehoraobs_->setText(QString());
-}
-
 void TFrmPlanoSaudeEmp::btconectarClick() { dm().conectarBD(); }
-
-void TFrmPlanoSaudeEmp::reopenList(int codigo) {
-  if (!dataset()->isOpen()) return;
-  ScreenBehaviour::Quiet quiet(behaviour());
-  if (dataset()->openOrShow()) dataset()->locate(QStringLiteral("codigo"), codigo);
-}
 
 void TFrmPlanoSaudeEmp::DBGrid1KeyF3() {
   const QSqlRecord row = dataset()->record();
@@ -807,7 +649,7 @@ void TFrmPlanoSaudeEmp::DBGrid1KeyF3() {
     Messages::error(error);
     return;
   }
-  reopenList(codigo);
+  SaleShared::relist(this, codigo);
   if (sale_ == codigo) loadSale(codigo);
 }
 
@@ -822,25 +664,8 @@ void TFrmPlanoSaudeEmp::DBGrid1KeyF5() {
     Messages::error(error);
     return;
   }
-  lbprogresso_->show();
-  pbprogresso_->show();
-  Progress progress(lbprogresso_, pbprogresso_);
-  progress.start(int(sales.size()));
-  QStringList said;
-  const ProposalList::RunSummary summary =
-      ProposalList::regenerate(programDatabase(), sales, [&](int, int, const ProposalList::SaleRun &run) {
-        progress.step(run.proposal);
-        // An operator whose rule stops a schedule, or a sale that failed, is said once.
-        const QString text = !run.error.isEmpty() ? run.error : run.outcome.message;
-        if (!text.isEmpty() && !said.contains(text)) said << text;
-      });
-  Q_UNUSED(summary);
-  progress.finish();
-  lbprogresso_->hide();
-  pbprogresso_->hide();
-  for (const QString &text : said) Messages::information(text);
-  Messages::information(QStringLiteral("Processamento Finalizado!"));
-  if (sale_ != 0) reopenHistory();
+  SaleShared::regenerate(sales, lbprogresso_, pbprogresso_);
+  if (sale_ != 0) history_->reopen();
 }
 
 void TFrmPlanoSaudeEmp::DBGrid1KeyF12() {

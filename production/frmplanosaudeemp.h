@@ -4,6 +4,7 @@
 
 #include "app/record/recordscreen.h"
 #include "production/core/pmesale.h"
+#include "production/historytab.h"
 #include "production/partytabs.h"
 
 class AmountEdit;
@@ -38,7 +39,6 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   void btexcluirClick() override;
   void btconectarClick();
   void btcalcularClick();
-  void btincluirClick();
   void DBGrid1KeyF3();
   void DBGrid1KeyF5();
   void DBGrid1KeyF12();
@@ -78,9 +78,6 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   bool knownName(const NamedCombo &c);
   void loadCompany(const QSqlRecord &company);
   void showNumber();
-  void reopenHistory();
-  // Reads the list again, standing on `codigo` when it is among the rows read.
-  void reopenList(int codigo);
   PmeSale::Company typedCompany() const;
   PmeSale::Proposal typedProposal() const;
   PartySale partySale() const;
@@ -112,9 +109,5 @@ class TFrmPlanoSaudeEmp : public RecordScreen {
   HoldersTab *holders_ = nullptr;
   DependentsTab *dependents_ = nullptr;
 
-  QLineEdit *edobservacao_ = nullptr;
-  DateEdit *medataobs_ = nullptr;
-  MaskedEdit *mehoraobs_ = nullptr;
-  Dataset *history_ = nullptr;
-  RecordGrid *DBGrid3_ = nullptr;
+  HistoryTab *history_ = nullptr;
 };

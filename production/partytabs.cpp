@@ -155,7 +155,9 @@ void PartyTab::setEditing(bool on) {
 }
 
 void PartyTab::showHeader(const PartySale &sale) {
-  lbcnpj_->setText(sale.cnpj.isEmpty() ? QString() : Shown::masked(sale.cnpj, QStringLiteral("99.999.999/9999-99")));
+  // A person insured (the individual sales) shows a CPF.
+  const QString mask = sale.cnpj.size() == 11 ? QStringLiteral("999.999.999-99") : QStringLiteral("99.999.999/9999-99");
+  lbcnpj_->setText(sale.cnpj.isEmpty() ? QString() : Shown::masked(sale.cnpj, mask));
   lbnome_->setText(sale.nome);
   lbproposta_->setText(sale.proposta);
 }
@@ -590,6 +592,7 @@ void DependentsTab::clearFields() {
   cbestcivilT_->clearChoice();
   cbcarenciaT_->setCurrentIndex(0);
   dependent_ = 0;
+  linkHolder_ = 0;
 }
 
 void DependentsTab::showHolder() {
@@ -606,8 +609,8 @@ void DependentsTab::showHolder() {
       "select T.codigo, T.cnpj_cpf, T.nome, T.sexo, T.dtnasc, T.mae, T.peso, T.altura, T.parentesco, I.seguro, "
       "I.favorecido, T.estcivil, I.carencia, I.convenio from seguros_clientes T, seguros_idterceiros I "
       "where T.codigo = I.terceiro and I.seguro = ? and %1 order by dtnasc");
-  if (*holder_ == 0)
-    dependents_->setStatement(sql.arg(QStringLiteral("I.favorecido = I.terceiro")), {sale.codigo});
+  if (*holder_ == 0)  // every dependent of the sale, whoever it is linked under
+    dependents_->setStatement(sql.arg(QStringLiteral("1 = 1")), {sale.codigo});
   else
     dependents_->setStatement(sql.arg(QStringLiteral("I.favorecido = ?")), {sale.codigo, *holder_});
   dependents_->openOrShow();
@@ -619,6 +622,7 @@ void DependentsTab::DBGrid2Click() {
   if (row.isEmpty()) return;
   ScreenBehaviour::Quiet quiet(behaviour_);
   dependent_ = row.value(QStringLiteral("codigo")).toInt();
+  linkHolder_ = row.value(QStringLiteral("favorecido")).toInt();
   const auto text = [&row](const char *column) { return row.value(QLatin1String(column)).toString(); };
   mecpfT_->setValue(text("cnpj_cpf"));
   medtnascT_->setStored(row.value(QStringLiteral("dtnasc")));
@@ -671,12 +675,14 @@ void DependentsTab::btgravarClick() {
   if (!isEditing() || !runChecks()) return;
   const PartySale sale = sale_();
   const int holder = holder_.value_or(0);
+  // A dependent listed with the sale's every dependent is changed under the holder it is linked to.
+  const int changedUnder = holder == 0 ? linkHolder_ : holder;
   const SaleParties::Link link = linkOf(cbcarenciaT_, edconvenioT_);
   QString error;
   int codigo = dependent_;
-  const bool ok = inserting_
-                      ? SaleParties::addDependent(sale.codigo, holder, typed(), link, sale.nome, &codigo, &error)
-                      : SaleParties::changeDependent(sale.codigo, holder, dependent_, typed(), link, sale.nome, &error);
+  const bool ok = inserting_ ? SaleParties::addDependent(sale.codigo, holder, typed(), link, sale.nome, &codigo, &error)
+                             : SaleParties::changeDependent(sale.codigo, changedUnder, dependent_, typed(), link,
+                                                            sale.nome, &error);
   if (!ok) {
     Messages::error(error);
     return;

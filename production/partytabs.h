@@ -142,8 +142,8 @@ class HoldersTab : public PartyTab {
 };
 
 // The "Dependente" tab: the dependents of the holder chosen on the "Titular" tab (`holder` gives it;
-// nothing while none is chosen), or, where a sale has no holders (`holder` gives 0), the dependents
-// linked to the sale as their own holders. Del removes a dependent's link.
+// nothing while none is chosen), or, where a sale has no holders (`holder` gives 0), every dependent of
+// the sale, a new one linked as its own holder. Del removes a dependent's link.
 class DependentsTab : public PartyTab {
   Q_OBJECT
  public:
@@ -179,5 +179,6 @@ class DependentsTab : public PartyTab {
   Dataset *dependents_ = nullptr;
   RecordGrid *DBGrid2_ = nullptr;
   int dependent_ = 0;
+  int linkHolder_ = 0;  // the holder the chosen dependent is linked under
   std::optional<int> holder_;
 };

@@ -6,7 +6,7 @@
 
 namespace PmeList {
 
-Statement search(Option option, const QString &text) {
+Statement search(Option option, const QString &text, const QString &tipo) {
   // The whole list and the searches by a part of the company's name read the sales in the list's order
   // and stop at a page: the join starts from the sales. The other searches start from their index.
   const bool inOrder = option == Option::Geral || option == Option::Nome || option == Option::Fantasia;
@@ -21,8 +21,13 @@ Statement search(Option option, const QString &text) {
               "join clientes C on S.seguradora = C.codigo "
               "join produtos P on S.produto = P.codigo "
               "join seguros_clientes F on S.segurado = F.codigo "
-              "where S.tipo = ?");
-  s.values << QStringLiteral("01");
+              "where ");
+  if (tipo.isEmpty()) {
+    s.sql += QStringLiteral("1 = 1");
+  } else {
+    s.sql += QStringLiteral("S.tipo = ?");
+    s.values << tipo;
+  }
   switch (option) {
     case Option::Proposta:
       s.sql += QStringLiteral(" and S.proposta = ?");
@@ -44,6 +49,13 @@ Statement search(Option option, const QString &text) {
       s.sql += QStringLiteral(" and F.cnpj_cpf = ?");
       s.values << text;
       break;
+    case Option::Status: {
+      bool number = false;
+      const int code = text.trimmed().toInt(&number);
+      s.sql += QStringLiteral(" and S.status_prop = ?");
+      s.values << (number ? code : -1);
+      break;
+    }
     case Option::Geral:
       break;
   }

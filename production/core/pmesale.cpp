@@ -42,19 +42,6 @@ bool addHistory(QSqlDatabase db, int sale, const QDate &data, const QString &hor
       error);
 }
 
-// The note of the sale's status, today, unless the history already holds it (`always`: in any case).
-bool noteStatus(QSqlDatabase db, int sale, const QString &statusName, bool always, QString *error) {
-  const QString note = statusNote(statusName);
-  if (!always) {
-    QSqlQuery q(db);
-    if (!execBound(q, QStringLiteral("select 1 from historico_seguros where seguro = ? and historico = ? limit 1"),
-                   {sale, note}, error))
-      return false;
-    if (q.next()) return true;
-  }
-  return addHistory(db, sale, QDate::currentDate(), QTime::currentTime().toString(QStringLiteral("hhmm")), note, error);
-}
-
 AuditEntry auditOf(QChar operacao, const QString &nome, const QString &seguradora, Money valor, const QString &proposta,
                    const QString &cnpj) {
   AuditEntry entry;
@@ -69,6 +56,18 @@ AuditEntry auditOf(QChar operacao, const QString &nome, const QString &segurador
 }  // namespace
 
 QString statusNote(const QString &statusName) { return statusName.mid(3).left(50); }
+
+bool noteStatus(QSqlDatabase db, int sale, const QString &statusName, bool always, QString *error) {
+  const QString note = statusNote(statusName);
+  if (!always) {
+    QSqlQuery q(db);
+    if (!execBound(q, QStringLiteral("select 1 from historico_seguros where seguro = ? and historico = ? limit 1"),
+                   {sale, note}, error))
+      return false;
+    if (q.next()) return true;
+  }
+  return addHistory(db, sale, QDate::currentDate(), QTime::currentTime().toString(QStringLiteral("hhmm")), note, error);
+}
 
 bool isCancelled(const QString &statusName) { return statusName.startsWith(QLatin1String("08")); }
 

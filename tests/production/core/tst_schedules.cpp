@@ -23,6 +23,8 @@ class TestSchedules : public QObject {
   void noScheduleWithoutStartOrProposal();
   void databaseErrorLeavesNothing();
   void individualSchedule();
+  void individualScheduleDueDatesAndRates_data();
+  void individualScheduleDueDatesAndRates();
 };
 
 namespace {
@@ -298,6 +300,62 @@ void TestSchedules::individualSchedule() {
                         &error));
   QCOMPARE(outcome.added, 1);
   QCOMPARE(installments(code).first(), installment(3, QDate(2024, 2, 28), "200.00", "60.00"));
+}
+
+void TestSchedules::individualScheduleDueDatesAndRates_data() {
+  QTest::addColumn<QDate>("start");
+  QTest::addColumn<double>("amount");
+  QTest::addColumn<double>("p3");
+  QTest::addColumn<double>("p4");
+  QTest::addColumn<QStringList>("expected");  // installments 3, 4, 5 and 24 as installments() gives them
+  const auto rows4 = [](const QList<QDate> &dues, const QString &valor, const QString &l3, const QString &l4) {
+    return QStringList{installment(3, dues.at(0), valor, l3), installment(4, dues.at(1), valor, l4),
+                       installment(5, dues.at(2), valor, l4), installment(24, dues.at(3), valor, l4)};
+  };
+  QTest::newRow("29th, leap February") << QDate(2023, 12, 29) << 1000.0 << 30.0 << 5.0
+                                       << rows4({QDate(2024, 2, 29), QDate(2024, 3, 29), QDate(2024, 4, 29),
+                                                 QDate(2025, 11, 29)},
+                                                "1000.00", "300.00", "50.00");
+  QTest::newRow("29th, common February") << QDate(2024, 12, 29) << 1000.0 << 30.0 << 5.0
+                                         << rows4({QDate(2025, 2, 28), QDate(2025, 3, 29), QDate(2025, 4, 29),
+                                                   QDate(2026, 11, 29)},
+                                                  "1000.00", "300.00", "50.00");
+  QTest::newRow("30th") << QDate(2024, 12, 30) << 1000.0 << 30.0 << 5.0
+                        << rows4({QDate(2025, 2, 28), QDate(2025, 3, 30), QDate(2025, 4, 30), QDate(2026, 11, 30)},
+                                 "1000.00", "300.00", "50.00");
+  QTest::newRow("31st, April and November fall back")
+      << QDate(2024, 1, 31) << 1000.0 << 30.0 << 5.0
+      << rows4({QDate(2024, 3, 31), QDate(2024, 4, 28), QDate(2024, 5, 31), QDate(2025, 12, 31)}, "1000.00", "300.00",
+               "50.00");
+  QTest::newRow("percentages with centavos, rounded half away from zero")
+      << QDate(2024, 6, 15) << 123.45 << 33.33 << 2.5
+      << rows4({QDate(2024, 8, 15), QDate(2024, 9, 15), QDate(2024, 10, 15), QDate(2026, 5, 15)}, "123.45", "41.15",
+               "3.09");
+  QTest::newRow("no percentages: installments without commission")
+      << QDate(2024, 6, 15) << 500.0 << 0.0 << 0.0
+      << rows4({QDate(2024, 8, 15), QDate(2024, 9, 15), QDate(2024, 10, 15), QDate(2026, 5, 15)}, "500.00", "0.00",
+               "0.00");
+}
+
+void TestSchedules::individualScheduleDueDatesAndRates() {
+  QFETCH(QDate, start);
+  QFETCH(double, amount);
+  QFETCH(double, p3);
+  QFETCH(double, p4);
+  QFETCH(QStringList, expected);
+  const int code = sale("QUALICORP", "IND-T", start, amount, "05");
+  Schedules::Outcome outcome;
+  QString error;
+  QVERIFY2(inTransaction([&](QString *e) { return Schedules::generateIndividual(programDatabase(), code, p3, p4, &outcome, e); },
+                         &error),
+           qPrintable(error));
+  QCOMPARE(outcome.added, 22);
+  const QStringList all = installments(code);
+  QCOMPARE(all.size(), 22);
+  QStringList picked;
+  for (const QString &row : all)
+    if (QStringList{"3", "4", "5", "24"}.contains(row.section(u'|', 0, 0))) picked << row;
+  QCOMPARE(picked, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSchedules)
