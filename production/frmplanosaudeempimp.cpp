@@ -57,8 +57,12 @@ TFrmPlanoSaudeEmpImp::TFrmPlanoSaudeEmpImp(QWidget *parent)
   Panel1_->setMinimumHeight(Panel1_->fontMetrics().height() + 8);
   layout->addWidget(Panel1_);
 
-  behaviour_->onExit(cbseguradora_, [this] { return cbseguradoraExit(); });
-  behaviour_->onExit(cbproduto_, [this] { return cbprodutoExit(); });
+  behaviour_->onExit(cbseguradora_, [this] {
+    return knownName(cbseguradora_, &PmeImport::operatorCode, QStringLiteral("Seguradora não Cadastrada!"));
+  });
+  behaviour_->onExit(cbproduto_, [this] {
+    return knownName(cbproduto_, &PmeImport::productCode, QStringLiteral("Produto não Cadastrado!"));
+  });
   connect(btrelatorio_, &QPushButton::clicked, this, [this] {
     if (!behaviour_->clickRefused(btrelatorio_)) btrelatorioClick();
   });
@@ -99,21 +103,13 @@ void TFrmPlanoSaudeEmpImp::listFiles() {
   cb1_->setCurrentIndex(-1);
 }
 
-bool TFrmPlanoSaudeEmpImp::cbseguradoraExit() {
-  const QString name = cbseguradora_->currentText().trimmed();
+bool TFrmPlanoSaudeEmpImp::knownName(const QComboBox *combo, int (*code)(const QString &, QString *, QSqlDatabase),
+                                     const QString &unknown) {
+  const QString name = combo->currentText().trimmed();
   if (name.isEmpty()) return true;
   QString error;
-  if (PmeImport::operatorCode(name, &error) != 0) return true;
-  Messages::information(error.isEmpty() ? QStringLiteral("Seguradora não Cadastrada!") : error);
-  return false;
-}
-
-bool TFrmPlanoSaudeEmpImp::cbprodutoExit() {
-  const QString name = cbproduto_->currentText().trimmed();
-  if (name.isEmpty()) return true;
-  QString error;
-  if (PmeImport::productCode(name, &error) != 0) return true;
-  Messages::information(error.isEmpty() ? QStringLiteral("Produto não Cadastrado!") : error);
+  if (code(name, &error, programDatabase()) != 0) return true;
+  Messages::information(error.isEmpty() ? unknown : error);
   return false;
 }
 

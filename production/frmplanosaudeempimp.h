@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QString>
 
 class QComboBox;
@@ -29,8 +30,9 @@ class TFrmPlanoSaudeEmpImp : public QDialog {
   void reject() override;
 
  private:
-  bool cbseguradoraExit();
-  bool cbprodutoExit();
+  // Leaving the operator or the product: a name that `code` finds no row for is said and keeps the focus.
+  static bool knownName(const QComboBox *combo, int (*code)(const QString &, QString *, QSqlDatabase),
+                        const QString &unknown);
   void listFiles();
 
   ScreenBehaviour *behaviour_;

@@ -72,11 +72,7 @@ int importProposalsCommand(const QStringList &arguments, const AppConfig &config
   }
 
   CommandSession session(config);
-  QString error;
-  if (!session.open(&error) || !session.login(options.user, commandPassword(), &error)) {
-    err << error << Qt::endl;
-    return 1;
-  }
+  if (!session.start(options.user, err)) return 1;
   std::optional<Spreadsheet::Workbook> book;
   try {
     book.emplace(options.file);

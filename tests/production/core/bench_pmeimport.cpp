@@ -16,6 +16,7 @@
 #include "common/scramble.h"
 #include "data/connection.h"
 #include "data/transaction.h"
+#include "tests/production/core/commandprocess.h"
 #include "tests/production/proposalsheet.h"
 #include "tests/support/testdatabase.h"
 
@@ -104,22 +105,17 @@ struct Run {
 };
 
 Run importOnce(const QString &config, const QString &path) {
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_CONFIG_HOME", config);
-  environment.insert("VELMORA_SENHA", "SEGR3D");
-  program.setProcessEnvironment(environment);
   QElapsedTimer clock;
   clock.start();
-  program.start(VELMORA_EXECUTABLE, {"--importar-propostas", "--operadora", "BRADESCO", "--produto", "PME SAUDE",
-                                     "--usuario", "IMPORTADOR", path});
-  Run result;
-  if (!program.waitForFinished(600000)) return fail(QStringLiteral("o comando não terminou")), result;
-  const double seconds = clock.nsecsElapsed() / 1e9;
-  if (program.exitCode() != 0) return fail(QString::fromUtf8(program.readAllStandardError())), result;
-  result.seconds = seconds;
-  result.out = QString::fromUtf8(program.readAllStandardOutput());
-  return result;
+  const CommandProcess::Result result = CommandProcess::run(
+      VELMORA_EXECUTABLE,
+      {"--importar-propostas", "--operadora", "BRADESCO", "--produto", "PME SAUDE", "--usuario", "IMPORTADOR", path},
+      config, "SEGR3D", 600000);
+  Run run;
+  if (result.code != 0) return fail(result.code < 0 ? QStringLiteral("o comando não terminou") : result.err), run;
+  run.seconds = clock.nsecsElapsed() / 1e9;
+  run.out = result.out;
+  return run;
 }
 
 }  // namespace
@@ -141,14 +137,7 @@ int main(int argc, char *argv[]) {
   const double floor = floorSeconds();
   if (floor < 0) return 1;
 
-  QDir().mkpath(dir.filePath("config/velmora"));
-  {
-    const ConnectionSettings server = TestDatabase::serverSettings();
-    QSettings ini(dir.filePath("config/velmora/velmora.ini"), QSettings::IniFormat);
-    ini.setValue("database/socket", server.socket);
-    ini.setValue("database/name", kDatabase);
-    ini.setValue("database/user", server.user);
-  }
+  if (!CommandProcess::writeConfig(dir.filePath("config"), kDatabase)) return fail(QStringLiteral("velmora.ini")), 1;
   const Run first = importOnce(dir.filePath("config"), path);
   if (first.seconds < 0) return 1;
   Money total;

@@ -14,6 +14,7 @@
 #include "common/spreadsheet/workbook.h"
 #include "data/session.h"
 #include "production/core/pmeimport.h"
+#include "tests/production/core/commandprocess.h"
 #include "tests/production/proposalsheet.h"
 #include "tests/support/testdatabase.h"
 
@@ -236,12 +237,7 @@ void TestPmeImport::initTestCase() {
   QVERIFY(run("insert into usuarios (nome, senha) values ('IMPORTADOR', ?)", {Scramble::scramble("SEGR3D")}));
   Session::instance().login(QStringLiteral("TESTE"));
   QVERIFY(dir_.isValid() && config_.isValid());
-  QVERIFY(QDir().mkpath(config_.filePath("velmora")));
-  const ConnectionSettings server = TestDatabase::serverSettings();
-  QSettings ini(config_.filePath("velmora/velmora.ini"), QSettings::IniFormat);
-  ini.setValue("database/socket", server.socket);
-  ini.setValue("database/name", kDatabase);
-  ini.setValue("database/user", server.user);
+  QVERIFY(CommandProcess::writeConfig(config_.path(), kDatabase));
 }
 
 void TestPmeImport::init() {
@@ -496,20 +492,11 @@ void TestPmeImport::command() {
   const QString path = file("comando", Format::Csv, lines);
   arguments.replaceInStrings(QRegularExpression("^@$"), path);
 
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_CONFIG_HOME", config_.path());
-  environment.insert("VELMORA_SENHA", "segr3d");
-  environment.remove("DISPLAY");
-  environment.remove("WAYLAND_DISPLAY");
-  environment.remove("QT_QPA_PLATFORM");
-  program.setProcessEnvironment(environment);
-  program.start(VELMORA_EXECUTABLE, QStringList{"--importar-propostas"} + arguments);
-  program.closeWriteChannel();
-  QVERIFY(program.waitForFinished(60000));
-  QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
-  QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), out);
-  QCOMPARE(program.exitCode(), code);
+  const CommandProcess::Result result = CommandProcess::run(
+      VELMORA_EXECUTABLE, QStringList{"--importar-propostas"} + arguments, config_.path(), "segr3d");
+  QCOMPARE(result.err, err);
+  QCOMPARE(result.out, out);
+  QCOMPARE(result.code, code);
   QCOMPARE(rows("select count(*) from seguros where proposta like 'F-%'"), sales);
   if (sales > 0)
     QCOMPARE(scalar("select operador from seguros where proposta = 'F-1'").toString(), QStringLiteral("IMPORTADOR"));
