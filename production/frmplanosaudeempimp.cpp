@@ -54,7 +54,8 @@ TFrmPlanoSaudeEmpImp::TFrmPlanoSaudeEmpImp(QWidget *parent)
   Panel1_->setObjectName(QStringLiteral("Panel1"));
   Panel1_->setFrameShape(QFrame::Panel);
   Panel1_->setFrameShadow(QFrame::Sunken);
-  Panel1_->setMinimumHeight(Panel1_->fontMetrics().height() + 8);
+  Panel1_->setWordWrap(true);  // the counts of an import that stopped are long
+  Panel1_->setMinimumHeight(2 * Panel1_->fontMetrics().height() + 8);
   layout->addWidget(Panel1_);
 
   behaviour_->onExit(cbseguradora_, [this] {
