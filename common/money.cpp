@@ -148,6 +148,13 @@ Money Money::percentOf(Money base, double percent) {
   return limitOf(negative);
 }
 
+Money Money::dividedBy(int parts) const {
+  if (parts <= 0) return {};
+  const std::int64_t magnitude = m_centavos < 0 ? -m_centavos : m_centavos;
+  const std::int64_t quotient = magnitude / parts + ((magnitude % parts) * 2 >= parts ? 1 : 0);
+  return Money(m_centavos < 0 ? -quotient : quotient);
+}
+
 QString Money::toString(const QLocale &locale) const {
   // "#,##0.00" always groups thousands, whatever the locale's own number options say.
   QLocale format = locale;

@@ -46,6 +46,9 @@ class Money {
   static Money parse(const QString &typed, const QLocale &locale = QLocale());
   // base × percent / 100, rounded once. The percent is taken as its shortest decimal (0.15 is 0.15).
   static Money percentOf(Money base, double percent);
+  // The amount split into `parts` equal parts, rounded half away from zero to the centavo
+  // (1.200,00 / 4 is 300,00; 1.000,00 / 3 is 333,33; 0,05 / 2 is 0,03). No parts gives 0.
+  Money dividedBy(int parts) const;
 
   constexpr std::int64_t centavos() const { return m_centavos; }
   constexpr bool isZero() const { return m_centavos == 0; }

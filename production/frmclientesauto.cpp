@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -34,12 +33,6 @@
 #include "production/core/clientesauto.h"
 
 namespace {
-
-const QString kPhoneMask = QStringLiteral("(99)#9999-9999;0;_");
-
-QString documentMask(qsizetype digits) {
-  return digits < 12 ? QStringLiteral("999.999.999-99;0;_") : QStringLiteral("99.999.999/9999-99;0;_");
-}
 
 // The client card: the page header with the product's name, date, time and page, and one block of the
 // client's data.
@@ -65,7 +58,7 @@ Report::Definition clientCard() {
   };
   const Report::TextFn document = [](const Report::Context &c) {
     const QVariant v = c.value(QStringLiteral("cnpj_cpf"));
-    return Report::format(v, documentMask(v.toString().size()).section(u';', 0, 0));
+    return Report::format(v, Fields::documentMask(v.toString().size()).section(u';', 0, 0));
   };
   const Report::TextFn phones = [](const Report::Context &c) {
     QStringList shown;
@@ -137,7 +130,7 @@ void TFrmClientesAuto::buildClient() {
     grid->addWidget(field, row, column + 1, 1, span);
   };
   // Created in the order Enter walks them.
-  mecgc_ = Fields::masked(p, QStringLiteral("mecgc"), QString());
+  mecgc_ = Fields::document(p, QStringLiteral("mecgc"));
   edrg_ = Fields::upper(p, QStringLiteral("edrg"));
   meorgao_ = Fields::upper(p, QStringLiteral("meorgao"));
   medtemissao_ = Fields::date(p, QStringLiteral("medtemissao"));
@@ -150,17 +143,14 @@ void TFrmClientesAuto::buildClient() {
                             {QStringLiteral("MA"), QStringLiteral("PI"), QStringLiteral("CE")}, true);
   cbestado_->lineEdit()->setMaxLength(2);
   mecep_ = Fields::masked(p, QStringLiteral("mecep"), QStringLiteral("99.999-999;0;_"));
-  mefone1_ = Fields::masked(p, QStringLiteral("mefone1"), kPhoneMask);
-  mefone2_ = Fields::masked(p, QStringLiteral("mefone2"), kPhoneMask);
-  mefone3_ = Fields::masked(p, QStringLiteral("mefone3"), kPhoneMask);
+  mefone1_ = Fields::telephone(p, QStringLiteral("mefone1"));
+  mefone2_ = Fields::telephone(p, QStringLiteral("mefone2"));
+  mefone3_ = Fields::telephone(p, QStringLiteral("mefone3"));
   medtnasc_ = Fields::date(p, QStringLiteral("medtnasc"));
   Edemail_ = Fields::lower(p, QStringLiteral("Edemail"));
   cbsexo_ = Fields::codes(
       p, QStringLiteral("cbsexo"),
       {{QStringLiteral("M"), QStringLiteral("MASCULINO")}, {QStringLiteral("F"), QStringLiteral("FEMININO")}});
-  // The number is typed free and stored as its digits, at most the 14 of a CNPJ.
-  mecgc_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*(?:[0-9][^0-9]*){0,14}")), mecgc_));
   EdCodigo_->setReadOnly(true);
   EdCodigo_->setFocusPolicy(Qt::ClickFocus);
 
@@ -337,9 +327,11 @@ void TFrmClientesAuto::declareRecord() {
   bind(EdCidade_, QStringLiteral("cidade"));
   bind(cbestado_, QStringLiteral("estado"));
   bind(mecep_, QStringLiteral("cep"));
-  bind(mefone1_, QStringLiteral("fone1"));
-  bind(mefone2_, QStringLiteral("fone2"));
-  bind(mefone3_, QStringLiteral("fone3"));
+  for (auto [phone, column] :
+       {std::pair{mefone1_, "fone1"}, std::pair{mefone2_, "fone2"}, std::pair{mefone3_, "fone3"}})
+    bind(phone, QLatin1String(column)).show = [phone](const QVariant &v) {
+      Fields::showTelephone(phone, v.toString());
+    };
   bind(medtnasc_, QStringLiteral("dtnasc"));
   bind(Edemail_, QStringLiteral("email"));
   bind(cbsexo_, QStringLiteral("sexo"));
@@ -400,15 +392,7 @@ QString TFrmClientesAuto::documentDigits() const {
   return Routines::digitsOf(mecgc_->isBlank() ? QString() : mecgc_->value());
 }
 
-void TFrmClientesAuto::showDocument(const QString &stored) {
-  if (!stored.isEmpty() && Routines::digitsOf(stored) == stored) {
-    mecgc_->setEditMask(documentMask(stored.size()));
-    mecgc_->setValue(stored);
-  } else {
-    mecgc_->setEditMask(QString());
-    mecgc_->setText(stored);
-  }
-}
+void TFrmClientesAuto::showDocument(const QString &stored) { Fields::showDocument(mecgc_, stored); }
 
 int TFrmClientesAuto::clientCode() const { return hasRecord() ? shownKey().toInt() : 0; }
 

@@ -18,6 +18,7 @@
 HistoryTab::HistoryTab(QTabWidget *pages, ScreenBehaviour &behaviour, SaleFn sale, QObject *parent)
     : QObject(parent), behaviour_(behaviour), sale_(std::move(sale)) {
   auto *page = new QWidget(pages);
+  page_ = page;
   page->setObjectName(QStringLiteral("tsHistorico"));
   auto *layout = new QVBoxLayout(page);
   auto *row = new QHBoxLayout;

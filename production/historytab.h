@@ -8,6 +8,7 @@ class Dataset;
 class MaskedEdit;
 class QLineEdit;
 class QTabWidget;
+class QWidget;
 class RecordGrid;
 class ScreenBehaviour;
 
@@ -22,6 +23,8 @@ class HistoryTab : public QObject {
 
   // Lists the notes of the sale now shown (closes the list without one).
   void reopen();
+  // The tab, for what a screen shows above the note fields (the sale's numbers).
+  QWidget *page() const { return page_; }
 
  public slots:
   void btincluirClick();
@@ -33,6 +36,7 @@ class HistoryTab : public QObject {
  private:
   ScreenBehaviour &behaviour_;
   SaleFn sale_;
+  QWidget *page_ = nullptr;
   QLineEdit *edobservacao_ = nullptr;
   DateEdit *medataobs_ = nullptr;
   MaskedEdit *mehoraobs_ = nullptr;

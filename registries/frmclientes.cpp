@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -28,10 +27,6 @@ TFrmClientes::TFrmClientes(QWidget *parent)
   declareRecord();
 }
 
-QString TFrmClientes::documentMask(int digits) {
-  return digits <= 11 ? QStringLiteral("999.999.999-99;0;_") : QStringLiteral("99.999.999/9999-99;0;_");
-}
-
 void TFrmClientes::buildFields() {
   QWidget *p = fieldsPanel();
   auto *grid = new QGridLayout(p);
@@ -42,7 +37,7 @@ void TFrmClientes::buildFields() {
   };
 
   // Created in the order Enter walks them.
-  mecgc_ = Fields::masked(p, QStringLiteral("mecgc"), QString());
+  mecgc_ = Fields::document(p, QStringLiteral("mecgc"));
   edie_ = Fields::upper(p, QStringLiteral("edie"), 15);
   edtaxaPME_ = Fields::amount(p, QStringLiteral("edtaxaPME"));
   edtaxaInd_ = Fields::amount(p, QStringLiteral("edtaxaInd"));
@@ -67,11 +62,6 @@ void TFrmClientes::buildFields() {
   Edemail_ = Fields::lower(p, QStringLiteral("Edemail"), 60);
   edhome_ = Fields::lower(p, QStringLiteral("edhome"), 40);
   Memo1_ = Fields::memo(p, QStringLiteral("Memo1"), 250);
-
-  // Typed free or in its mask, the document is stored as its digits: at most the 14 of a CNPJ, which
-  // is all its column holds.
-  mecgc_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*(?:[0-9][^0-9]*){0,14}")), mecgc_));
 
   // The code is the server's: it is shown, never typed.
   EdCodigo_->setReadOnly(true);
@@ -208,16 +198,7 @@ void TFrmClientes::declareRecord() {
 
 QString TFrmClientes::documentDigits() const { return mecgc_->digits(); }
 
-void TFrmClientes::showDocument(const QString &stored) {
-  // A document stored as digits is shown in its mask; anything else as it was stored.
-  if (!stored.isEmpty() && Routines::digitsOf(stored) == stored) {
-    mecgc_->setEditMask(documentMask(int(stored.size())));
-    mecgc_->setValue(stored);
-  } else {
-    mecgc_->setEditMask(QString());
-    mecgc_->setText(stored);
-  }
-}
+void TFrmClientes::showDocument(const QString &stored) { Fields::showDocument(mecgc_, stored); }
 
 void TFrmClientes::clearForNew() {
   RecordScreen::clearForNew();

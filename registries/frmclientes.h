@@ -19,7 +19,6 @@ class TFrmClientes : public RecordScreen {
   explicit TFrmClientes(QWidget *parent = nullptr);
 
   // The document's edit mask for a count of digits: a CPF up to 11, a CNPJ beyond.
-  static QString documentMask(int digits);
 
  public slots:
   void mecgcEnter();

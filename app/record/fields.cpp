@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include "common/routines.h"
 
 namespace Fields {
 
@@ -98,6 +102,27 @@ DateEdit *date(QWidget *parent, const QString &name, bool todayOnEnter) {
   e->setObjectName(name);
   e->setTodayOnEnter(todayOnEnter);
   return e;
+}
+
+MaskedEdit *document(QWidget *parent, const QString &name) {
+  MaskedEdit *e = masked(parent, name, QString());
+  e->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*(?:[0-9][^0-9]*){0,14}")), e));
+  return e;
+}
+
+QString documentMask(qsizetype digits) {
+  return digits <= 11 ? QStringLiteral("999.999.999-99;0;_") : QStringLiteral("99.999.999/9999-99;0;_");
+}
+
+void showDocument(MaskedEdit *field, const QString &stored) {
+  if (!stored.isEmpty() && Routines::digitsOf(stored) == stored) {
+    field->setEditMask(documentMask(stored.size()));
+    field->setValue(stored);
+  } else {
+    field->setEditMask(QString());
+    field->setText(stored);
+  }
 }
 
 MaskedEdit *telephone(QWidget *parent, const QString &name) {

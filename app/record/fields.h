@@ -49,6 +49,13 @@ QLineEdit *personName(QWidget *parent, const QString &name, int maxLength = 0);
 // `mask` as the screens give it: "99.999.999;0;_" (see MaskedEdit).
 MaskedEdit *masked(QWidget *parent, const QString &name, const QString &mask);
 DateEdit *date(QWidget *parent, const QString &name, bool todayOnEnter = false);
+// A CPF or CNPJ, stored as its digits: typed free (any separators, at most the 14 digits of a CNPJ) and
+// shown in the mask of its kind (showDocument).
+MaskedEdit *document(QWidget *parent, const QString &name);
+// The edit mask of a document of this many digits: a CPF up to 11, else a CNPJ.
+QString documentMask(qsizetype digits);
+// Shows a stored document: digits in the mask of their kind, anything else as it was stored, unmasked.
+void showDocument(MaskedEdit *field, const QString &stored);
 // A telephone in the mask "(99)#9999-9999", stored as its digits.
 MaskedEdit *telephone(QWidget *parent, const QString &name);
 // Shows stored telephone digits: a number of 8 digits after the area code leaves the mask's optional

@@ -42,7 +42,7 @@ class TestFrmClientesAuto : public QObject {
   void vehiclesAreAddedChangedAndDeleted();
   void vehicleSearchByPlateIgnoresTheDash();
   void anEndBeforeTheStartIsRefused();
-  void loadingAClientListsItsDocuments();
+  void loadingAClientShowsItsNumbersAndDocuments();
   void relatorioPrintsTheClientCard();
   void lookupWritesTheCodeIntoTheCallingField();
 };
@@ -326,7 +326,7 @@ void TestFrmClientesAuto::anEndBeforeTheStartIsRefused() {
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<MaskedEdit>(&screen, "metermino")));
 }
 
-void TestFrmClientesAuto::loadingAClientListsItsDocuments() {
+void TestFrmClientesAuto::loadingAClientShowsItsNumbersAndDocuments() {
   const int ana = addParty("ANA SOUSA", "12345678909");
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
@@ -339,6 +339,9 @@ void TestFrmClientesAuto::loadingAClientListsItsDocuments() {
   screen.setDocumentsFolder(dir.path());
   QVERIFY(showActive(&screen));
   load(screen, "ANA");
+  // The stored digits in the masks of their kinds: a CPF, a landline without the mobile's ninth digit.
+  QCOMPARE(child<MaskedEdit>(&screen, "mecgc")->displayText(), QStringLiteral("123.456.789-09"));
+  QCOMPARE(child<MaskedEdit>(&screen, "mefone1")->displayText(), QStringLiteral("(98)_3232-1234"));
   auto *list = child<QListWidget>(&screen, "lbdossie");
   QCOMPARE(list->count(), 1);
   QCOMPARE(list->item(0)->text(), own);

@@ -53,14 +53,6 @@ void fillRequired(TFrmPlanoSaudeEmp &s, const QString &proposta = QStringLiteral
   edit(&s, QStringLiteral("ed18"))->setText(QStringLiteral("12"));
 }
 
-// Empties a field of any kind the checks look at.
-void empty(QWidget *w) {
-  if (auto *c = qobject_cast<QComboBox *>(w))
-    c->setEditText(QString());
-  else if (auto *e = qobject_cast<QLineEdit *>(w))
-    e->setText(QString());
-}
-
 }  // namespace
 
 class TestFrmPlanoSaudeEmp : public QObject {
@@ -167,7 +159,7 @@ void TestFrmPlanoSaudeEmp::saveChecksRunInOrder() {
   button(&screen, QStringLiteral("btnovo"))->click();
   fillRequired(screen);
   // This field and every later one left empty: this field's message comes first. Both lives 0 fail too.
-  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) empty(child<QWidget>(&screen, order.at(i)));
+  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) emptyField(child<QWidget>(&screen, order.at(i)));
   child<MaskedEdit>(&screen, QStringLiteral("mecgc"))->setText(field == QLatin1String("mecgc") ? QString()
                                                                                               : QStringLiteral("11222333000181"));
   edit(&screen, QStringLiteral("ed23"))->setText(QStringLiteral("0"));

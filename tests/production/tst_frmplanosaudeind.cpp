@@ -55,15 +55,6 @@ void fillRequired(TFrmPlanoSaudeInd &s, const QString &proposta = QStringLiteral
   combo(&s, QStringLiteral("cbestadoS"))->setEditText(QStringLiteral("MA"));
 }
 
-void empty(QWidget *w) {
-  if (auto *c = qobject_cast<QComboBox *>(w))
-    c->setEditText(QString());
-  else if (auto *m = qobject_cast<MaskedEdit *>(w))
-    m->setText(QString());
-  else if (auto *e = qobject_cast<QLineEdit *>(w))
-    e->clear();
-}
-
 }  // namespace
 
 class TestFrmPlanoSaudeInd : public QObject {
@@ -193,7 +184,7 @@ void TestFrmPlanoSaudeInd::saveChecksRunInOrder() {
   button(&screen, QStringLiteral("btnovo"))->click();
   fillRequired(screen);
   // This field and every later one left empty: this field's message comes first.
-  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) empty(child<QWidget>(&screen, order.at(i)));
+  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) emptyField(child<QWidget>(&screen, order.at(i)));
   button(&screen, QStringLiteral("btgravar"))->click();
 
   QCOMPARE(messages_->texts(), QStringList{message});

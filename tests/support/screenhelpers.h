@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -40,6 +41,17 @@ inline void typeText(QWidget *widget, const QString &text) {
       QTest::keyClick(widget, char(c.unicode()));
     else
       QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+  }
+}
+
+// Empties a field the save checks look at, of any kind: an edit or masked edit loses its text, a combo its
+// choice and any text typed in it.
+inline void emptyField(QWidget *w) {
+  if (auto *c = qobject_cast<QComboBox *>(w)) {
+    c->setCurrentIndex(-1);
+    if (c->isEditable()) c->setEditText(QString());
+  } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+    e->setText(QString());
   }
 }
 

@@ -39,6 +39,8 @@ class TstMoney : public QObject {
 
   void percentOf_data();
   void percentOf();
+  void dividedBy_data();
+  void dividedBy();
 
   void toString_data();
   void toString();
@@ -223,6 +225,28 @@ void TstMoney::percentOf_data() {
   QTest::newRow("large base") << kMax << 10.0 << qint64(100000000000000);
   QTest::newRow("beyond the limit stops there") << kMax << 200.0 << kMax;
   QTest::newRow("not a number") << qint64(100) << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+}
+
+void TstMoney::dividedBy_data() {
+  QTest::addColumn<qint64>("amount");
+  QTest::addColumn<int>("parts");
+  QTest::addColumn<qint64>("centavos");
+  QTest::newRow("1.200,00 / 4") << qint64(120000) << 4 << qint64(30000);
+  QTest::newRow("remainder below half: down") << qint64(100000) << 3 << qint64(33333);
+  QTest::newRow("remainder above half: up") << qint64(10000) << 6 << qint64(1667);
+  QTest::newRow("exactly half: away from zero") << qint64(5) << 2 << qint64(3);
+  QTest::newRow("negative: away from zero") << qint64(-5) << 2 << qint64(-3);
+  QTest::newRow("one part") << qint64(12345) << 1 << qint64(12345);
+  QTest::newRow("no parts") << qint64(12345) << 0 << qint64(0);
+  QTest::newRow("negative parts") << qint64(12345) << -2 << qint64(0);
+  QTest::newRow("limit") << kMax << 7 << qint64(142857142857143);
+}
+
+void TstMoney::dividedBy() {
+  QFETCH(qint64, amount);
+  QFETCH(int, parts);
+  QFETCH(qint64, centavos);
+  QCOMPARE(Money::fromCentavos(amount).dividedBy(parts).centavos(), centavos);
 }
 
 void TstMoney::percentOf() {
