@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "commissions/commissionscreens.h"
 #include "common/spreadsheet/sheetcommand.h"
+#include "finance/financescreens.h"
 #include "production/gerarparcelascommand.h"
 #include "production/importarpropostascommand.h"
 #include "production/productionscreens.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[]) {
   registerRegistryScreens();
   registerProductionScreens();
   registerCommissionScreens();
+  registerFinanceScreens();
   Startup startup(AppConfig::load());
   return startup.run();
 }

@@ -1,5 +1,8 @@
 #include "commissions/commissionscreens.h"
 
 #include "app/screens.h"
+#include "commissions/frmcontavendedor.h"
 
-void registerCommissionScreens() {}
+void registerCommissionScreens() {
+  Screens::add(QStringLiteral("TFrmContaVendedor"), [](QWidget *p) { return new TFrmContaVendedor(p); });
+}

@@ -13,6 +13,7 @@
 #include "app/record/recordscreen.h"
 #include "app/screens.h"
 #include "commissions/commissionscreens.h"
+#include "finance/financescreens.h"
 #include "data/session.h"
 #include "production/productionscreens.h"
 #include "tests/app/loginfixture.h"
@@ -47,6 +48,7 @@ void TestScreenLayout::initTestCase() {
   registerCoreScreens();
   registerProductionScreens();
   registerCommissionScreens();
+  registerFinanceScreens();
 }
 
 void TestScreenLayout::everyScreenFitsALaptop_data() {

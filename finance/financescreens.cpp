@@ -1,0 +1,5 @@
+#include "finance/financescreens.h"
+
+#include "app/screens.h"
+
+void registerFinanceScreens() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the finance folder with the screen opener.
+void registerFinanceScreens();
