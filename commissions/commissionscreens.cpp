@@ -2,7 +2,9 @@
 
 #include "app/screens.h"
 #include "commissions/frmbaixarparcaut.h"
+#include "commissions/frmcontavendedor.h"
 
 void registerCommissionScreens() {
   Screens::add(QStringLiteral("TFrmBaixarParcAut"), [](QWidget *p) { return new TFrmBaixarParcAut(p); });
+  Screens::add(QStringLiteral("TFrmContaVendedor"), [](QWidget *p) { return new TFrmContaVendedor(p); });
 }

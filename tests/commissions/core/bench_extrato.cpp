@@ -16,7 +16,7 @@
 #include "data/transaction.h"
 #include "tests/commissions/core/statementfixture.h"
 #include "tests/common/spreadsheet/fixtures.h"
-#include "tests/support/velmoraprogram.h"
+#include "tests/production/core/commandprocess.h"
 
 namespace {
 
@@ -132,14 +132,14 @@ int main(int argc, char *argv[]) {
   const double floor = floorSeconds();
   if (floor < 0) return 1;
 
-  if (!VelmoraProgram::writeConfig(dir.path(), kDatabase)) return fail(QStringLiteral("velmora.ini")), 1;
+  if (!CommandProcess::writeConfig(dir.path(), kDatabase)) return fail(QStringLiteral("velmora.ini")), 1;
   QElapsedTimer clock;
   clock.start();
-  const VelmoraProgram::Result result =
-      VelmoraProgram::run(VELMORA_EXECUTABLE, dir.path(),
+  const CommandProcess::Result result =
+      CommandProcess::run(VELMORA_EXECUTABLE,
                           {"--importar-extrato", "--operadora", "HUMANA SAUDE", "--data", "10/04/2025", "--usuario",
                            "BAIXADOR", path},
-                          "SEGR3D", 600000);
+                          dir.path(), "SEGR3D", 600000);
   const double seconds = clock.nsecsElapsed() / 1e9;
   const QString &output = result.out;
   QTextStream(stderr) << result.err;

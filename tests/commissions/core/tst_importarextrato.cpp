@@ -7,7 +7,7 @@
 
 #include "common/scramble.h"
 #include "tests/commissions/core/statementfixture.h"
-#include "tests/support/velmoraprogram.h"
+#include "tests/production/core/commandprocess.h"
 
 using namespace StatementFixture;
 
@@ -26,7 +26,7 @@ class TestImportarExtrato : public QObject {
   void secondImportIsRefused();
 
  private:
-  using Result = VelmoraProgram::Result;
+  using Result = CommandProcess::Result;
   Result velmora(const QStringList &arguments);
   QString statement();
 
@@ -45,13 +45,13 @@ void TestImportarExtrato::initTestCase() {
   QVERIFY2(TestDatabase::openFresh(kDatabase, &error), qPrintable(error));
   QVERIFY(run("insert into usuarios (nome, senha) values ('BAIXADOR', ?)", {Scramble::scramble("SEGR3D")}));
   QVERIFY(config_.isValid());
-  QVERIFY(VelmoraProgram::writeConfig(config_.path(), kDatabase));
+  QVERIFY(CommandProcess::writeConfig(config_.path(), kDatabase));
 }
 
 void TestImportarExtrato::init() { QVERIFY(reset()); }
 
-VelmoraProgram::Result TestImportarExtrato::velmora(const QStringList &arguments) {
-  return VelmoraProgram::run(VELMORA_EXECUTABLE, config_.path(), QStringList{"--importar-extrato"} + arguments,
+CommandProcess::Result TestImportarExtrato::velmora(const QStringList &arguments) {
+  return CommandProcess::run(VELMORA_EXECUTABLE, QStringList{"--importar-extrato"} + arguments, config_.path(),
                              "segr3d");
 }
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "common/scramble.h"
+#include "tests/production/core/commandprocess.h"
 #include "tests/production/core/productionfixture.h"
-#include "tests/support/velmoraprogram.h"
 
 using namespace ProductionFixture;
 
@@ -28,7 +28,7 @@ class TestGerarParcelas : public QObject {
   void unreachableServer();
 
  private:
-  using Result = VelmoraProgram::Result;
+  using Result = CommandProcess::Result;
   Result velmora(const QStringList &arguments, const QString &password = QStringLiteral("segr3d"),
                  const QString &configFolder = {});
 
@@ -50,15 +50,15 @@ void TestGerarParcelas::initTestCase() {
   QVERIFY2(TestDatabase::openFresh(kDatabase, &error), qPrintable(error));
   QVERIFY(run("insert into usuarios (nome, senha) values ('GERADOR', ?)", {Scramble::scramble("SEGR3D")}));
   QVERIFY(config_.isValid());
-  QVERIFY(VelmoraProgram::writeConfig(config_.path(), kDatabase));
+  QVERIFY(CommandProcess::writeConfig(config_.path(), kDatabase));
 }
 
 void TestGerarParcelas::init() { QVERIFY(reset()); }
 
-TestGerarParcelas::Result TestGerarParcelas::velmora(const QStringList &arguments, const QString &password,
-                                                     const QString &configFolder) {
-  return VelmoraProgram::run(VELMORA_EXECUTABLE, configFolder.isEmpty() ? config_.path() : configFolder,
-                             QStringList{"--gerar-parcelas"} + arguments, password);
+CommandProcess::Result TestGerarParcelas::velmora(const QStringList &arguments, const QString &password,
+                                                  const QString &configFolder) {
+  return CommandProcess::run(VELMORA_EXECUTABLE, QStringList{"--gerar-parcelas"} + arguments,
+                             configFolder.isEmpty() ? config_.path() : configFolder, password);
 }
 
 void TestGerarParcelas::wrongUse_data() {

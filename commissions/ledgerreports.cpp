@@ -1,0 +1,137 @@
+#include "commissions/ledgerreports.h"
+
+#include "app/frmprincipal.h"
+#include "app/record/display.h"
+
+namespace LedgerReports {
+
+namespace {
+
+using Report::Align;
+
+const QString kAmount = QStringLiteral("#,##0.00");
+const QString kRate = QStringLiteral("0.00");
+
+struct Column {
+  QString title;
+  QString field;
+  double x, width;
+  QString mask = {};
+  Align align = Align::Left;
+};
+
+// Column titles in the column header, the fields in the detail band, each at the same place.
+void declareColumns(Report::Definition &r, const QList<Column> &columns) {
+  auto &header = r.columnHeader(6);
+  auto &detail = r.detail(4.5);
+  const Report::Style line{.size = 7.5};
+  for (const Column &c : columns) {
+    header.text({c.x, 0, c.width, 5}, c.title, {.size = 7.5, .bold = true, .align = c.align});
+    Report::Style s = line;
+    s.align = c.align;
+    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, s);
+  }
+  header.rule(5.5);
+}
+
+void footer(Report::Definition &r) {
+  const double w = r.width();
+  r.pageFooter(8)
+      .rule(1)
+      .text({0, 2, w / 2, 5}, TFrmPrincipal::kBaseCaption, {.size = 7})
+      .text({w / 2, 2, 20, 5}, QStringLiteral("Data/Hora:"), {.size = 7})
+      .date({w / 2 + 16, 2, 18, 5}, {.size = 7})
+      .time({w / 2 + 34, 2, 16, 5}, {.size = 7})
+      .page({w - 30, 2, 30, 5}, {.size = 7, .align = Align::Right}, QStringLiteral("Pág: %1"));
+}
+
+}  // namespace
+
+Report::Definition statement(const QString &start, const QString &end, const QString &producer,
+                             const Ledger::ProducerDetails &bank) {
+  Report::Definition r;
+  r.setLandscape();
+  const double w = r.width();  // 277 mm
+  r.pageHeader(18)
+      .text({0, 0, w, 7}, QStringLiteral("Extrato de Conta de ") + start + QStringLiteral(" à ") + end,
+            {.size = 12, .bold = true})
+      .text({0, 9, 90, 5}, QStringLiteral("Repasse:") + producer, {.bold = true})
+      .text({92, 9, 60, 5}, QStringLiteral("Banco:") + bank.banco)
+      .text({154, 9, 40, 5}, QStringLiteral("Agência:") + bank.agencia)
+      .text({196, 9, 40, 5}, QStringLiteral("Conta:") + bank.cc);
+  declareColumns(r, {{QStringLiteral("Data"), QStringLiteral("data"), 0, 18, QStringLiteral("dd/MM/yyyy")},
+                     {QStringLiteral("Segurado"), QStringLiteral("nome"), 19, 52},
+                     {QStringLiteral("CIA"), QStringLiteral("fantasia"), 72, 24},
+                     {QStringLiteral("Com."), QStringLiteral("comissao"), 96, 11, kRate, Align::Right},
+                     {QStringLiteral("Desc."), QStringLiteral("desconto"), 108, 13, kRate, Align::Right},
+                     {QStringLiteral("Prêmio"), QStringLiteral("premio"), 122, 18, kAmount, Align::Right},
+                     {QStringLiteral("Taxa"), QStringLiteral("taxa"), 141, 11, kRate, Align::Right},
+                     {QStringLiteral("Parc"), QStringLiteral("parcelas"), 153, 8, {}, Align::Right},
+                     {QStringLiteral("Entrada"), QStringLiteral("credito"), 162, 19, kAmount, Align::Right},
+                     {QStringLiteral("Saída"), QStringLiteral("debito"), 182, 19, kAmount, Align::Right},
+                     {QStringLiteral("Saldo"), QStringLiteral("saldo"), 202, 20, kAmount, Align::Right},
+                     {QStringLiteral("Histórico"), QStringLiteral("historico"), 224, w - 224}});
+  const Report::Style total{.size = 7.5, .bold = true, .align = Align::Right};
+  r.summary(8)
+      .rule(0.5)
+      .text({122, 1.5, 38, 5}, QStringLiteral("Total:"), total)
+      .expr(
+          {162, 1.5, 19, 5}, [](const Report::Context &c) { return Report::format(c.sum(QStringLiteral("credito"))); },
+          total)
+      .expr(
+          {182, 1.5, 19, 5}, [](const Report::Context &c) { return Report::format(c.sum(QStringLiteral("debito"))); },
+          total)
+      .expr(
+          {202, 1.5, 20, 5}, [](const Report::Context &c) { return c.text(QStringLiteral("saldo"), kAmount); }, total);
+  footer(r);
+  return r;
+}
+
+Report::Definition payments(const QString &paymentDate, const Ledger::ProducerDetails &p) {
+  Report::Definition r;
+  const double w = r.width();  // 190 mm
+  const QString kind = p.tipocc == QLatin1String("S") ? QStringLiteral("Corrente") : QStringLiteral("Poupança");
+  r.pageHeader(24)
+      .text({0, 0, w, 7}, QStringLiteral("Relatório - Recebimento"), {.size = 12, .bold = true})
+      .text({0, 8, w, 5}, QStringLiteral("Data do Pagamento: ") + paymentDate, {.bold = true})
+      .text({0, 14, 90, 5}, QStringLiteral("Repasse: ") + p.nome, {.bold = true})
+      .text({0, 19, 60, 5}, QStringLiteral("Banco: ") + p.banco)
+      .text({62, 19, 34, 5}, QStringLiteral("Agência: ") + p.agencia)
+      .text({98, 19, 92, 5}, QStringLiteral("Conta: ") + kind + QStringLiteral("  Nº: ") + p.cc);
+  declareColumns(r, {{QStringLiteral("Data"), QStringLiteral("data"), 0, 16, QStringLiteral("dd/MM/yyyy")},
+                     {QStringLiteral("Segurado"), QStringLiteral("nome"), 17, 42},
+                     {QStringLiteral("CIA"), QStringLiteral("fantasia"), 60, 18},
+                     {QStringLiteral("Com. %"), QStringLiteral("comissao"), 79, 10, kRate, Align::Right},
+                     {QStringLiteral("Desc."), QStringLiteral("desconto"), 90, 11, kRate, Align::Right},
+                     {QStringLiteral("Prêmio"), QStringLiteral("premio"), 102, 17, kAmount, Align::Right},
+                     {QStringLiteral("Taxa"), QStringLiteral("taxa"), 120, 9, kRate, Align::Right},
+                     {QStringLiteral("Parc"), QStringLiteral("parcelas"), 130, 7, {}, Align::Right},
+                     {QStringLiteral("Proposta"), QStringLiteral("proposta"), 138, 30},
+                     {QStringLiteral("Valor"), QStringLiteral("debito"), 169, w - 169, kAmount, Align::Right}});
+  const Report::Style total{.size = 7.5, .bold = true, .align = Align::Right};
+  r.summary(8)
+      .rule(0.5)
+      .text({130, 1.5, 38, 5}, QStringLiteral("Total:"), total)
+      .expr(
+          {169, 1.5, w - 169, 5},
+          [](const Report::Context &c) { return Report::format(c.sum(QStringLiteral("debito"))); }, total);
+  footer(r);
+  return r;
+}
+
+Report::Definition receipt(const Ledger::Receipt &rc) {
+  Report::Definition r;
+  const double w = r.width();
+  r.title(150)
+      .text({0, 10, w * 0.6, 10}, rc.title, {.size = 16, .bold = true})
+      .text({w * 0.6, 10, w * 0.4, 10}, rc.valueLine, {.size = 14, .bold = true, .align = Align::Right})
+      .text({0, 35, w, 50}, rc.body, {.size = 12, .align = Align::Justify, .wrap = true})
+      .line({w * 0.2, 110}, {w * 0.8, 110})
+      .text({0, 112, w, 6}, rc.signature, {.size = 11, .align = Align::Center})
+      .text({0, 118, w, 6}, QStringLiteral("CPF: ") + Shown::masked(rc.cpf, QStringLiteral("999.999.999-99")),
+            {.size = 11, .align = Align::Center})
+      .text({0, 135, w, 6}, rc.placeDate, {.size = 11, .align = Align::Right});
+  return r;
+}
+
+}  // namespace LedgerReports
