@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include "commissions/core/statementlayouts.h"
 #include "data/audit.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
@@ -24,14 +25,13 @@ QString hourNow() { return QTime::currentTime().toString(QStringLiteral("hh:mm:s
 
 // The sale as the commands need it, read under a lock so that two workstations on the same installment
 // take turns: the second one finds the first one's credit and settlement.
-struct Sale {
-  int segurado = 0, seguradora = 0, vendedor = 0, produtor = 0;
-  double percent[kLastInstallment] = {};
+struct LockedSale {
+  ::Statement::Sale sale;
   Money desccom;
-  QString proposta, contrato, apelido, fantasia, nomesegurado;
+  QString fantasia;
 };
 
-bool lockSale(QSqlDatabase db, int codigo, Sale *s, QString *error) {
+bool lockSale(QSqlDatabase db, int codigo, LockedSale *locked, QString *error) {
   QSqlQuery q(db);
   if (!execBound(q,
                  QStringLiteral("select S.segurado, S.seguradora, S.vendedor, S.produtor, S.com1, S.com2, S.com3, "
@@ -46,17 +46,19 @@ bool lockSale(QSqlDatabase db, int codigo, Sale *s, QString *error) {
     *error = QStringLiteral("Consulte um Seguro!");
     return false;
   }
-  s->segurado = q.value(0).toInt();
-  s->seguradora = q.value(1).toInt();
-  s->vendedor = q.value(2).toInt();
-  s->produtor = q.value(3).toInt();
-  for (int i = 0; i < kLastInstallment; ++i) s->percent[i] = q.value(4 + i).toDouble();
-  s->desccom = Money::fromStored(q.value(10));
-  s->proposta = q.value(11).toString();
-  s->contrato = q.value(12).toString();
-  s->apelido = q.value(13).toString();
-  s->fantasia = q.value(14).toString();
-  s->nomesegurado = q.value(15).toString();
+  ::Statement::Sale &s = locked->sale;
+  s.codigo = codigo;
+  s.segurado = q.value(0).toInt();
+  s.seguradora = q.value(1).toInt();
+  s.vendedor = q.value(2).toInt();
+  s.produtor = q.value(3).toInt();
+  for (int i = 0; i < kLastInstallment; ++i) s.com[i] = q.value(4 + i).toDouble();
+  locked->desccom = Money::fromStored(q.value(10));
+  s.proposta = q.value(11).toString();
+  s.contrato = q.value(12).toString();
+  s.apelido = q.value(13).toString();
+  locked->fantasia = q.value(14).toString();
+  s.nomeSegurado = q.value(15).toString();
   return true;
 }
 
@@ -86,8 +88,9 @@ bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
   const bool ok = inTransaction(
       db,
       [&](QString *failure) {
-        Sale sale;
-        if (!lockSale(db, r.sale, &sale, failure)) return false;
+        LockedSale locked;
+        if (!lockSale(db, r.sale, &locked, failure)) return false;
+        const ::Statement::Sale &sale = locked.sale;
         if (sale.proposta.trimmed().isEmpty()) {
           *failure = QStringLiteral("Escolha um Produto com Proposta!");
           return false;
@@ -110,16 +113,17 @@ bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
           }
         }
 
-        // The producer's credit, once per sale and installment whatever the insurer.
-        const double percent = sale.percent[n - 1];
-        if (percent > 0) {
+        // The producer's credit, once per sale and installment whatever the insurer, by the rule the
+        // statement import applies; installment 2 carries the sale's deduction.
+        if (sale.percent(n) > 0) {
           if (!execBound(q, QStringLiteral("select 1 from conta_produtor where producao = ? and parcelas = ? limit 1"),
                          {r.sale, n}, failure))
             return false;
           out.earlierCredit = q.next();
           if (!out.earlierCredit) {
-            const Money discount = n == 2 ? sale.desccom : Money();
-            out.credit = Money::percentOf(r.amount, percent) - discount;
+            const ::Statement::Credit credit =
+                ::Statement::Rules::saleShare(sale, n, r.amount, n == 2 ? locked.desccom : Money());
+            out.credit = credit.amount;
             const QString history = (r.command == Command::Advance ? QStringLiteral("Antecipação Com. Parc. ")
                                                                    : QStringLiteral("Pgto Com. Parc. ")) +
                                     QString::number(n);
@@ -128,14 +132,15 @@ bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
                                           "seguradora, vendedor, repasse, comissao, desconto, premio, taxa, "
                                           "historico, proposta, credito) "
                                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-                           {r.sale, r.today, n, sale.segurado, sale.seguradora, sale.vendedor, sale.produtor, percent,
-                            discount.toVariant(), r.amount.toVariant(), history, sale.proposta, out.credit.toVariant()},
+                           {r.sale, r.today, n, sale.segurado, sale.seguradora, sale.vendedor, sale.produtor,
+                            credit.percent, credit.discount.toVariant(), credit.base.toVariant(), history,
+                            sale.proposta, credit.amount.toVariant()},
                            failure) ||
                 !Audit::write({.operacao = u'I',
                                .rotina = QStringLiteral("CONTA_PRODUTOR"),
                                .historico = sale.apelido + QStringLiteral(" - Parc. ") + QString::number(n),
                                .valor = r.amount,
-                               .obs = QStringLiteral("CRED. - ") + sale.nomesegurado},
+                               .obs = QStringLiteral("CRED. - ") + sale.nomeSegurado},
                               failure, db))
               return false;
             out.credited = true;
@@ -177,7 +182,7 @@ bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
                                   "credito, operador, data_operacao, hora_operacao) "
                                   "values (?, ?, ?, ?, ?, 'C', ?, ?, ?, ?)"),
                    {account.isNull() ? QVariant(QString()) : account, r.received, sale.proposta, r.invoice,
-                    QStringLiteral("Vlr Ref Rec ") + sale.fantasia + QStringLiteral(" - Parc ") + QString::number(n),
+                    QStringLiteral("Vlr Ref Rec ") + locked.fantasia + QStringLiteral(" - Parc ") + QString::number(n),
                     r.amount.toVariant(), Session::instance().user(), r.today, hourNow()},
                    failure);
       },

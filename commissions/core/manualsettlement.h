@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariantList>
 
+#include "commissions/core/ledger.h"
 #include "common/money.h"
 
 // Settling or advancing one installment of a sale by hand: the producer's credit by the sale's percentage
@@ -15,10 +15,7 @@ namespace ManualSettlement {
 // How the search text picks the sales.
 enum class SearchBy { Proposal, Name, Contract };
 
-struct Statement {
-  QString sql = {};
-  QVariantList values;
-};
+using Statement = Ledger::Statement;
 
 // The sales listed: the grid's columns (nomesegurado, proposta, apelido, fantasia, nome, vlrcomissionado,
 // com1 … com6, desccom, vendedor, produtor) and the codes the commands need, ordered by proposal.
