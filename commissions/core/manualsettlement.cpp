@@ -33,13 +33,16 @@ struct LockedSale {
 
 bool lockSale(QSqlDatabase db, int codigo, LockedSale *locked, QString *error) {
   QSqlQuery q(db);
+  // Only the sale's own row is locked; its seller, insurer and insured are read as they stand.
+  if (!execBound(q, QStringLiteral("select codigo from seguros where codigo = ? for update"), {codigo}, error))
+    return false;
   if (!execBound(q,
                  QStringLiteral("select S.segurado, S.seguradora, S.vendedor, S.produtor, S.com1, S.com2, S.com3, "
                                 "S.com4, S.com5, S.com6, S.desccom, S.proposta, S.contrato, V.apelido, C.fantasia, "
                                 "F.nome from seguros S left join fornecedores V on V.codigo = S.vendedor "
                                 "left join clientes C on C.codigo = S.seguradora "
                                 "left join seguros_clientes F on F.codigo = S.segurado "
-                                "where S.codigo = ? for update"),
+                                "where S.codigo = ?"),
                  {codigo}, error))
     return false;
   if (!q.next()) {

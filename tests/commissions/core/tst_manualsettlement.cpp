@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <QSqlQuery>
 
+#include <thread>
+
 #include "commissions/core/manualsettlement.h"
 #include "data/session.h"
 #include "tests/support/testdatabase.h"
@@ -19,6 +21,7 @@ class TestManualSettlement : public QObject {
   void commandByLineOfBusiness();
   void advanceThenSettlementCreditsOnce();
   void refusedLedgerEntryLeavesTheInstallmentOpen();
+  void twoWorkstationsAtOnceSettleOnce();
   void refusedRequests_data();
   void refusedRequests();
   void searchBindsTheText();
@@ -241,6 +244,40 @@ void TestManualSettlement::refusedLedgerEntryLeavesTheInstallmentOpen() {
   QCOMPARE(cashRows(), QStringList());
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), 0);
   QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 0);
+}
+
+void TestManualSettlement::twoWorkstationsAtOnceSettleOnce() {
+  const int codigo = sale(QStringLiteral("01"), 1, 10, 0);
+  openReceivable(codigo, 1, 400);
+  const QString database = QSqlDatabase::database().databaseName();
+  bool ok[2] = {};
+  QString errors[2];
+  auto workstation = [&](int w) {
+    const QString name = QStringLiteral("workstation-%1").arg(w);
+    {
+      ConnectionSettings settings = TestDatabase::serverSettings();
+      settings.database = database;
+      if (!settings.open(name, &errors[w])) return;
+      ManualSettlement::Result result;
+      ok[w] = ManualSettlement::run(QSqlDatabase::database(name),
+                                    {.sale = codigo,
+                                     .installment = 1,
+                                     .amount = Money::fromCentavos(40000),
+                                     .account = QStringLiteral("BB1"),
+                                     .received = received_,
+                                     .today = today_},
+                                    &result, &errors[w]);
+      QSqlDatabase::database(name).close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  };
+  std::thread a(workstation, 0), b(workstation, 1);
+  a.join();
+  b.join();
+  QCOMPARE(int(ok[0]) + int(ok[1]), 1);
+  QCOMPARE(errors[ok[0] ? 1 : 0], QStringLiteral("Parcela já baixada em 18/05/2026!"));
+  QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 1);
+  QCOMPARE(cashRows().size(), 1);
 }
 
 void TestManualSettlement::refusedRequests_data() {
