@@ -136,7 +136,7 @@ bool exists(QSqlDatabase db, int cliente, const QString &doc, bool *found, QStri
   return true;
 }
 
-bool insert(QSqlDatabase db, const Fields &f, int *cod, QString *error) {
+bool insert(QSqlDatabase db, const DocumentFields &f, int *cod, QString *error) {
   return inTransaction(
       db,
       [&](QString *err) {
@@ -163,7 +163,7 @@ bool insert(QSqlDatabase db, const Fields &f, int *cod, QString *error) {
       error);
 }
 
-bool update(QSqlDatabase db, int cod, const Fields &f, QString *error) {
+bool update(QSqlDatabase db, int cod, const DocumentFields &f, QString *error) {
   return inTransaction(
       db,
       [&](QString *err) {

@@ -62,7 +62,7 @@ bool openingCleanUp(QSqlDatabase db, QString *error);
 bool exists(QSqlDatabase db, int cliente, const QString &doc, bool *found, QString *error);
 
 // The fields typed on the "Lançamento" tab. Empty dates and amounts are invalid dates and null variants.
-struct Fields {
+struct DocumentFields {
   int cliente = 0;
   QString doc = {}, nf = {};
   QDate emissao = {}, vencto = {};
@@ -70,9 +70,9 @@ struct Fields {
   QVariant parc = {};  // the installment number, null when none was given
 };
 // "Gravar" of a new document: the row and its audit row together; *cod gets the new key.
-bool insert(QSqlDatabase db, const Fields &fields, int *cod, QString *error);
+bool insert(QSqlDatabase db, const DocumentFields &fields, int *cod, QString *error);
 // "Gravar" of a change: the audit row and the update together. A document that is gone is an error.
-bool update(QSqlDatabase db, int cod, const Fields &fields, QString *error);
+bool update(QSqlDatabase db, int cod, const DocumentFields &fields, QString *error);
 // "Excluir Doc.": the audit row with the reason, then the deletion.
 bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error);
 

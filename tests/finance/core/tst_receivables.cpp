@@ -309,7 +309,7 @@ void TestReceivables::refusedLedgerEntryLeavesTheDocumentOpen() {
 
 void TestReceivables::savesAndDeletionAreAudited() {
   QSqlDatabase db = QSqlDatabase::database();
-  Fields f{.cliente = acme_,
+  DocumentFields f{.cliente = acme_,
            .doc = QStringLiteral("N1"),
            .nf = QStringLiteral("AP9"),
            .emissao = kToday,
