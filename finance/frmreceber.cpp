@@ -850,19 +850,20 @@ Filter TFrmReceber::filter() const {
 
 void TFrmReceber::btconsultarClick() {
   const Filter f = filter();
+  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  // The rows first, a page at a time, then the total of all of them.
+  const Statement s = listing(f);
+  dataset_->setPagedStatement(s.sql, s.values, listingKeys(f), listingKeyColumns(f));
+  if (!dataset_->openOrShow()) return;
   Money sum;
   QString error;
   if (!totalOf(programDatabase(), f, &sum, &error)) {
     Messages::error(error);
     return;
   }
-  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
   QLabel *label = f.mode == Receivables::Mode::Overdue    ? lbvencidos_
                   : f.mode == Receivables::Mode::Upcoming ? lbvencer_
                   : f.mode == Receivables::Mode::Open     ? lbaberto_
                                                           : lbtotal_;
   label->setText(totalText(sum));
-  const Statement s = listing(f);
-  dataset_->setPagedStatement(s.sql, s.values, listingKeys(f), listingKeyColumns(f));
-  dataset_->openOrShow();
 }

@@ -350,14 +350,22 @@ Conditions conditionsOf(const Filter &f) {
   return c;
 }
 
+// The documents with their debtor. Read in due-date order, or summed, the documents lead and each finds
+// its debtor by key: left to itself the server starts from the few debtors and sorts every document of each.
+// By insurer the debtors' order leads.
+QString joinOf(bool byInsurer) {
+  return byInsurer ? QStringLiteral("clientes C join docreceber D on D.cliente = C.codigo")
+                   : QStringLiteral("docreceber D straight_join clientes C on C.codigo = D.cliente");
+}
+
 }  // namespace
 
 Statement listing(const Filter &f) {
   const Conditions c = conditionsOf(f);
   return {QStringLiteral("select coalesce(C.fantasia, '') as nome, D.doc, D.emissao, D.vencto, D.liquido as valor, "
                          "D.cod, D.pgto, D.valorpago, D.cliente, D.nf, D.parc, D.producao "
-                         "from clientes C join docreceber D on D.cliente = C.codigo where ") +
-              c.terms.join(QStringLiteral(" and ")),
+                         "from ") +
+              joinOf(f.byInsurer) + QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
           c.values};
 }
 
@@ -375,9 +383,8 @@ QStringList listingKeyColumns(const Filter &f) {
 Statement total(const Filter &f) {
   const Conditions c = conditionsOf(f);
   // Summed as whole centavos, so the total is exact whatever the number of documents.
-  return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos "
-                         "from clientes C join docreceber D on D.cliente = C.codigo where ") +
-              c.terms.join(QStringLiteral(" and ")),
+  return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + joinOf(false) +
+              QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
           c.values};
 }
 
