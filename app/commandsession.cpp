@@ -50,6 +50,13 @@ bool CommandSession::login(const QString &user, const QString &password, QString
   return true;
 }
 
+bool CommandSession::start(const QString &user, QTextStream &err) {
+  QString error;
+  if (open(&error) && login(user, commandPassword(), &error)) return true;
+  err << error << Qt::endl;
+  return false;
+}
+
 QString commandPassword() {
   if (qEnvironmentVariableIsSet("VELMORA_SENHA")) return qEnvironmentVariable("VELMORA_SENHA");
   QTextStream in(stdin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextStream>
 #include <memory>
 
 #include "app/config.h"
@@ -23,6 +24,9 @@ class CommandSession {
   // Checks the user's password as the login window does (both taken in capitals) and logs the user in.
   // False with "Acesso não permitido" (or the server's message) in *error.
   bool login(const QString &user, const QString &password, QString *error);
+  // open() and login() with the password of commandPassword(), as every command that writes starts;
+  // false after printing the message on `err`.
+  bool start(const QString &user, QTextStream &err);
 
  private:
   AppConfig config_;

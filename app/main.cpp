@@ -12,6 +12,7 @@
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
 #include "production/gerarparcelascommand.h"
+#include "production/importarpropostascommand.h"
 #include "production/productionscreens.h"
 #include "registries/registryscreens.h"
 
@@ -43,6 +44,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     return generateInstallmentsCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
+  }
+  // An operator's PME proposal spreadsheet, imported unattended.
+  if (hasArgument(argc, argv, "--importar-propostas")) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    return importProposalsCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
   }
 
   // From the first instant of the windowed program, a signal ends it along its normal path.

@@ -192,8 +192,12 @@ bool BatchInsert::insert(const QList<QVariantList> &rows, QString *error) {
   return true;
 }
 
-bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error) {
+QString procedureStatement(const QString &procedure, qsizetype parameters) {
   QStringList marks;
-  for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-  return execBound(db, QStringLiteral("CALL %1(%2)").arg(procedure, marks.join(QStringLiteral(", "))), values, error);
+  for (qsizetype i = 0; i < parameters; ++i) marks << QStringLiteral("?");
+  return QStringLiteral("CALL %1(%2)").arg(procedure, marks.join(QStringLiteral(", ")));
+}
+
+bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error) {
+  return execBound(db, procedureStatement(procedure, values.size()), values, error);
 }

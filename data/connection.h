@@ -49,6 +49,8 @@ bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, QSt
 
 // Calls a stored procedure with its parameters bound in order ("CALL name(?, ?, ...)").
 bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error);
+// The statement callProcedure runs, for a call prepared once and run many times.
+QString procedureStatement(const QString &procedure, qsizetype parameters);
 
 // For a statement run many times: prepared once, then run with each row's values bound in order.
 bool prepareBound(QSqlQuery &q, const QString &sql, QString *error);

@@ -21,10 +21,13 @@ BEGIN
   DECLARE v_msg VARCHAR(128);
   -- an impossible day (31/02) is reported below like any other unreadable date
   DECLARE CONTINUE HANDLER FOR SQLSTATE '22007' SET v_data = NULL;
-  IF v_texto = '' OR v_texto REGEXP '^0{1,4}[-/]0{1,2}[-/]0{1,4}' THEN
+  IF v_texto LIKE '____-__-__' AND LEFT(v_texto, 1) BETWEEN '0' AND '9' AND v_texto NOT LIKE '0000-00-0%' THEN
+    -- a date value as the program binds it, by far the commonest: read without the patterns below
+    -- (what is no date there fails the checks after them all the same)
+    SET v_data = CAST(v_texto AS DATE);
+  ELSEIF v_texto = '' OR v_texto REGEXP '^0{1,4}[-/]0{1,2}[-/]0{1,4}' THEN
     RETURN NULL;
-  END IF;
-  IF v_texto REGEXP '^[0-9]{1,2}/[0-9]{1,2}/[0-9]{4}$' THEN
+  ELSEIF v_texto REGEXP '^[0-9]{1,2}/[0-9]{1,2}/[0-9]{4}$' THEN
     SET v_data = STR_TO_DATE(v_texto, '%d/%m/%Y');
   ELSEIF v_texto REGEXP '^[0-9]{4}[-/][0-9]{1,2}[-/][0-9]{1,2}([ T][0-9:.]*)?$' THEN
     SET v_data = CAST(REPLACE(SUBSTRING_INDEX(REPLACE(v_texto, 'T', ' '), ' ', 1), '/', '-') AS DATE);
@@ -268,6 +271,114 @@ BEGIN
           s_pagarvital);
 END$$
 
+-- New company sales in one call, for the imports: `p_linhas` is a JSON array of lines, each an array
+-- of sp_i_segurospme's parameters in their order (dates as text); each line goes through it in turn.
+-- Texts are read whole, so that a text too long for its parameter is refused there, never cut.
+CREATE OR REPLACE PROCEDURE sp_i_segurospme_lote(p_linhas LONGTEXT)
+  SQL SECURITY INVOKER
+BEGIN
+  DECLARE v_s_tipo VARCHAR(1000);
+  DECLARE v_s_operador VARCHAR(1000);
+  DECLARE v_s_data_operacao VARCHAR(1000);
+  DECLARE v_s_produto INT;
+  DECLARE v_s_proposta VARCHAR(1000);
+  DECLARE v_s_producao VARCHAR(1000);
+  DECLARE v_s_seguradora INT;
+  DECLARE v_s_vendedor INT;
+  DECLARE v_s_status_prop INT;
+  DECLARE v_s_ntitular VARCHAR(1000);
+  DECLARE v_s_tipoSPG VARCHAR(1000);
+  DECLARE v_s_v18 INT;
+  DECLARE v_s_v23 INT;
+  DECLARE v_s_vlrcomissionado DOUBLE;
+  DECLARE v_s_segurado INT;
+  DECLARE v_s_vencto1a VARCHAR(1000);
+  DECLARE v_s_valor1a DOUBLE;
+  DECLARE v_s_vlrparcelas DOUBLE;
+  DECLARE v_s_empresa INT;
+  DECLARE v_s_produtor INT;
+  DECLARE v_s_adm_super INT;
+  DECLARE v_s_contrato VARCHAR(1000);
+  DECLARE v_s_contratoii VARCHAR(1000);
+  DECLARE v_s_efetivacao VARCHAR(1000);
+  DECLARE v_s_acomodacao VARCHAR(1000);
+  DECLARE v_s_reembolso INT;
+  DECLARE v_s_tipoAdesao VARCHAR(1000);
+  DECLARE v_s_administradora INT;
+  DECLARE v_s_com1 DOUBLE;
+  DECLARE v_s_com2 DOUBLE;
+  DECLARE v_s_com3 DOUBLE;
+  DECLARE v_s_com4 DOUBLE;
+  DECLARE v_s_com5 DOUBLE;
+  DECLARE v_s_com6 DOUBLE;
+  DECLARE v_s_pagarvital INT;
+  DECLARE v_fim INT DEFAULT 0;
+  DECLARE c_linhas CURSOR FOR
+    SELECT s_tipo, s_operador, s_data_operacao, s_produto, s_proposta, s_producao, s_seguradora,
+           s_vendedor, s_status_prop, s_ntitular, s_tipoSPG, s_v18, s_v23, s_vlrcomissionado,
+           s_segurado, s_vencto1a, s_valor1a, s_vlrparcelas, s_empresa, s_produtor, s_adm_super,
+           s_contrato, s_contratoii, s_efetivacao, s_acomodacao, s_reembolso, s_tipoAdesao,
+           s_administradora, s_com1, s_com2, s_com3, s_com4, s_com5, s_com6, s_pagarvital
+      FROM JSON_TABLE(p_linhas, '$[*]' COLUMNS (
+        s_tipo VARCHAR(1000) PATH '$[0]' ERROR ON ERROR,
+        s_operador VARCHAR(1000) PATH '$[1]' ERROR ON ERROR,
+        s_data_operacao VARCHAR(1000) PATH '$[2]' ERROR ON ERROR,
+        s_produto INT PATH '$[3]' ERROR ON ERROR,
+        s_proposta VARCHAR(1000) PATH '$[4]' ERROR ON ERROR,
+        s_producao VARCHAR(1000) PATH '$[5]' ERROR ON ERROR,
+        s_seguradora INT PATH '$[6]' ERROR ON ERROR,
+        s_vendedor INT PATH '$[7]' ERROR ON ERROR,
+        s_status_prop INT PATH '$[8]' ERROR ON ERROR,
+        s_ntitular VARCHAR(1000) PATH '$[9]' ERROR ON ERROR,
+        s_tipoSPG VARCHAR(1000) PATH '$[10]' ERROR ON ERROR,
+        s_v18 INT PATH '$[11]' ERROR ON ERROR,
+        s_v23 INT PATH '$[12]' ERROR ON ERROR,
+        s_vlrcomissionado DOUBLE PATH '$[13]' ERROR ON ERROR,
+        s_segurado INT PATH '$[14]' ERROR ON ERROR,
+        s_vencto1a VARCHAR(1000) PATH '$[15]' ERROR ON ERROR,
+        s_valor1a DOUBLE PATH '$[16]' ERROR ON ERROR,
+        s_vlrparcelas DOUBLE PATH '$[17]' ERROR ON ERROR,
+        s_empresa INT PATH '$[18]' ERROR ON ERROR,
+        s_produtor INT PATH '$[19]' ERROR ON ERROR,
+        s_adm_super INT PATH '$[20]' ERROR ON ERROR,
+        s_contrato VARCHAR(1000) PATH '$[21]' ERROR ON ERROR,
+        s_contratoii VARCHAR(1000) PATH '$[22]' ERROR ON ERROR,
+        s_efetivacao VARCHAR(1000) PATH '$[23]' ERROR ON ERROR,
+        s_acomodacao VARCHAR(1000) PATH '$[24]' ERROR ON ERROR,
+        s_reembolso INT PATH '$[25]' ERROR ON ERROR,
+        s_tipoAdesao VARCHAR(1000) PATH '$[26]' ERROR ON ERROR,
+        s_administradora INT PATH '$[27]' ERROR ON ERROR,
+        s_com1 DOUBLE PATH '$[28]' ERROR ON ERROR,
+        s_com2 DOUBLE PATH '$[29]' ERROR ON ERROR,
+        s_com3 DOUBLE PATH '$[30]' ERROR ON ERROR,
+        s_com4 DOUBLE PATH '$[31]' ERROR ON ERROR,
+        s_com5 DOUBLE PATH '$[32]' ERROR ON ERROR,
+        s_com6 DOUBLE PATH '$[33]' ERROR ON ERROR,
+        s_pagarvital INT PATH '$[34]' ERROR ON ERROR)) AS j;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fim = 1;
+  OPEN c_linhas;
+  linhas: LOOP
+    -- only this fetch may end the loop, not a "no data" of what the call below runs
+    SET v_fim = 0;
+    FETCH c_linhas INTO v_s_tipo, v_s_operador, v_s_data_operacao, v_s_produto, v_s_proposta, v_s_producao,
+      v_s_seguradora, v_s_vendedor, v_s_status_prop, v_s_ntitular, v_s_tipoSPG, v_s_v18, v_s_v23,
+      v_s_vlrcomissionado, v_s_segurado, v_s_vencto1a, v_s_valor1a, v_s_vlrparcelas, v_s_empresa,
+      v_s_produtor, v_s_adm_super, v_s_contrato, v_s_contratoii, v_s_efetivacao, v_s_acomodacao,
+      v_s_reembolso, v_s_tipoAdesao, v_s_administradora, v_s_com1, v_s_com2, v_s_com3, v_s_com4,
+      v_s_com5, v_s_com6, v_s_pagarvital;
+    IF v_fim = 1 THEN
+      LEAVE linhas;
+    END IF;
+    CALL sp_i_segurospme(v_s_tipo, v_s_operador, v_s_data_operacao, v_s_produto, v_s_proposta, v_s_producao,
+      v_s_seguradora, v_s_vendedor, v_s_status_prop, v_s_ntitular, v_s_tipoSPG, v_s_v18, v_s_v23,
+      v_s_vlrcomissionado, v_s_segurado, v_s_vencto1a, v_s_valor1a, v_s_vlrparcelas, v_s_empresa,
+      v_s_produtor, v_s_adm_super, v_s_contrato, v_s_contratoii, v_s_efetivacao, v_s_acomodacao,
+      v_s_reembolso, v_s_tipoAdesao, v_s_administradora, v_s_com1, v_s_com2, v_s_com3, v_s_com4,
+      v_s_com5, v_s_com6, v_s_pagarvital);
+  END LOOP;
+  CLOSE c_linhas;
+END$$
+
 -- Change of a company sale; its commission percentages stay.
 CREATE OR REPLACE PROCEDURE sp_a_segurospme(
   s_codigo INT, s_produto INT, s_proposta VARCHAR(15), s_contrato VARCHAR(15), s_seguradora INT,
@@ -409,6 +520,61 @@ BEGIN
     VALUES (s_cnpj_cpf, s_nome, s_fantasia, s_endereco, s_bairro, s_cep, s_cidade, s_estado,
             s_email, s_home, s_fone1, s_fone2, s_fone3, s_contato);
   END IF;
+END$$
+
+-- New PME companies in one call, for the imports: `p_linhas` is a JSON array of lines, each an array
+-- of sp_i_segurados's parameters in their order; each line goes through it in turn. Texts are read
+-- whole, so that a text too long for its parameter is refused there, never cut.
+CREATE OR REPLACE PROCEDURE sp_i_segurados_lote(p_linhas LONGTEXT)
+  SQL SECURITY INVOKER
+BEGIN
+  DECLARE v_s_cnpj_cpf VARCHAR(1000);
+  DECLARE v_s_nome VARCHAR(1000);
+  DECLARE v_s_fantasia VARCHAR(1000);
+  DECLARE v_s_endereco VARCHAR(1000);
+  DECLARE v_s_bairro VARCHAR(1000);
+  DECLARE v_s_cep VARCHAR(1000);
+  DECLARE v_s_cidade VARCHAR(1000);
+  DECLARE v_s_estado VARCHAR(1000);
+  DECLARE v_s_email VARCHAR(1000);
+  DECLARE v_s_home VARCHAR(1000);
+  DECLARE v_s_fone1 VARCHAR(1000);
+  DECLARE v_s_fone2 VARCHAR(1000);
+  DECLARE v_s_fone3 VARCHAR(1000);
+  DECLARE v_s_contato VARCHAR(1000);
+  DECLARE v_fim INT DEFAULT 0;
+  DECLARE c_linhas CURSOR FOR
+    SELECT s_cnpj_cpf, s_nome, s_fantasia, s_endereco, s_bairro, s_cep, s_cidade, s_estado, s_email,
+           s_home, s_fone1, s_fone2, s_fone3, s_contato
+      FROM JSON_TABLE(p_linhas, '$[*]' COLUMNS (
+        s_cnpj_cpf VARCHAR(1000) PATH '$[0]' ERROR ON ERROR,
+        s_nome VARCHAR(1000) PATH '$[1]' ERROR ON ERROR,
+        s_fantasia VARCHAR(1000) PATH '$[2]' ERROR ON ERROR,
+        s_endereco VARCHAR(1000) PATH '$[3]' ERROR ON ERROR,
+        s_bairro VARCHAR(1000) PATH '$[4]' ERROR ON ERROR,
+        s_cep VARCHAR(1000) PATH '$[5]' ERROR ON ERROR,
+        s_cidade VARCHAR(1000) PATH '$[6]' ERROR ON ERROR,
+        s_estado VARCHAR(1000) PATH '$[7]' ERROR ON ERROR,
+        s_email VARCHAR(1000) PATH '$[8]' ERROR ON ERROR,
+        s_home VARCHAR(1000) PATH '$[9]' ERROR ON ERROR,
+        s_fone1 VARCHAR(1000) PATH '$[10]' ERROR ON ERROR,
+        s_fone2 VARCHAR(1000) PATH '$[11]' ERROR ON ERROR,
+        s_fone3 VARCHAR(1000) PATH '$[12]' ERROR ON ERROR,
+        s_contato VARCHAR(1000) PATH '$[13]' ERROR ON ERROR)) AS j;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fim = 1;
+  OPEN c_linhas;
+  linhas: LOOP
+    -- only this fetch may end the loop, not a "no data" of what the call below runs
+    SET v_fim = 0;
+    FETCH c_linhas INTO v_s_cnpj_cpf, v_s_nome, v_s_fantasia, v_s_endereco, v_s_bairro, v_s_cep, v_s_cidade,
+      v_s_estado, v_s_email, v_s_home, v_s_fone1, v_s_fone2, v_s_fone3, v_s_contato;
+    IF v_fim = 1 THEN
+      LEAVE linhas;
+    END IF;
+    CALL sp_i_segurados(v_s_cnpj_cpf, v_s_nome, v_s_fantasia, v_s_endereco, v_s_bairro, v_s_cep, v_s_cidade,
+      v_s_estado, v_s_email, v_s_home, v_s_fone1, v_s_fone2, v_s_fone3, v_s_contato);
+  END LOOP;
+  CLOSE c_linhas;
 END$$
 
 -- Change of an Individual or Adesão insured, by CPF.

@@ -67,12 +67,9 @@ int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &c
   }
 
   CommandSession session(config);
-  QString error;
-  if (!session.open(&error) || !session.login(options.user, commandPassword(), &error)) {
-    err << error << Qt::endl;
-    return 1;
-  }
+  if (!session.start(options.user, err)) return 1;
   QList<int> sales = options.sales;
+  QString error;
   if (sales.isEmpty() && !ProposalList::salesLackingInstallments(programDatabase(), &sales, &error)) {
     err << error << Qt::endl;
     return 1;

@@ -17,12 +17,6 @@ using ProcedureValues::changeDate;
 using ProcedureValues::insertDate;
 using ProcedureValues::text;
 
-QVariantList companyValues(const Company &c) {
-  return {text(c.cnpj),  text(c.nome),   text(c.fantasia), text(c.endereco), text(c.bairro),
-          text(c.cep),   text(c.cidade), text(c.estado),   text(c.email),    text(c.home),
-          text(c.fone1), text(c.fone2),  text(c.fone3),    text(c.contato)};
-}
-
 bool partyByDocument(QSqlDatabase db, const QString &document, int *codigo, QString *error) {
   return ProcedureValues::findParty(db, QStringLiteral("cnpj_cpf = ?"), {document}, codigo, error);
 }
@@ -77,6 +71,45 @@ bool noteStatus(QSqlDatabase db, int sale, const QString &statusName, bool alway
 
 bool isCancelled(const QString &statusName) { return statusName.startsWith(QLatin1String("08")); }
 
+QVariantList companyValues(const Company &c) {
+  return {text(c.cnpj),  text(c.nome),   text(c.fantasia), text(c.endereco), text(c.bairro),
+          text(c.cep),   text(c.cidade), text(c.estado),   text(c.email),    text(c.home),
+          text(c.fone1), text(c.fone2),  text(c.fone3),    text(c.contato)};
+}
+
+QVariantList newSaleValues(const Proposal &p, int segurado, const QVariantList &percentages) {
+  QVariantList values{QStringLiteral("01"),
+                      columnText(Session::instance().user(), 30),
+                      QDate::currentDate(),
+                      p.produto,
+                      text(p.proposta),
+                      insertDate(p.producao),
+                      p.seguradora,
+                      p.vendedor,
+                      p.statusProp,
+                      text(p.ntitular),
+                      text(p.tipoSPG),
+                      p.v18,
+                      p.v23,
+                      p.vlrcomissionado.toVariant(),
+                      segurado,
+                      insertDate(p.vencto1a),
+                      p.valor1a.toVariant(),
+                      p.vlrparcelas.toVariant(),
+                      1,
+                      p.produtor,
+                      p.admSuper,
+                      text(p.contrato),
+                      text(p.contratoii),
+                      insertDate(p.efetivacao),
+                      text(p.acomodacao),
+                      p.reembolso,
+                      text(p.tipoAdesao),
+                      p.administradora};
+  values << percentages << (p.pagarvital ? 1 : 0);
+  return values;
+}
+
 int storedSale(const QString &proposta, int seguradora, QString *error, QSqlDatabase db) {
   int codigo = 0;
   return saleOf(db, proposta, seguradora, &codigo, error) ? codigo : 0;
@@ -116,36 +149,8 @@ bool saveNew(const Company &company, const Proposal &p, Saved *saved, QString *e
             for (int i = 0; i < 6; ++i) com[i] = q.value(i).isNull() ? 0.0 : q.value(i).toDouble();
         }
 
-        QVariantList values{QStringLiteral("01"),
-                            columnText(Session::instance().user(), 30),
-                            QDate::currentDate(),
-                            p.produto,
-                            text(p.proposta),
-                            insertDate(p.producao),
-                            p.seguradora,
-                            p.vendedor,
-                            p.statusProp,
-                            text(p.ntitular),
-                            text(p.tipoSPG),
-                            p.v18,
-                            p.v23,
-                            p.vlrcomissionado.toVariant(),
-                            segurado,
-                            insertDate(p.vencto1a),
-                            p.valor1a.toVariant(),
-                            p.vlrparcelas.toVariant(),
-                            1,
-                            p.produtor,
-                            p.admSuper,
-                            text(p.contrato),
-                            text(p.contratoii),
-                            insertDate(p.efetivacao),
-                            text(p.acomodacao),
-                            p.reembolso,
-                            text(p.tipoAdesao),
-                            p.administradora};
-        values << com << (p.pagarvital ? 1 : 0);
-        if (!callProcedure(db, QStringLiteral("sp_i_segurospme"), values, failure)) return false;
+        if (!callProcedure(db, QStringLiteral("sp_i_segurospme"), newSaleValues(p, segurado, com), failure))
+          return false;
         if (!saleOf(db, p.proposta, p.seguradora, &saved->codigo, failure)) return false;
         // The insert procedure takes no payment date of the first installment: a typed one is kept here.
         if (p.pgto1a.isValid() && !execBound(db, QStringLiteral("update seguros set pgto1a = ? where codigo = ?"),

@@ -112,6 +112,11 @@ bool remove(const Deletion &deletion, QString *error, QSqlDatabase db = programD
 bool addNote(int sale, const QDate &data, const QString &hora, const QString &text, QString *error,
              QSqlDatabase db = programDatabase());
 
+// The values of sp_i_segurados for a company, in the order of its parameters (empty texts, never NULL).
+QVariantList companyValues(const Company &company);
+// The values of sp_i_segurospme for a new sale of the party `segurado` with the seller's six percentages
+// (com1 to com6), in the order of its parameters: the logged-in user and today as its operator and day.
+QVariantList newSaleValues(const Proposal &proposal, int segurado, const QVariantList &percentages);
 // Notes the sale's status in its history, today, unless the history already holds that note (`always`:
 // in any case). Inside the caller's transaction.
 bool noteStatus(QSqlDatabase db, int sale, const QString &statusName, bool always, QString *error);

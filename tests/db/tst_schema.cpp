@@ -401,6 +401,7 @@ void TstSchema::dateParameter_data() {
   QTest::newRow("literal year/month/day") << QVariant(QStringLiteral("2013/05/31")) << QDate(2013, 5, 31);
   QTest::newRow("text day/month/year") << QVariant(QStringLiteral("31/05/2013")) << QDate(2013, 5, 31);
   QTest::newRow("leap day") << QVariant(QStringLiteral("2024/02/29")) << QDate(2024, 2, 29);
+  QTest::newRow("text year-month-day") << QVariant(QStringLiteral("2024-02-29")) << QDate(2024, 2, 29);
 }
 
 void TstSchema::dateParameter() {
@@ -428,6 +429,11 @@ void TstSchema::unreadableDateIsRefused_data() {
   QTest::newRow("no such month") << QStringLiteral("2013/13/01");
   QTest::newRow("zero month") << QStringLiteral("2013/00/10");
   QTest::newRow("not a date") << QStringLiteral("ontem");
+  // the shape of a bound date value, without being one
+  QTest::newRow("no such day, year first") << QStringLiteral("2023-02-29");
+  QTest::newRow("zero day, year first") << QStringLiteral("2024-01-00");
+  QTest::newRow("a letter in the day") << QStringLiteral("2024-03-1a");
+  QTest::newRow("a sign before the year") << QStringLiteral("+024-03-15");
 }
 
 void TstSchema::unreadableDateIsRefused() {

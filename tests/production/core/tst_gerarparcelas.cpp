@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "common/scramble.h"
+#include "tests/production/core/commandprocess.h"
 #include "tests/production/core/productionfixture.h"
 
 using namespace ProductionFixture;
@@ -27,11 +28,7 @@ class TestGerarParcelas : public QObject {
   void unreachableServer();
 
  private:
-  struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-  };
+  using Result = CommandProcess::Result;
   Result velmora(const QStringList &arguments, const QString &password = QStringLiteral("segr3d"),
                  const QString &configFolder = {});
 
@@ -53,38 +50,15 @@ void TestGerarParcelas::initTestCase() {
   QVERIFY2(TestDatabase::openFresh(kDatabase, &error), qPrintable(error));
   QVERIFY(run("insert into usuarios (nome, senha) values ('GERADOR', ?)", {Scramble::scramble("SEGR3D")}));
   QVERIFY(config_.isValid());
-  QVERIFY(QDir().mkpath(config_.filePath("velmora")));
-  const ConnectionSettings server = TestDatabase::serverSettings();
-  QSettings ini(config_.filePath("velmora/velmora.ini"), QSettings::IniFormat);
-  ini.setValue("database/socket", server.socket);
-  ini.setValue("database/name", kDatabase);
-  ini.setValue("database/user", server.user);
+  QVERIFY(CommandProcess::writeConfig(config_.path(), kDatabase));
 }
 
 void TestGerarParcelas::init() { QVERIFY(reset()); }
 
-TestGerarParcelas::Result TestGerarParcelas::velmora(const QStringList &arguments, const QString &password,
-                                                     const QString &configFolder) {
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_CONFIG_HOME", configFolder.isEmpty() ? config_.path() : configFolder);
-  environment.insert("VELMORA_SENHA", password);
-  environment.remove("DISPLAY");
-  environment.remove("WAYLAND_DISPLAY");
-  environment.remove("QT_QPA_PLATFORM");
-  program.setProcessEnvironment(environment);
-  program.start(VELMORA_EXECUTABLE, QStringList{"--gerar-parcelas"} + arguments);
-  program.closeWriteChannel();
-  Result result;
-  if (!program.waitForFinished(60000)) {
-    program.kill();
-    program.waitForFinished();
-    return result;
-  }
-  result.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-  result.out = QString::fromUtf8(program.readAllStandardOutput());
-  result.err = QString::fromUtf8(program.readAllStandardError());
-  return result;
+CommandProcess::Result TestGerarParcelas::velmora(const QStringList &arguments, const QString &password,
+                                                  const QString &configFolder) {
+  return CommandProcess::run(VELMORA_EXECUTABLE, QStringList{"--gerar-parcelas"} + arguments,
+                             configFolder.isEmpty() ? config_.path() : configFolder, password);
 }
 
 void TestGerarParcelas::wrongUse_data() {
