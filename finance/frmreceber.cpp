@@ -59,6 +59,24 @@ std::optional<Money> typedAmount(const AmountEdit *e) {
   return e->readValue();
 }
 
+// Looks a code up and shows the name found in `label`; a code that names nothing clears the label and
+// says `notFound` (information), a failure shows the server's text. False unless found.
+bool showName(const QString &sql, const QVariant &code, QLabel *label, const QString &notFound) {
+  QSqlQuery q;
+  QString error;
+  if (!execBound(q, sql, {code}, &error)) {
+    Messages::error(error);
+    return false;
+  }
+  if (q.next()) {
+    label->setText(q.value(0).toString());
+    return true;
+  }
+  label->clear();
+  Messages::information(notFound);
+  return false;
+}
+
 }  // namespace
 
 TFrmReceber::TFrmReceber(QWidget *parent)
@@ -153,8 +171,7 @@ QWidget *TFrmReceber::buildEntryTab() {
   p_baixa_ = settle;
   settle->setObjectName(QStringLiteral("p_baixa"));
   FormGrid pay(settle, 3);
-  cbconta_ = pay.add(QStringLiteral("Conta Corrente"),
-                     Fields::query(settle, QStringLiteral("cbconta"), QStringLiteral("Conta não Cadastrada")));
+  cbconta_ = pay.add(QStringLiteral("Conta Corrente"), Fields::query(settle, QStringLiteral("cbconta")));
   edplanoconta_ = pay.add(QStringLiteral("Plano Contas"), Fields::lower(settle, QStringLiteral("edplanoconta"), 8));
   edplanoconta_->setToolTip(QStringLiteral("F10 consultar"));
   lbplanoconta_ = valueLabel(settle, QStringLiteral("lbplanoconta"));
@@ -346,9 +363,12 @@ void TFrmReceber::declareChecks() {
     edliquido_->formatText();
     return true;
   });
+  // An account name that is not registered is cleared as well as refused.
   behaviour_->onExit(cbconta_, [this] {
-    if (!cbconta_->isKnown()) cbconta_->clearText();
-    return true;
+    if (cbconta_->isKnown()) return true;
+    Messages::information(QStringLiteral("Conta não Cadastrada"));
+    cbconta_->clearText();
+    return false;
   });
   behaviour_->onExit(edplanoconta_, [this] { return edplanocontaExit(); });
   behaviour_->onExit(mepagto_, [this] { return mepagtoExit(); });
@@ -366,7 +386,7 @@ void TFrmReceber::declareChecks() {
   });
   behaviour_->addLookup(edcliente_, QStringLiteral("TFrmClientes"), QStringLiteral("codigo"));
   behaviour_->addLookup(edclienteI_, QStringLiteral("TFrmClientes"), QStringLiteral("codigo"));
-  behaviour_->addLookup(edplanoconta_, QStringLiteral("TFrmConsPlanoContas"), QStringLiteral("codigo"));
+  behaviour_->addLookup(edplanoconta_, QStringLiteral("TFrmPlanoContasCons"), QStringLiteral("codigo"));
   behaviour_->addKey(
       QKeyCombination(Qt::Key_Return), [this] { DBGrid1DblClick(); }, cbadministradora_);
   behaviour_->addKey(
@@ -654,7 +674,7 @@ void TFrmReceber::endSettlement() {
 void TFrmReceber::btconfirmarClick() {
   const std::optional<Money> paid = typedAmount(edvalorpago_);
   if (cbconta_->code().isNull() || edplanoconta_->text().trimmed().isEmpty() || !mepagto_->date().isValid() || !paid ||
-      paid->isZero()) {
+      *paid <= Money()) {
     Messages::error(kIncomplete);
     clearSettlement();
     endSettlement();
@@ -663,6 +683,10 @@ void TFrmReceber::btconfirmarClick() {
   if (!Messages::confirm(QStringLiteral("Confirma Baixa?"))) {
     clearSettlement();
     endSettlement();
+    if (dataset_->isOpen()) {
+      btconsultarClick();
+      dataset_->locate(QStringLiteral("doc"), EdDocumento_->text());
+    }
     return;
   }
   Settlement s{.cod = shownCod(),
@@ -713,20 +737,8 @@ void TFrmReceber::cancelSettlement() {
 // ---- field checks ----
 
 bool TFrmReceber::edclienteExit() {
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, QStringLiteral("select nome from clientes where codigo = ?"), {edcliente_->text().toInt()},
-                 &error)) {
-    Messages::error(error);
-    return false;
-  }
-  if (q.next()) {
-    lbcliente_->setText(q.value(0).toString());
-    return true;
-  }
-  lbcliente_->clear();
-  Messages::information(QStringLiteral("Cliente não Localizado"));
-  return false;
+  return showName(QStringLiteral("select nome from clientes where codigo = ?"), edcliente_->text().toInt(), lbcliente_,
+                  QStringLiteral("Cliente não Localizado"));
 }
 
 bool TFrmReceber::EdDocumentoExit() {
@@ -761,20 +773,8 @@ bool TFrmReceber::edvalorExit() {
 }
 
 bool TFrmReceber::edplanocontaExit() {
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, QStringLiteral("select descricao from planocontas where codigo = ?"),
-                 {edplanoconta_->text().trimmed()}, &error)) {
-    Messages::error(error);
-    return false;
-  }
-  if (q.next()) {
-    lbplanoconta_->setText(q.value(0).toString());
-    return true;
-  }
-  lbplanoconta_->clear();
-  Messages::information(QStringLiteral("Plano de Conta não Localizado"));
-  return false;
+  return showName(QStringLiteral("select descricao from planocontas where codigo = ?"), edplanoconta_->text().trimmed(),
+                  lbplanoconta_, QStringLiteral("Plano de Conta não Localizado"));
 }
 
 bool TFrmReceber::edclienteIExit() {
@@ -782,20 +782,8 @@ bool TFrmReceber::edclienteIExit() {
     lbclienteI_->clear();
     return true;
   }
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, QStringLiteral("select fantasia from clientes where codigo = ?"), {edclienteI_->text().toInt()},
-                 &error)) {
-    Messages::error(error);
-    return false;
-  }
-  if (q.next()) {
-    lbclienteI_->setText(q.value(0).toString());
-    return true;
-  }
-  lbclienteI_->clear();
-  Messages::information(QStringLiteral("Seguradora não Localizada"));
-  return false;
+  return showName(QStringLiteral("select fantasia from clientes where codigo = ?"), edclienteI_->text().toInt(),
+                  lbclienteI_, QStringLiteral("Seguradora não Localizada"));
 }
 
 bool TFrmReceber::periodExit(DateEdit *start, DateEdit *end) {

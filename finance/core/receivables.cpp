@@ -204,7 +204,7 @@ Money remainderOf(Money net, Money paid) { return net - paid; }
 
 bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *error) {
   *result = Settled{};
-  if (s.conta.isEmpty() || s.planoconta.isEmpty() || !s.pgto.isValid() || s.valorpago.isZero()) {
+  if (s.conta.isEmpty() || s.planoconta.isEmpty() || !s.pgto.isValid() || s.valorpago <= Money()) {
     *error = kIncomplete;
     return false;
   }

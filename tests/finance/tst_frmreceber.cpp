@@ -15,6 +15,7 @@
 #include "app/record/amountedit.h"
 #include "app/record/combos.h"
 #include "app/record/dataset.h"
+#include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
 #include "data/session.h"
@@ -40,10 +41,14 @@ class TestFrmReceber : public QObject {
   void partialSettlementThroughTheScreen();
   void newKeepsTheDataAndWarnsOfTheSameNumber();
   void cancellationNeedsTheFullLevel();
+  void otherPaymentDateNeedsTheFullLevel_data();
+  void otherPaymentDateNeedsTheFullLevel();
   void menuAndToolButtonOpenTheScreen();
 
  private:
   std::unique_ptr<TFrmReceber> open();
+  // Opens the screen, consults and shows the document `cod` from the grid; null when it is not listed.
+  std::unique_ptr<TFrmReceber> openOn(int cod);
   int document(const QString &doc, double liquido, const QDate &vencto, const QVariant &pgto = {});
   void setLevel(const QString &level) {
     QVERIFY(run(QStringLiteral("update usuarios set financeiro = ? where nome = 'OPERADOR'"), {level}));
@@ -75,6 +80,15 @@ void TestFrmReceber::init() {
 std::unique_ptr<TFrmReceber> TestFrmReceber::open() {
   auto screen = std::make_unique<TFrmReceber>();
   if (!showActive(screen.get())) return nullptr;
+  return screen;
+}
+
+std::unique_ptr<TFrmReceber> TestFrmReceber::openOn(int cod) {
+  auto screen = open();
+  if (!screen) return nullptr;
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  if (!screen->dataset()->locate(QStringLiteral("cod"), cod)) return nullptr;
+  screen->DBGrid1DblClick();
   return screen;
 }
 
@@ -132,11 +146,8 @@ void TestFrmReceber::openingCleansAndConsultationShowsModes() {
 void TestFrmReceber::partialSettlementThroughTheScreen() {
   const int cod = document(QStringLiteral("12345"), 100, kToday.addDays(5));
   ScriptedMessages messages;
-  auto screen = open();
+  auto screen = openOn(cod);
   QVERIFY(screen);
-  child<QPushButton>(screen.get(), "btconsultar")->click();
-  QVERIFY(screen->dataset()->locate(QStringLiteral("cod"), cod));
-  screen->DBGrid1DblClick();
   QCOMPARE(child<QLineEdit>(screen.get(), "EdDocumento")->text(), QStringLiteral("12345"));
   child<QPushButton>(screen.get(), "btbaixar")->click();
   QCOMPARE(screen->mode(), TFrmReceber::Mode::Settle);
@@ -158,11 +169,8 @@ void TestFrmReceber::partialSettlementThroughTheScreen() {
 void TestFrmReceber::newKeepsTheDataAndWarnsOfTheSameNumber() {
   const int cod = document(QStringLiteral("N1"), 70, kToday.addDays(5));
   ScriptedMessages messages;
-  auto screen = open();
+  auto screen = openOn(cod);
   QVERIFY(screen);
-  child<QPushButton>(screen.get(), "btconsultar")->click();
-  QVERIFY(screen->dataset()->locate(QStringLiteral("cod"), cod));
-  screen->DBGrid1DblClick();
   child<QPushButton>(screen.get(), "btnovo")->click();
   QCOMPARE(screen->mode(), TFrmReceber::Mode::New);
   QCOMPARE(child<QLineEdit>(screen.get(), "EdDocumento")->text(), QStringLiteral("N1"));
@@ -191,16 +199,41 @@ void TestFrmReceber::cancellationNeedsTheFullLevel() {
   const int cod = document(QStringLiteral("P9"), 50, kToday.addDays(-2), kToday);
   setLevel(QStringLiteral("4"));
   ScriptedMessages messages;
-  auto screen = open();
+  auto screen = openOn(cod);
   QVERIFY(screen);
-  child<QPushButton>(screen.get(), "btconsultar")->click();
-  QVERIFY(screen->dataset()->locate(QStringLiteral("cod"), cod));
-  screen->DBGrid1DblClick();
   child<QPushButton>(screen.get(), "btbaixar")->click();
   QCOMPARE(messages.texts(), QStringList{QStringLiteral("Contate o Atenção para cancelar baixa")});
   QCOMPARE(messages.calls.at(0).title, QStringLiteral("Título Já Baixado"));
   QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where cod = ? and pgto is not null"), {cod}), 1);
   QCOMPARE(::rows(QStringLiteral("select count(*) from financeiro")), 0);
+}
+
+void TestFrmReceber::otherPaymentDateNeedsTheFullLevel_data() {
+  QTest::addColumn<QString>("level");
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("below 5") << "4" << QStringList{QStringLiteral("Data de Pagamento Inferior a Data Atual!")};
+  QTest::newRow("full level") << "5" << QStringList{};
+}
+
+void TestFrmReceber::otherPaymentDateNeedsTheFullLevel() {
+  QFETCH(QString, level);
+  QFETCH(QStringList, messages);
+  const int cod = document(QStringLiteral("D1"), 80, kToday.addDays(5));
+  setLevel(level);
+  ScriptedMessages scripted;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  child<QPushButton>(screen.get(), "btbaixar")->click();
+  auto *date = child<DateEdit>(screen.get(), "mepagto");
+  auto *paid = child<AmountEdit>(screen.get(), "edvalorpago");
+  date->setFocus();
+  date->setDate(kToday.addDays(-2));
+  paid->setText(QStringLiteral("1,00"));
+  QTest::keyClick(date, Qt::Key_Return);
+  QCOMPARE(scripted.texts(), messages);
+  QCOMPARE(QApplication::focusWidget() == date, !messages.isEmpty());
+  // The full level takes the date and puts the net amount back.
+  if (messages.isEmpty()) QCOMPARE(paid->text(), QStringLiteral("80,00"));
 }
 
 void TestFrmReceber::menuAndToolButtonOpenTheScreen() {

@@ -66,6 +66,8 @@ class TestReceivables : public QObject {
   void settlement();
   void levelRules_data();
   void levelRules();
+  void incompleteSettlementWritesNothing_data();
+  void incompleteSettlementWritesNothing();
   void cancellationReturnsTheAccountBalance();
   void secondWorkstationBooksNothing_data();
   void secondWorkstationBooksNothing();
@@ -205,6 +207,32 @@ void TestReceivables::levelRules() {
   QCOMPARE(error, refusal);
   QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where pgto is null")), refusal.isEmpty() ? 1 : 0);
   QCOMPARE(rows(QStringLiteral("select count(*) from financeiro where tipo = 'D'")), refusal.isEmpty() ? 1 : 0);
+}
+
+void TestReceivables::incompleteSettlementWritesNothing_data() {
+  QTest::addColumn<QString>("missing");
+  QTest::newRow("account") << "conta";
+  QTest::newRow("chart account") << "planoconta";
+  QTest::newRow("payment date") << "pgto";
+  QTest::newRow("nothing paid") << "zero";
+  QTest::newRow("negative amount") << "negative";
+}
+
+void TestReceivables::incompleteSettlementWritesNothing() {
+  QFETCH(QString, missing);
+  const int cod = document(acme_, QStringLiteral("I1"), 100.0);
+  Settlement s = settlementOf(cod, QStringLiteral("100,00"));
+  if (missing == u"conta") s.conta.clear();
+  if (missing == u"planoconta") s.planoconta.clear();
+  if (missing == u"pgto") s.pgto = {};
+  if (missing == u"zero") s.valorpago = Money();
+  if (missing == u"negative") s.valorpago = Money::fromCentavos(-10000);
+  Settled settled;
+  QString error;
+  QVERIFY(!settle(QSqlDatabase::database(), s, &settled, &error));
+  QCOMPARE(error, kIncomplete);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber where pgto is null")), 1);
+  QCOMPARE(rows(QStringLiteral("select count(*) from financeiro")), 0);
 }
 
 void TestReceivables::cancellationReturnsTheAccountBalance() {
