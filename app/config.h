@@ -18,6 +18,10 @@ struct AppConfig {
   // A folder of documents kept per client (a network folder the workstations share), named in
   // [documentos] `key`; without it, the folder `defaultName` under the user's documents.
   QString documentsFolder(const QString &key, const QString &defaultName) const;
+  // The operators' commission statements: a folder holding one sub-folder per operator or administrator
+  // ("HUMANA", "QUALICORP", ...), named in [documentos] extratos; without it, Extratos under the user's
+  // documents.
+  QString statementsFolder() const { return documentsFolder(QStringLiteral("extratos"), QStringLiteral("Extratos")); }
 
   static QStringList searchPaths();
   static AppConfig load();

@@ -9,6 +9,7 @@
 #include "app/quitsignals.h"
 #include "app/startup.h"
 #include "commissions/commissionscreens.h"
+#include "commissions/importarextratocommand.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
 #include "production/gerarparcelascommand.h"
@@ -50,6 +51,13 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     return importProposalsCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
+  }
+
+  // A commission statement imported unattended.
+  if (hasArgument(argc, argv, "--importar-extrato")) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    return importStatementCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
   }
 
   // From the first instant of the windowed program, a signal ends it along its normal path.

@@ -1,8 +1,10 @@
 #include "commissions/commissionscreens.h"
 
 #include "app/screens.h"
+#include "commissions/frmbaixarparcaut.h"
 #include "commissions/frmcontavendedor.h"
 
 void registerCommissionScreens() {
+  Screens::add(QStringLiteral("TFrmBaixarParcAut"), [](QWidget *p) { return new TFrmBaixarParcAut(p); });
   Screens::add(QStringLiteral("TFrmContaVendedor"), [](QWidget *p) { return new TFrmContaVendedor(p); });
 }

@@ -920,14 +920,16 @@ void TstSchema::receivableDeletes() {
                      "(0,   'X',    '2024-01-01', '2024-01-10', 10, 1, NULL, NULL), "
                      "(0,   'Y',    '2024-01-01', '2024-01-10', 10, 1, NULL, NULL)")));
 
-  // Replacing installment 2 of sale 700 removes every copy of it, open or settled, and nothing else.
+  // Replacing installment 2 of sale 700 removes its open copy only: a settled one keeps its settlement.
   CALL_OK(QStringLiteral("sp_d_docsreceberprod"), {700, 2});
-  QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 700 AND parc = 2")), 0);
+  QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 700 AND parc = 2 AND pgto IS NULL")), 0);
+  QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 700 AND parc = 2 AND pgto = '2024-02-10'")), 1);
+  CALL_OK(QStringLiteral("sp_d_docsreceberprod"), {700, 1});
   QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 700 AND parc = 1")), 1);
   QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 701")), 1);
 
   CALL_OK(QStringLiteral("sp_a_docreceberprop"), {700, QStringLiteral("P700-NOVA")});
-  QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 700 AND doc = 'P700-NOVA'")), 1);
+  QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 700 AND doc = 'P700-NOVA'")), 2);
   QCOMPARE(count(QStringLiteral("docreceber WHERE producao = 701 AND doc = 'P701'")), 1);
 
   const int before = count(QStringLiteral("docreceber"));

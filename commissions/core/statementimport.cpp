@@ -1,0 +1,795 @@
+#include "commissions/core/statementimport.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/spreadsheet/workbook.h"
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/session.h"
+#include "data/transaction.h"
+
+namespace Statement {
+
+namespace {
+
+const QString kLockName = QStringLiteral("velmora.retorno");
+
+// One statement line as read, and what the run makes of it.
+struct Line {
+  QDate date;
+  int installment = 0;
+  Money base;
+  Money paid;
+  QString key;
+  QString lookupKey;  // the key the analysis finds the sale by
+  QString name;
+  QString outcome;  // set when the line takes no part in the settlement
+  Money vlrComissionado;
+  int codigo = 0;
+};
+
+QVariant dateValue(const QDate &date) {
+  return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+}
+
+QString normalKey(const QString &key) { return key.trimmed().toUpper(); }
+
+bool hasDigit(const QString &text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QString placeholders(qsizetype count) {
+  QString out;
+  out.reserve(count * 2);
+  for (qsizetype i = 0; i < count; ++i) out += i ? QStringLiteral(",?") : QStringLiteral("?");
+  return out;
+}
+
+// A date cell: a date the workbook stores as such, or the first 10 characters of its text in the layout's
+// order. Empty gives no date; anything else is the conversion error naming the cell.
+QDate readDate(const Spreadsheet::Workbook &book, int row, int column, DateOrder order) {
+  const Spreadsheet::CellValue cell = book.value(row, column);
+  if (cell.kind == Spreadsheet::CellValue::Kind::Number &&
+      (cell.style == Spreadsheet::NumberStyle::Date || cell.style == Spreadsheet::NumberStyle::DateTime))
+    return Spreadsheet::dateTimeOfSerial(cell.number).date();
+  const QString text = book.text(row, column).trimmed();
+  if (text.isEmpty()) return {};
+  const QString head = text.left(10);
+  QDate date;
+  if (order == DateOrder::YearMonthDay) {
+    date = QDate::fromString(head, QStringLiteral("yyyy-MM-dd"));
+  } else {
+    date = QDate::fromString(head, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid()) date = QDate::fromString(head.section(u' ', 0, 0), QStringLiteral("d/M/yyyy"));
+  }
+  if (!date.isValid())
+    throw Spreadsheet::Error(QStringLiteral("Não foi possível ler a célula %1 da planilha %2: o valor \"%3\" não é "
+                                            "uma data.")
+                                 .arg(Spreadsheet::cellName(row, column), QFileInfo(book.path()).fileName(), text));
+  return date;
+}
+
+// Reads every line of the statement, from the first data row to the first empty key cell.
+bool readLines(const Layout &layout, const Cells &cells, const QString &path, const ImportProgress &progress,
+               QList<Line> *lines, QString *error) {
+  try {
+    const Spreadsheet::Workbook book(path);
+    for (int row = cells.firstRow; !book.isEmpty(row, cells.key); ++row) {
+      const QString raw = book.text(row, cells.key).trimmed();
+      if (layout.skipKeyWithoutBlank && !raw.contains(u' ')) continue;
+      Line line;
+      line.key = (layout.cleanKey ? layout.cleanKey(raw) : raw).trimmed().left(20);
+      line.lookupKey = layout.analysisLooksUpRawKey ? raw.left(20) : line.key;
+      if (progress) progress(QStringLiteral("Aguarde...Lendo Apólice: ") + line.key, 0, 0);
+      if (!hasDigit(line.key)) {
+        // a title or a total where a proposal should stand: kept and reported, never read as a line
+        line.outcome = Outcome::kNotProposal;
+        lines->append(line);
+        continue;
+      }
+      line.date = readDate(book, row, cells.date, layout.dateOrder);
+      line.installment = int(book.integer(row, cells.installment));
+      line.base = Money::fromStored(book.number(row, cells.base));
+      if (cells.base2) line.base += Money::fromStored(book.number(row, cells.base2));
+      line.paid = Money::fromStored(book.number(row, cells.paid));
+      if (cells.name) line.name = book.text(row, cells.name).left(layout.nameWidth);
+      if (layout.dropZeroBase && line.base.isZero()) continue;
+      if (layout.dropZeroPaid && line.paid <= Money()) continue;
+      lines->append(line);
+    }
+  } catch (const Spreadsheet::Error &e) {
+    *error = e.message();
+    return false;
+  }
+  return true;
+}
+
+// The server-wide lock of one import at a time, released when the run ends (or its connection does).
+class RunLock {
+ public:
+  explicit RunLock(QSqlDatabase db) : db_(db) {}
+  ~RunLock() {
+    if (held_) {
+      QSqlQuery q(db_);
+      q.exec(QStringLiteral("DO RELEASE_LOCK('%1')").arg(kLockName));
+    }
+  }
+  bool take(QString *error) {
+    QSqlQuery q(db_);
+    if (!execBound(q, QStringLiteral("SELECT GET_LOCK(?, 0)"), {kLockName}, error)) return false;
+    held_ = q.next() && q.value(0).toInt() == 1;
+    if (!held_) *error = kImportRunning;
+    return held_;
+  }
+
+ private:
+  QSqlDatabase db_;
+  bool held_ = false;
+};
+
+// The sales a statement may pay, loaded once, with their keys indexed as the server compares texts
+// (without regard to case or trailing blanks).
+struct SaleIndex {
+  QList<Sale> sales;
+  QHash<QString, int> byProposal;  // the first sale (lowest code) of each key
+  QHash<QString, int> byContract;
+  std::vector<std::pair<QString, int>> proposals;  // sorted, for prefix matches
+  std::vector<std::pair<QString, int>> contracts;
+
+  bool load(QSqlDatabase db, const QString &where, const QVariantList &values, bool prefixes, QString *error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral(
+                            "SELECT S.codigo, S.tipo, S.segurado, S.com1, S.com2, S.com3, S.com4, S.com5, S.com6, "
+                            "S.pagarvital, S.proposta, S.contrato, S.seguradora, S.vendedor, S.produtor, "
+                            "S.efetivacao, S.administradora, S.vlrcomissionado, V.apelido, F.nome, R.pagarvital "
+                            "FROM seguros S LEFT JOIN fornecedores V ON V.codigo = S.vendedor "
+                            "LEFT JOIN seguros_clientes F ON F.codigo = S.segurado "
+                            "LEFT JOIN fornecedores R ON R.codigo = S.produtor ") +
+                        where + QStringLiteral(" ORDER BY S.codigo");
+    if (!execBound(q, sql, values, error)) return false;
+    while (q.next()) {
+      Sale s;
+      s.codigo = q.value(0).toInt();
+      s.tipo = q.value(1).toString();
+      s.segurado = q.value(2).toInt();
+      for (int i = 0; i < 6; ++i) s.com[i] = q.value(3 + i).toDouble();
+      s.pagarvital = q.value(9).toInt();
+      s.proposta = q.value(10).toString();
+      s.contrato = q.value(11).toString();
+      s.seguradora = q.value(12).toInt();
+      s.vendedor = q.value(13).toInt();
+      s.produtor = q.value(14).toInt();
+      s.efetivacao = storedDate(q.value(15));
+      s.administradora = q.value(16).toInt();
+      s.vlrcomissionado = Money::fromStored(q.value(17));
+      s.apelido = q.value(18).toString();
+      s.nomeSegurado = q.value(19).toString();
+      s.produtorVital = q.value(20).toInt();
+      const int index = int(sales.size());
+      sales.append(s);
+      const QString proposal = normalKey(s.proposta), contract = normalKey(s.contrato);
+      if (!proposal.isEmpty()) {
+        byProposal.insert(proposal, std::min(byProposal.value(proposal, index), index));
+        if (prefixes) proposals.emplace_back(proposal, index);
+      }
+      if (!contract.isEmpty()) {
+        byContract.insert(contract, std::min(byContract.value(contract, index), index));
+        if (prefixes) contracts.emplace_back(contract, index);
+      }
+    }
+    std::sort(proposals.begin(), proposals.end());
+    std::sort(contracts.begin(), contracts.end());
+    return true;
+  }
+
+  static int firstWithPrefix(const std::vector<std::pair<QString, int>> &sorted, const QString &prefix) {
+    int best = -1;
+    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(prefix, -1));
+         it != sorted.end() && it->first.startsWith(prefix); ++it)
+      if (best < 0 || it->second < best) best = it->second;
+    return best;
+  }
+
+  // The sale a key names, -1 for none. Sales are held in code order, so the lower index is the older sale.
+  int find(Match match, const QString &key) const {
+    const QString k = normalKey(key);
+    const auto lowest = [](int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); };
+    switch (match) {
+      case Match::AdministratorProposal:
+      case Match::AnyProposal:
+        return byProposal.value(k, -1);
+      case Match::InsurerContract:
+        return byContract.value(k, -1);
+      case Match::InsurerProposalOrContract:
+        return lowest(byProposal.value(k, -1), byContract.value(k, -1));
+      case Match::InsurerPrefix:
+        return lowest(firstWithPrefix(proposals, k), firstWithPrefix(contracts, k));
+    }
+    return -1;
+  }
+};
+
+struct Group {
+  int first = 0;  // the line that receives the outcome
+  QList<int> members;
+  Money base;
+  Money paid;
+};
+
+QList<Group> groupLines(const Layout &layout, const QList<Line> &lines) {
+  QList<Group> groups;
+  QHash<QString, int> byKey;
+  for (int i = 0; i < lines.size(); ++i) {
+    const Line &line = lines.at(i);
+    if (!line.outcome.isEmpty()) continue;
+    QString key = normalKey(line.key);
+    if (layout.grouping == Grouping::KeyPrefixInstallment) key = key.left(12);
+    if (layout.grouping != Grouping::Key) key += u'\x1f' + QString::number(line.installment);
+    auto found = byKey.constFind(key);
+    if (found == byKey.cend()) {
+      found = byKey.insert(key, int(groups.size()));
+      groups.append(Group{i, {}, {}, {}});
+    }
+    Group &g = groups[*found];
+    g.members << i;
+    g.base += line.base;
+    if (layout.sumPaid || g.members.size() == 1) g.paid += line.paid;
+  }
+  return groups;
+}
+
+// Empties retorno and stores the lines read, with the reading's audit row, in one transaction; the lines
+// then carry their codigo.
+bool storeLines(QSqlDatabase db, const ImportOptions &options, QList<Line> *lines, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *failure) {
+        QSqlQuery q(db);
+        if (!execBound(q, QStringLiteral("DELETE FROM retorno"), {}, failure)) return false;
+        BatchInsert insert(db, QStringLiteral("retorno"),
+                           {QStringLiteral("data_baixa"), QStringLiteral("valor_base"), QStringLiteral("valor_doc"),
+                            QStringLiteral("vlrcomissionado"), QStringLiteral("data_pgto"), QStringLiteral("apolice"),
+                            QStringLiteral("parcela"), QStringLiteral("nome"), QStringLiteral("obs")},
+                           256);
+        QList<QVariantList> rows;
+        rows.reserve(lines->size());
+        for (const Line &line : std::as_const(*lines))
+          rows << QVariantList{dateValue(line.date),
+                               line.base.toVariant(),
+                               line.paid.toVariant(),
+                               line.vlrComissionado.toVariant(),
+                               options.creditDate,
+                               line.key,
+                               line.installment,
+                               columnText(line.name, 50),
+                               line.outcome.isEmpty() ? options.layout.initialOutcome : line.outcome};
+        if (!rows.isEmpty() && !insert.insert(rows, failure)) return false;
+        if (!options.analysis) {
+          const QString file = QFileInfo(options.path).fileName();
+          const int width = options.layout.auditFileWidth;
+          AuditEntry entry{u'I', QStringLiteral("Retorno"),          QStringLiteral("Baixar ") + options.layout.name, 0,
+                           {},   width > 0 ? file.left(width) : file};
+          if (!Audit::write(entry, failure, db)) return false;
+        }
+        q.setForwardOnly(true);
+        if (!execBound(q, QStringLiteral("SELECT codigo FROM retorno ORDER BY codigo"), {}, failure)) return false;
+        for (Line &line : *lines) {
+          if (!q.next()) {
+            *failure = QStringLiteral("As linhas do extrato não foram gravadas por inteiro.");
+            return false;
+          }
+          line.codigo = q.value(0).toInt();
+        }
+        return true;
+      },
+      error);
+}
+
+QString creditKey(int seguradora, int producao, int parcela) {
+  return QStringLiteral("%1|%2|%3").arg(seguradora).arg(producao).arg(parcela);
+}
+QString producerCreditKey(int seguradora, int producao, int parcela, int repasse) {
+  return creditKey(seguradora, producao, parcela) + u'|' + QString::number(repasse);
+}
+
+// An installment of a sale as the settlement finds it.
+struct Installment {
+  int cod = 0;  // 0: inserted by this run, not yet known by its code
+  bool settled = false;
+  QString origin;
+};
+
+// The settlement phase: the groups in batches, each batch one transaction.
+class Settler {
+ public:
+  Settler(QSqlDatabase db, const ImportOptions &options, const SaleIndex &sales, QList<Line> &lines)
+      : db_(db),
+        o_(options),
+        layout_(options.layout),
+        sales_(sales),
+        lines_(lines),
+        origin_(QFileInfo(options.path).fileName().left(50)),
+        today_(QDate::currentDate()),
+        credits_(
+            db, QStringLiteral("conta_produtor"),
+            {QStringLiteral("producao"), QStringLiteral("data"), QStringLiteral("parcelas"), QStringLiteral("segurado"),
+             QStringLiteral("seguradora"), QStringLiteral("corretora"), QStringLiteral("vendedor"),
+             QStringLiteral("repasse"), QStringLiteral("comissao"), QStringLiteral("premio"), QStringLiteral("debito"),
+             QStringLiteral("credito"), QStringLiteral("taxa"), QStringLiteral("desconto"), QStringLiteral("historico"),
+             QStringLiteral("apolice"), QStringLiteral("proposta"), QStringLiteral("docorigem")},
+            256),
+        receivables_(
+            db, QStringLiteral("docreceber"),
+            {QStringLiteral("cliente"), QStringLiteral("tipo"), QStringLiteral("doc"), QStringLiteral("emissao"),
+             QStringLiteral("vencto"), QStringLiteral("valor"), QStringLiteral("liquido"), QStringLiteral("nf"),
+             QStringLiteral("conta"), QStringLiteral("valorpago"), QStringLiteral("pgto"), QStringLiteral("parc"),
+             QStringLiteral("docorigem"), QStringLiteral("producao")},
+            256),
+        audit_(db) {}
+
+  bool settle(const QList<Group> &groups, ImportSummary *summary, const ImportProgress &progress, QString *error) {
+    QSqlQuery settleOne(db_);
+    if (layout_.settlement == Settlement::LookupByNf || layout_.settlement == Settlement::LookupByDoc) {
+      if (!prepareBound(settleOne,
+                        QStringLiteral("UPDATE docreceber SET conta = ?, pgto = ?, valorpago = ?, liquido = ?, "
+                                       "docorigem = ? WHERE cod = ?"),
+                        error))
+        return false;
+    }
+    settleOne_ = &settleOne;
+    const int step = std::max(1, o_.groupsPerTransaction);
+    for (int begin = 0; begin < groups.size(); begin += step) {
+      const int end = std::min(int(groups.size()), begin + step);
+      Batch batch;
+      if (!inTransaction(
+              db_, [&](QString *failure) { return settleBatch(groups, begin, end, &batch, failure); }, error))
+        return false;
+      summary->groups += end - begin;
+      summary->credits += batch.credits;
+      summary->credited += batch.credited;
+      for (auto it = batch.outcomes.cbegin(); it != batch.outcomes.cend(); ++it)
+        summary->outcomes[it.key()] += int(it.value().size());
+      if (progress)
+        progress(QStringLiteral("Aguarde...Processando Apólice: ") + batch.lastContract, end, int(groups.size()));
+    }
+    return true;
+  }
+
+ private:
+  struct Batch {
+    QMap<QString, QVariantList> outcomes;  // outcome → retorno codes
+    int credits = 0;
+    Money credited;
+    QString lastContract;
+  };
+
+  bool settleBatch(const QList<Group> &groups, int begin, int end, Batch *batch, QString *error) {
+    // The sales of the batch are locked first, so that a credit of the same sale and installment from
+    // another connection waits for this one and then sees it.
+    QList<int> saleOf;
+    QVariantList saleCodes;
+    QSet<int> seen;
+    for (int g = begin; g < end; ++g) {
+      const Line &line = lines_.at(groups.at(g).first);
+      const int s = line.installment >= 1 ? sales_.find(layout_.match, line.key) : -1;
+      saleOf << s;
+      if (s >= 0 && !seen.contains(s)) {
+        seen.insert(s);
+        saleCodes << sales_.sales.at(s).codigo;
+      }
+    }
+    QSet<QString> credited;
+    QHash<QString, Installment> installments;
+    if (!saleCodes.isEmpty()) {
+      QSqlQuery q(db_);
+      q.setForwardOnly(true);
+      if (!execBound(q,
+                     QStringLiteral("SELECT codigo FROM seguros WHERE codigo IN (%1) FOR UPDATE")
+                         .arg(placeholders(saleCodes.size())),
+                     saleCodes, error))
+        return false;
+      if (!execBound(q,
+                     QStringLiteral("SELECT seguradora, producao, parcelas, repasse FROM conta_produtor "
+                                    "WHERE producao IN (%1) LOCK IN SHARE MODE")
+                         .arg(placeholders(saleCodes.size())),
+                     saleCodes, error))
+        return false;
+      while (q.next()) {
+        const int seguradora = q.value(0).toInt(), producao = q.value(1).toInt(), parcela = q.value(2).toInt();
+        credited.insert(creditKey(seguradora, producao, parcela));
+        credited.insert(producerCreditKey(seguradora, producao, parcela, q.value(3).toInt()));
+      }
+      if (!loadInstallments(groups, begin, end, saleOf, saleCodes, &installments, error)) return false;
+    }
+
+    QList<QVariantList> creditRows, receivableRows;
+    QList<AuditEntry> audits;
+    QVariantList openToDelete;
+    for (int g = begin; g < end; ++g) {
+      const Group &group = groups.at(g);
+      const Line &line = lines_.at(group.first);
+      const int n = line.installment;
+      const int s = saleOf.at(g - begin);
+      QString outcome;
+      if (n < 1) {
+        outcome = Outcome::kNoCommission;
+      } else if (s < 0) {
+        outcome = layout_.noSale;
+      } else {
+        const Sale &sale = sales_.sales.at(s);
+        batch->lastContract = sale.contrato;
+        const QString key = layout_.earlierCreditPerProducer
+                                ? producerCreditKey(sale.seguradora, sale.codigo, n, sale.produtor)
+                                : creditKey(sale.seguradora, sale.codigo, n);
+        if (credited.contains(key)) {
+          outcome = Outcome::kEarlierCredit;
+        } else if (const std::optional<Credit> credit =
+                       layout_.rule(RuleInput{sale, n, group.base, group.paid, line.key, o_.operatorFee})) {
+          creditRows << QVariantList{sale.codigo,
+                                     today_,
+                                     n,
+                                     sale.segurado,
+                                     sale.seguradora,
+                                     Session::instance().brokerageCode(),
+                                     sale.vendedor,
+                                     sale.produtor,
+                                     credit->percent,
+                                     credit->base.toVariant(),
+                                     0.0,
+                                     credit->amount.toVariant(),
+                                     0.0,
+                                     credit->discount.toVariant(),
+                                     QStringLiteral("Pgto Com. Parc. %1").arg(n),
+                                     columnText(sale.contrato, 15),
+                                     columnText(sale.proposta, 15),
+                                     origin_};
+          if (layout_.auditCredits)
+            audits << AuditEntry{u'I',
+                                 QStringLiteral("CONTA_PRODUTOR"),
+                                 sale.apelido + QStringLiteral(" - Parc. %1").arg(n),
+                                 0,
+                                 layout_.auditPaidAmount ? group.paid : group.base,
+                                 QStringLiteral("CRED. - ") + sale.nomeSegurado.left(50)};
+          credited.insert(creditKey(sale.seguradora, sale.codigo, n));
+          credited.insert(producerCreditKey(sale.seguradora, sale.codigo, n, sale.produtor));
+          ++batch->credits;
+          batch->credited += credit->amount;
+          outcome = Outcome::kCredited;
+        } else {
+          outcome = Outcome::kNoCommission;
+        }
+        if (!settleInstallment(sale, line, group, &installments, &receivableRows, &openToDelete, &audits, &outcome,
+                               error))
+          return false;
+      }
+      batch->outcomes[outcome] << line.codigo;
+    }
+
+    QSqlQuery q(db_);
+    if (!openToDelete.isEmpty() &&
+        !execBound(q,
+                   QStringLiteral("DELETE FROM docreceber WHERE pgto IS NULL AND cod IN (%1)")
+                       .arg(placeholders(openToDelete.size())),
+                   openToDelete, error))
+      return false;
+    if (!receivableRows.isEmpty() && !receivables_.insert(receivableRows, error)) return false;
+    if (!creditRows.isEmpty() && !credits_.insert(creditRows, error)) return false;
+    if (!audits.isEmpty() && !audit_.writeAll(audits, error)) return false;
+    for (auto it = batch->outcomes.cbegin(); it != batch->outcomes.cend(); ++it) {
+      QVariantList values{it.key()};
+      values += it.value();
+      if (!execBound(
+              q, QStringLiteral("UPDATE retorno SET obs = ? WHERE codigo IN (%1)").arg(placeholders(it.value().size())),
+              values, error))
+        return false;
+    }
+    return true;
+  }
+
+  QString installmentKey(int client, const QString &key, int parc) const {
+    return QStringLiteral("%1|%2|%3").arg(client).arg(normalKey(key)).arg(parc);
+  }
+
+  bool loadInstallments(const QList<Group> &groups, int begin, int end, const QList<int> &saleOf,
+                        const QVariantList &saleCodes, QHash<QString, Installment> *installments, QString *error) {
+    if (layout_.settlement == Settlement::None) return true;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (layout_.settlement == Settlement::Replacement) {
+      if (!execBound(q,
+                     QStringLiteral("SELECT cod, producao, parc, pgto, docorigem FROM docreceber "
+                                    "WHERE producao IN (%1) ORDER BY cod FOR UPDATE")
+                         .arg(placeholders(saleCodes.size())),
+                     saleCodes, error))
+        return false;
+      while (q.next()) {
+        const QString key = QStringLiteral("%1|%2").arg(q.value(1).toInt()).arg(q.value(2).toInt());
+        Installment &found = (*installments)[key];
+        // a settled copy decides; otherwise the open ones go (their codes gathered)
+        if (found.settled) continue;
+        found.settled = !q.value(3).isNull();  // open while pgto is null, as the deletion tests it
+        found.origin = q.value(4).toString();
+        if (!found.settled) pendingOpen_[key] << q.value(0).toInt();
+      }
+      return true;
+    }
+    QVariantList keys;
+    QSet<QString> seen;
+    for (int g = begin; g < end; ++g) {
+      if (saleOf.at(g - begin) < 0) continue;
+      const QString key = lines_.at(groups.at(g).first).key;
+      if (!seen.contains(normalKey(key))) {
+        seen.insert(normalKey(key));
+        keys << key;
+      }
+    }
+    if (keys.isEmpty()) return true;
+    const QString column = layout_.settlement == Settlement::LookupByNf ? QStringLiteral("nf") : QStringLiteral("doc");
+    if (!execBound(q,
+                   QStringLiteral("SELECT cod, cliente, %1, parc, pgto, docorigem FROM docreceber WHERE %1 IN (%2) "
+                                  "ORDER BY cod FOR UPDATE")
+                       .arg(column, placeholders(keys.size())),
+                   keys, error))
+      return false;
+    while (q.next()) {
+      const QString key = installmentKey(q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt());
+      if (installments->contains(key)) continue;  // the first found, as the look-up takes it
+      Installment found;
+      found.cod = q.value(0).toInt();
+      found.settled = !q.value(4).isNull();
+      found.origin = q.value(5).toString();
+      installments->insert(key, found);
+    }
+    return true;
+  }
+
+  QVariantList settledRow(const Sale &sale, const Line &line, const Group &group, int client) const {
+    const QVariant account = o_.account.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(o_.account);
+    return QVariantList{client,
+                        QStringLiteral("OU"),
+                        columnText(sale.proposta, 20),
+                        o_.creditDate,
+                        o_.creditDate,
+                        group.base.toVariant(),
+                        group.paid.toVariant(),
+                        line.key,
+                        account,
+                        group.paid.toVariant(),
+                        o_.creditDate,
+                        line.installment,
+                        origin_,
+                        sale.codigo};
+  }
+
+  bool settleInstallment(const Sale &sale, const Line &line, const Group &group,
+                         QHash<QString, Installment> *installments, QList<QVariantList> *inserts,
+                         QVariantList *openToDelete, QList<AuditEntry> *audits, QString *outcome, QString *error) {
+    const int n = line.installment;
+    switch (layout_.settlement) {
+      case Settlement::None:
+        return true;
+      case Settlement::Replacement: {
+        const QString key = QStringLiteral("%1|%2").arg(sale.codigo).arg(n);
+        Installment &found = (*installments)[key];
+        if (found.settled) {
+          // settled by hand or by another statement: left as it is
+          if (found.origin != origin_) *outcome += Outcome::kSettlementKept;
+          return true;
+        }
+        for (int cod : pendingOpen_.take(key)) *openToDelete << cod;
+        *inserts << settledRow(sale, line, group, sale.seguradora);
+        found = Installment{0, true, origin_};
+        return true;
+      }
+      case Settlement::LookupByNf:
+      case Settlement::LookupByDoc: {
+        const int client = layout_.match == Match::AnyProposal ? sale.seguradora : o_.operatorCode;
+        const QString key = installmentKey(client, line.key, n);
+        auto found = installments->find(key);
+        if (found == installments->end()) {
+          *inserts << settledRow(sale, line, group, client);
+          installments->insert(key, Installment{0, true, origin_});
+          return true;
+        }
+        if (found->settled && found->origin != origin_) {
+          *outcome += Outcome::kSettlementKept;
+          return true;
+        }
+        if (found->cod == 0) return true;  // inserted by this batch already
+        const QVariant account = o_.account.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(o_.account);
+        if (!execPrepared(*settleOne_,
+                          {account, o_.creditDate, group.paid.toVariant(), group.paid.toVariant(), origin_, found->cod},
+                          error))
+          return false;
+        found->settled = true;
+        found->origin = origin_;
+        *audits << AuditEntry{u'B',
+                              QStringLiteral("DOC. RECEBER"),
+                              QStringLiteral("A: %1 - Parc. %2").arg(line.key).arg(n),
+                              client,
+                              group.paid,
+                              QStringLiteral("BAIXA AUTOMÁTICA")};
+        return true;
+      }
+    }
+    return true;
+  }
+
+  QSqlDatabase db_;
+  const ImportOptions &o_;
+  const Layout &layout_;
+  const SaleIndex &sales_;
+  QList<Line> &lines_;
+  const QString origin_;
+  const QDate today_;
+  BatchInsert credits_;
+  BatchInsert receivables_;
+  AuditWriter audit_;
+  QSqlQuery *settleOne_ = nullptr;
+  QHash<QString, QList<int>> pendingOpen_;  // open copies of an installment, by "sale|installment"
+};
+
+bool loadSales(QSqlDatabase db, const ImportOptions &options, SaleIndex *sales, QString *error) {
+  const bool prefixes = options.layout.match == Match::InsurerPrefix;
+  if (options.layout.match == Match::AdministratorProposal)
+    return sales->load(db, QStringLiteral("WHERE S.administradora = ?"), {options.administratorCode}, prefixes, error);
+  if (options.layout.match == Match::AnyProposal) return sales->load(db, {}, {}, prefixes, error);
+  return sales->load(db, QStringLiteral("WHERE S.seguradora = ?"), {options.operatorCode}, prefixes, error);
+}
+
+}  // namespace
+
+bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *summary, QString *error,
+               const ImportProgress &progress) {
+  *summary = {};
+  if (!options.creditDate.isValid()) {
+    *error = QStringLiteral("Informe a data do crédito.");
+    return false;
+  }
+  // The whole statement is read before anything is written: a cell that cannot be read leaves the
+  // previous statement's lines as they were.
+  QList<Line> lines;
+  const Layout &layout = options.layout;
+  if (options.analysis && !layout.analysis) {
+    // an operator without an analysis read: nothing is read
+  } else if (!readLines(layout, options.analysis ? *layout.analysis : layout.cells, options.path, progress, &lines,
+                        error)) {
+    return false;
+  }
+
+  RunLock lock(db);
+  if (!lock.take(error)) return false;
+
+  SaleIndex sales;
+  if (!loadSales(db, options, &sales, error)) return false;
+
+  if (options.analysis) {
+    for (Line &line : lines) {
+      const int s = line.outcome.isEmpty() ? sales.find(Match::InsurerProposalOrContract, line.lookupKey) : -1;
+      line.vlrComissionado = s >= 0 ? sales.sales.at(s).vlrcomissionado : Money();
+      if (line.outcome.isEmpty() && line.base != line.vlrComissionado) ++summary->divergent;
+    }
+  }
+  if (!storeLines(db, options, &lines, error)) return false;
+  if (progress) progress(QStringLiteral("Dados Importados..."), 0, 0);
+  summary->lines = int(lines.size());
+  for (const Line &line : std::as_const(lines))
+    if (!line.outcome.isEmpty()) ++summary->outcomes[line.outcome];
+  if (options.analysis) return true;
+
+  const QList<Group> groups = groupLines(layout, lines);
+  Settler settler(db, options, sales, lines);
+  return settler.settle(groups, summary, progress, error);
+}
+
+bool findInsurer(QSqlDatabase db, const QString &fantasia, int *code, Money *fee, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(
+          q, QStringLiteral("SELECT codigo, taxaind FROM clientes WHERE UPPER(fantasia) = UPPER(?) ORDER BY codigo"),
+          {fantasia.trimmed()}, error))
+    return false;
+  if (!q.next()) {
+    *error = QStringLiteral("Seguradora não Cadastrada!");
+    return false;
+  }
+  *code = q.value(0).toInt();
+  *fee = Money::fromStored(q.value(1));
+  return true;
+}
+
+bool findAdministrator(QSqlDatabase db, const QString &nome, int *code, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("SELECT codigo FROM adma WHERE UPPER(nome) = UPPER(?) AND ativo = 'S' ORDER BY codigo"),
+                 {nome.trimmed()}, error))
+    return false;
+  if (!q.next()) {
+    *error = QStringLiteral("Administradora não Cadastrada!");
+    return false;
+  }
+  *code = q.value(0).toInt();
+  return true;
+}
+
+bool findAccount(QSqlDatabase db, const QString &descricao, QString *conta, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? ORDER BY conta"),
+                 {descricao.trimmed()}, error))
+    return false;
+  if (!q.next()) {
+    *error = QStringLiteral("Conta não Cadastrada");
+    return false;
+  }
+  *conta = q.value(0).toString();
+  return true;
+}
+
+bool chooseRoute(QSqlDatabase db, const QString &insurer, const QString &administrator, bool pme, bool newHumana,
+                 ImportOptions *options, QString *error) {
+  options->operatorCode = 0;
+  options->administratorCode = 0;
+  options->operatorFee = {};
+  if (!insurer.trimmed().isEmpty()) {
+    if (!findInsurer(db, insurer, &options->operatorCode, &options->operatorFee, error)) return false;
+    const std::optional<Layout> layout = insurerLayout(insurer, pme, newHumana);
+    if (!layout) {
+      *error = QStringLiteral("Não há layout de extrato para a operadora %1.").arg(insurer.trimmed());
+      return false;
+    }
+    options->layout = *layout;
+  } else if (!administrator.trimmed().isEmpty()) {
+    if (!findAdministrator(db, administrator, &options->administratorCode, error)) return false;
+    const std::optional<Layout> layout = administratorLayout(administrator);
+    if (!layout) {
+      *error = QStringLiteral("Não há layout de extrato para a administradora %1.").arg(administrator.trimmed());
+      return false;
+    }
+    options->layout = *layout;
+  } else {
+    options->layout = genericLayout();
+  }
+  return true;
+}
+
+QString defaultAccountDescription(QSqlDatabase db) {
+  QSqlQuery q(db);
+  QString error;
+  if (!execBound(q,
+                 QStringLiteral("SELECT C.descricao FROM contascorrente C, parametros P WHERE C.conta = P.contabanco"),
+                 {}, &error) ||
+      !q.next())
+    return {};
+  return q.value(0).toString();
+}
+
+bool reportLines(QSqlDatabase db, bool analysis, bool byName, QList<ReportLine> *lines, QString *error) {
+  // amounts compared to the centavo: a base of 99,999999 is the 100,00 of the sale
+  const QString where = analysis ? QStringLiteral("WHERE ROUND(valor_base, 2) <> ROUND(vlrcomissionado, 2)")
+                                 : QStringLiteral("WHERE obs = ?");
+  const QString order =
+      byName ? QStringLiteral(" ORDER BY nome, codigo") : QStringLiteral(" ORDER BY apolice, parcela, codigo");
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!execBound(
+          q,
+          QStringLiteral("SELECT data_pgto, valor_base, vlrcomissionado, data_baixa, valor_doc, apolice, parcela, "
+                         "nome FROM retorno ") +
+              where + order,
+          analysis ? QVariantList{} : QVariantList{Outcome::kNotFoundSecond}, error))
+    return false;
+  lines->clear();
+  while (q.next())
+    lines->append(ReportLine{storedDate(q.value(0)), Money::fromStored(q.value(1)), Money::fromStored(q.value(2)),
+                             storedDate(q.value(3)), Money::fromStored(q.value(4)), q.value(5).toString(),
+                             q.value(6).toInt(), q.value(7).toString()});
+  return true;
+}
+
+}  // namespace Statement

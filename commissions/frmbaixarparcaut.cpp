@@ -1,0 +1,362 @@
+#include "commissions/frmbaixarparcaut.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "app/config.h"
+#include "app/messages.h"
+#include "app/record/fields.h"
+#include "app/record/maskededit.h"
+#include "app/record/progress.h"
+#include "app/record/screenbehaviour.h"
+#include "app/tdm.h"
+#include "commissions/core/statementimport.h"
+#include "common/report/render.h"
+#include "common/report/report.h"
+#include "common/report/source.h"
+#include "common/spreadsheet/templateexport.h"
+#include "data/connection.h"
+
+namespace {
+
+QStringList column(const QString &sql) {
+  QSqlQuery q;
+  QStringList out;
+  if (dm().query(q, sql))
+    while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
+const QStringList kHeadings{QStringLiteral("Data Pagto"),   QStringLiteral("Valor Base"),
+                            QStringLiteral("Valor Comis."), QStringLiteral("Data Baixa"),
+                            QStringLiteral("Valor Doc."),   QStringLiteral("Proposta / Apólice"),
+                            QStringLiteral("Parcela"),      QStringLiteral("Nome")};
+
+// Landscape A4, the columns of the statement lines.
+Report::Definition reportDefinition(const QString &title) {
+  using Report::Align;
+  Report::Definition r;
+  r.setLandscape();
+  const double x[] = {0, 24, 52, 80, 104, 132, 172, 186, 277};
+  r.pageHeader(24)
+      .text({0, 0, 30, 5}, QStringLiteral("Página    :"))
+      .page({30, 0, 30, 5})
+      .text({0, 5, 30, 5}, QStringLiteral("Data       :"))
+      .date({30, 5, 30, 5})
+      .text({0, 10, 30, 5}, QStringLiteral("Hora       :"))
+      .time({30, 10, 30, 5})
+      .text({60, 2, 217, 7}, title, {.size = 12, .bold = true})
+      .rule(17);
+  for (int i = 0; i < kHeadings.size(); ++i) {
+    const bool amount = i == 1 || i == 2 || i == 4;
+    r.pageHeader().text({x[i], 18, x[i + 1] - x[i] - 2, 5}, kHeadings.at(i),
+                        {.bold = true, .align = amount ? Align::Right : Align::Left});
+  }
+  const Report::Style line{.size = 8};
+  Report::Style amount = line;
+  amount.align = Align::Right;
+  const QString fields[] = {QStringLiteral("data_pgto"),       QStringLiteral("valor_base"),
+                            QStringLiteral("vlrcomissionado"), QStringLiteral("data_baixa"),
+                            QStringLiteral("valor_doc"),       QStringLiteral("apolice"),
+                            QStringLiteral("parcela"),         QStringLiteral("nome")};
+  auto &detail = r.detail(4.5);
+  for (int i = 0; i < 8; ++i) {
+    const bool isAmount = i == 1 || i == 2 || i == 4;
+    const bool isDate = i == 0 || i == 3;
+    detail.field({x[i], 0, x[i + 1] - x[i] - 2, 4.5}, fields[i],
+                 isAmount ? QStringLiteral("#,##0.00")
+                 : isDate ? QStringLiteral("dd/MM/yyyy")
+                          : QString(),
+                 isAmount ? amount : line);
+  }
+  r.pageFooter(8).rule(1).text({0, 2, 277, 5}, QStringLiteral("Velmora"), {.size = 8});
+  return r;
+}
+
+}  // namespace
+
+TFrmBaixarParcAut::TFrmBaixarParcAut(QWidget *parent)
+    : QDialog(parent), behaviour_(new ScreenBehaviour(this)), root_(AppConfig::load().statementsFolder()) {
+  setObjectName(QStringLiteral("TFrmBaixarParcAut"));
+  setWindowTitle(QStringLiteral("Baixar Extrato de Comissões"));
+  buildControls();
+  fillLists();
+}
+
+void TFrmBaixarParcAut::buildControls() {
+  cbseguradora = Fields::combo(this, QStringLiteral("cbseguradora"), {}, /*freeText=*/true);
+  cbadministradora = Fields::combo(this, QStringLiteral("cbadministradora"), {}, /*freeText=*/true);
+  mepagto = Fields::date(this, QStringLiteral("mepagto"));
+  mepagto->setDate(QDate::currentDate());
+  mepagto->setMaximumWidth(100);
+  cb1 = Fields::combo(this, QStringLiteral("cb1"), {}, /*freeText=*/true, Fields::Case::AsTyped);
+  cbconta = Fields::combo(this, QStringLiteral("cbconta"), {}, /*freeText=*/true);
+  for (QComboBox *c : {cbseguradora, cbadministradora, cb1, cbconta}) c->setMinimumWidth(260);
+
+  rbProposta = new QRadioButton(QStringLiteral("Proposta / Apólice"), this);
+  rbProposta->setObjectName(QStringLiteral("rbProposta"));
+  rbProposta->setChecked(true);
+  rbNome = new QRadioButton(QStringLiteral("Nome"), this);
+  rbNome->setObjectName(QStringLiteral("rbNome"));
+  auto check = [this](const QString &name, const QString &text) {
+    auto *c = new QCheckBox(text, this);
+    c->setObjectName(name);
+    return c;
+  };
+  chPME = check(QStringLiteral("chPME"), QStringLiteral("PME"));
+  chNovoLayout = check(QStringLiteral("chNovoLayout"), QStringLiteral("Novo Layout"));
+  chNovoLayout->setChecked(true);
+  chAnalisar = check(QStringLiteral("chAnalisar"), QStringLiteral("Analisar Extrato (Recebimento) X Valor Proposta"));
+  chExcel = check(QStringLiteral("chExcel"), QStringLiteral("Excel"));
+
+  Panel1 = new QLabel(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::Panel);
+  Panel1->setFrameShadow(QFrame::Sunken);
+  Gauge1 = new QProgressBar(this);
+  Gauge1->setObjectName(QStringLiteral("Gauge1"));
+  Gauge1->setValue(0);
+
+  btbaixar = Fields::button(this, QStringLiteral("&Baixar"), QStringLiteral("btbaixar"));
+  btrelatorio = Fields::button(this, QStringLiteral("&Relatório"), QStringLiteral("btrelatorio"));
+  btsair = Fields::button(this, QStringLiteral("&Sair"), QStringLiteral("btsair"));
+
+  auto *fields = new QGridLayout;
+  int row = 0;
+  auto add = [&](const QString &caption, QWidget *field) {
+    fields->addWidget(Fields::label(this, caption, field), row, 0);
+    fields->addWidget(field, row++, 1);
+  };
+  add(QStringLiteral("Seguradora"), cbseguradora);
+  add(QStringLiteral("Administradora"), cbadministradora);
+  add(QStringLiteral("Data Crédito"), mepagto);
+  add(QStringLiteral("Nome do Arquivo:"), cb1);
+  add(QStringLiteral("Conta Corrente Crédito"), cbconta);
+
+  auto *order = new QGroupBox(QStringLiteral("Organizar por "), this);
+  auto *orderLayout = new QHBoxLayout(order);
+  orderLayout->addWidget(rbProposta);
+  orderLayout->addWidget(rbNome);
+  auto *options = new QHBoxLayout;
+  options->addWidget(order);
+  options->addWidget(chPME);
+  options->addWidget(chNovoLayout);
+  options->addWidget(chExcel);
+  options->addStretch();
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btbaixar);
+  buttons->addWidget(btrelatorio);
+  buttons->addWidget(btsair);
+
+  auto *page = new QVBoxLayout(this);
+  page->addLayout(fields);
+  page->addLayout(options);
+  page->addWidget(chAnalisar);
+  page->addWidget(Panel1);
+  page->addWidget(Gauge1);
+  page->addLayout(buttons);
+
+  behaviour_->onExit(cbseguradora, [this] { return cbseguradoraExit(); });
+  behaviour_->onExit(cbadministradora, [this] { return cbadministradoraExit(); });
+  behaviour_->onExit(cbconta, [this] { return cbcontaExit(); });
+  connect(chAnalisar, &QCheckBox::toggled, this, [this](bool on) { btbaixar->setEnabled(!on); });
+  connect(btbaixar, &QPushButton::clicked, this, &TFrmBaixarParcAut::btbaixarClick);
+  connect(btrelatorio, &QPushButton::clicked, this, &TFrmBaixarParcAut::btrelatorioClick);
+  connect(btsair, &QPushButton::clicked, this, &QDialog::reject);
+  resize(720, 400);
+}
+
+void TFrmBaixarParcAut::fillLists() {
+  QStringList insurers = column(QStringLiteral("SELECT fantasia FROM clientes WHERE fantasia <> ''"));
+  for (QString &name : insurers) name = name.toUpper();
+  insurers.sort();
+  insurers.removeDuplicates();
+  cbseguradora->addItems(insurers);
+  cbseguradora->setCurrentIndex(-1);
+  cbadministradora->addItems(column(QStringLiteral("SELECT nome FROM adma WHERE ativo = 'S' ORDER BY nome")));
+  cbadministradora->setCurrentIndex(-1);
+  cbconta->addItems(column(QStringLiteral("SELECT descricao FROM contascorrente ORDER BY descricao")));
+  cbconta->setCurrentText(Statement::defaultAccountDescription(programDatabase()));
+  listFiles(root_, {QStringLiteral("*.xlsx")});
+}
+
+void TFrmBaixarParcAut::listFiles(const QString &folder, const QStringList &patterns) {
+  if (folder == folder_ && cb1->count() > 0) return;  // the same folder keeps the file chosen
+  folder_ = folder;
+  cb1->clear();
+  if (!folder.isEmpty()) cb1->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name));
+  cb1->setCurrentIndex(-1);
+}
+
+bool TFrmBaixarParcAut::cbseguradoraExit() {
+  const QString name = cbseguradora->currentText().trimmed();
+  if (name.isEmpty()) {
+    listFiles(root_, {QStringLiteral("*.xlsx")});
+    return true;
+  }
+  int code = 0;
+  Money fee;
+  QString error;
+  if (!Statement::findInsurer(programDatabase(), name, &code, &fee, &error)) {
+    Messages::information(error);
+    return false;
+  }
+  const QString folder = Statement::insurerFolder(name);
+  listFiles(folder.isEmpty() ? QString() : QDir(root_).filePath(folder), {QStringLiteral("*.*")});
+  return true;
+}
+
+bool TFrmBaixarParcAut::cbadministradoraExit() {
+  const QString name = cbadministradora->currentText().trimmed();
+  if (name.isEmpty()) return true;
+  int code = 0;
+  QString error;
+  if (!Statement::findAdministrator(programDatabase(), name, &code, &error)) {
+    Messages::information(error);
+    return false;
+  }
+  const QString folder = Statement::administratorFolder(name);
+  listFiles(folder.isEmpty() ? QString() : QDir(root_).filePath(folder), {QStringLiteral("*.*")});
+  return true;
+}
+
+bool TFrmBaixarParcAut::cbcontaExit() {
+  if (cbconta->currentText().trimmed().isEmpty()) return true;
+  QString conta, error;
+  if (!Statement::findAccount(programDatabase(), cbconta->currentText(), &conta, &error)) {
+    Messages::information(error);
+    cbconta->setCurrentText(QString());
+  }
+  return true;
+}
+
+QString TFrmBaixarParcAut::chosenPath() const {
+  const QString file = cb1->currentText().trimmed();
+  if (file.isEmpty() || folder_.isEmpty()) return {};
+  return QDir(folder_).filePath(file);
+}
+
+bool TFrmBaixarParcAut::runImport(bool analysis) {
+  // pressed by its shortcut the button takes no focus, so the fields have not been left yet
+  for (QWidget *field : {static_cast<QWidget *>(cbseguradora), static_cast<QWidget *>(cbadministradora),
+                         static_cast<QWidget *>(mepagto), static_cast<QWidget *>(cbconta)})
+    if (!behaviour_->runExit(field)) {
+      behaviour_->focusWithoutExit(field);
+      return false;
+    }
+  const QString insurer = cbseguradora->currentText().trimmed();
+  const QString administrator = insurer.isEmpty() ? cbadministradora->currentText().trimmed() : QString();
+  const QString path = chosenPath();
+  if (!mepagto->date().isValid() || path.isEmpty()) return false;  // missing fields: nothing happens
+  if (analysis && insurer.isEmpty()) return false;
+
+  Statement::ImportOptions options;
+  QString error;
+  if (!Statement::chooseRoute(programDatabase(), insurer, administrator, chPME->isChecked(), chNovoLayout->isChecked(),
+                              &options, &error)) {
+    Messages::information(error);
+    return false;
+  }
+  if (!cbconta->currentText().trimmed().isEmpty() &&
+      !Statement::findAccount(programDatabase(), cbconta->currentText(), &options.account, &error)) {
+    Messages::information(error);
+    return false;
+  }
+  options.path = path;
+  options.creditDate = mepagto->date();
+  options.analysis = analysis;
+
+  Progress progress(Panel1, Gauge1);
+  progress.start(0);
+  QElapsedTimer sinceShown;
+  sinceShown.start();
+  Statement::ImportSummary summary;
+  setEnabled(false);
+  const bool ok =
+      Statement::runImport(programDatabase(), options, &summary, &error, [&](const QString &text, int done, int total) {
+        if (total > 0) {
+          Gauge1->setRange(0, total);
+          Gauge1->setValue(done);
+        }
+        if (done == total || sinceShown.elapsed() >= 100) {
+          progress.setText(text);
+          sinceShown.restart();
+        }
+      });
+  setEnabled(true);
+  if (!ok) {
+    Panel1->clear();
+    Messages::information(error);
+    return false;
+  }
+  progress.finish(QStringLiteral("Dados Importados..."));
+  return true;
+}
+
+void TFrmBaixarParcAut::btbaixarClick() {
+  if (behaviour_->clickRefused(sender()) || chAnalisar->isChecked()) return;
+  if (runImport(false)) Messages::plain(QStringLiteral("Importação Finalizada!!!"), QString());
+}
+
+void TFrmBaixarParcAut::btrelatorioClick() {
+  if (behaviour_->clickRefused(sender())) return;
+  const bool analysis = chAnalisar->isChecked();
+  if (analysis && !runImport(true)) return;
+  QList<Statement::ReportLine> lines;
+  QString error;
+  if (!Statement::reportLines(programDatabase(), analysis, rbNome->isChecked(), &lines, &error)) {
+    Messages::information(error);
+    return;
+  }
+  QString title = analysis ? QStringLiteral("Relatório de Valores Divergentes: Valor Base X Valor Comissionado")
+                           : QStringLiteral("Relatório de Comissões");
+  if (!cbseguradora->currentText().trimmed().isEmpty())
+    title += QStringLiteral(" - Seguradora: ") + cbseguradora->currentText().trimmed();
+
+  if (chExcel->isChecked()) {
+    try {
+      Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"));
+      for (int c = 0; c < kHeadings.size(); ++c) sheet.setText(1, c + 1, kHeadings.at(c));
+      int row = 2;
+      for (const Statement::ReportLine &l : lines) {
+        sheet.setDate(row, 1, l.dataPgto);
+        sheet.setAmount(row, 2, l.valorBase);
+        sheet.setAmount(row, 3, l.vlrComissionado);
+        sheet.setDate(row, 4, l.dataBaixa);
+        sheet.setAmount(row, 5, l.valorDoc);
+        sheet.setText(row, 6, l.apolice);
+        sheet.setNumber(row, 7, l.parcela);
+        sheet.setText(row, 8, l.nome);
+        ++row;
+      }
+      Messages::information(sheet.saveAndOpen().message());
+    } catch (const Spreadsheet::Error &e) {
+      Messages::information(e.message());
+    }
+    return;
+  }
+  Report::MapSource rows;
+  for (const Statement::ReportLine &l : lines)
+    rows.append({{QStringLiteral("data_pgto"), l.dataPgto},
+                 {QStringLiteral("valor_base"), l.valorBase.toVariant()},
+                 {QStringLiteral("vlrcomissionado"), l.vlrComissionado.toVariant()},
+                 {QStringLiteral("data_baixa"), l.dataBaixa},
+                 {QStringLiteral("valor_doc"), l.valorDoc.toVariant()},
+                 {QStringLiteral("apolice"), l.apolice},
+                 {QStringLiteral("parcela"), l.parcela},
+                 {QStringLiteral("nome"), l.nome}});
+  Report::preview(reportDefinition(title).layout(rows), title, this);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+class DateEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class ScreenBehaviour;
+
+// "Baixar Extrato de Comissões": reads an operator's or administrator's commission statement from its
+// folder, credits the producers and settles the installments ("Baixar"), or reads it for the comparison
+// with the sales' commissionable amounts; "Relatório" lists the lines without sale (or, in analysis, the
+// divergent ones) in the preview or a spreadsheet. The work is the statement import of commissions/core.
+class TFrmBaixarParcAut : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFrmBaixarParcAut(QWidget *parent = nullptr);
+
+  // The statements' folder the file lists come from.
+  QString statementsFolder() const { return root_; }
+
+ public slots:
+  void btbaixarClick();
+  void btrelatorioClick();
+  bool cbseguradoraExit();
+  bool cbadministradoraExit();
+  bool cbcontaExit();
+
+ private:
+  void buildControls();
+  void fillLists();
+  void listFiles(const QString &folder, const QStringList &patterns);
+  // The file chosen, with its folder; empty when no file is chosen.
+  QString chosenPath() const;
+  bool runImport(bool analysis);
+
+  ScreenBehaviour *behaviour_ = nullptr;
+  QString root_;
+  QString folder_;  // the folder cb1 lists
+  QComboBox *cbseguradora = nullptr;
+  QComboBox *cbadministradora = nullptr;
+  DateEdit *mepagto = nullptr;
+  QComboBox *cb1 = nullptr;
+  QComboBox *cbconta = nullptr;
+  QRadioButton *rbProposta = nullptr;
+  QRadioButton *rbNome = nullptr;
+  QCheckBox *chPME = nullptr;
+  QCheckBox *chNovoLayout = nullptr;
+  QCheckBox *chAnalisar = nullptr;
+  QCheckBox *chExcel = nullptr;
+  QLabel *Panel1 = nullptr;
+  QProgressBar *Gauge1 = nullptr;
+  QPushButton *btbaixar = nullptr;
+  QPushButton *btrelatorio = nullptr;
+  QPushButton *btsair = nullptr;
+};

@@ -1,0 +1,169 @@
+// velmora --importar-extrato run as the program itself, on a database of its own named in a velmora.ini of
+// a temporary configuration folder: wrong uses, names and files refused, an import and an analysis with
+// their outcome on standard output, and a second import while one runs.
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "common/scramble.h"
+#include "tests/commissions/core/statementfixture.h"
+#include "tests/production/core/commandprocess.h"
+
+using namespace StatementFixture;
+
+class TestImportarExtrato : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+
+  void wrongUse_data();
+  void wrongUse();
+  void refused_data();
+  void refused();
+  void importPrintsTheOutcome();
+  void analysisPrintsTheDivergentLines();
+  void secondImportIsRefused();
+
+ private:
+  using Result = CommandProcess::Result;
+  Result velmora(const QStringList &arguments);
+  QString statement();
+
+  QTemporaryDir config_;
+};
+
+namespace {
+
+const QString kDatabase = QStringLiteral("t_tst_importarextrato");
+const Columns kQualicorp{2, 2, 3, 22, 16, 0, 20, 12};
+
+}  // namespace
+
+void TestImportarExtrato::initTestCase() {
+  QString error;
+  QVERIFY2(TestDatabase::openFresh(kDatabase, &error), qPrintable(error));
+  QVERIFY(run("insert into usuarios (nome, senha) values ('BAIXADOR', ?)", {Scramble::scramble("SEGR3D")}));
+  QVERIFY(config_.isValid());
+  QVERIFY(CommandProcess::writeConfig(config_.path(), kDatabase));
+}
+
+void TestImportarExtrato::init() { QVERIFY(reset()); }
+
+CommandProcess::Result TestImportarExtrato::velmora(const QStringList &arguments) {
+  return CommandProcess::run(VELMORA_EXECUTABLE, QStringList{"--importar-extrato"} + arguments, config_.path(),
+                             "segr3d");
+}
+
+// A QUALICORP statement: a line credited, one without sale, one of installment 0.
+QString TestImportarExtrato::statement() {
+  const QString path = config_.filePath("qualicorp.csv");
+  QString error;
+  if (!writeStatement(path, kQualicorp,
+                      {"Q100|15/03/2024|1|100|0|10|ANA", "Q100|15/03/2024|1|50|0|5|ANA", "Q300|15/03/2024|1|70|0|7|",
+                       "Q200|15/03/2024|0|80|0|8|"},
+                      false, &error))
+    qWarning("%s", qPrintable(error));
+  return path;
+}
+
+void TestImportarExtrato::wrongUse_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no user") << QStringList{"--data", "10/04/2024", "x.csv"} << "Informe o usuário com --usuario NOME.";
+  QTest::newRow("no date") << QStringList{"--usuario", "BAIXADOR", "x.csv"}
+                           << "Informe a data do crédito com --data dd/mm/aaaa.";
+  QTest::newRow("a date that is none") << QStringList{"--usuario", "BAIXADOR", "--data", "31/02/2024", "x.csv"}
+                                       << "Data Inválida! 31/02/2024";
+  QTest::newRow("no file") << QStringList{"--usuario", "BAIXADOR", "--data", "10/04/2024"}
+                           << "Informe o arquivo do extrato.";
+  QTest::newRow("operator and administrator")
+      << QStringList{"--usuario", "BAIXADOR", "--data", "10/04/2024", "--operadora", "CNU", "--administradora",
+                     "AFFIX", "x.csv"}
+      << "Informe a operadora ou a administradora, não as duas.";
+  QTest::newRow("an unknown option") << QStringList{"--usuario", "BAIXADOR", "--tudo"} << "Opção desconhecida: --tudo";
+  QTest::newRow("an option without its value") << QStringList{"--usuario", "BAIXADOR", "x.csv", "--conta"}
+                                               << "Falta o valor de --conta.";
+}
+
+void TestImportarExtrato::wrongUse() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, message);
+  const Result result = velmora(arguments);
+  QCOMPARE(result.code, 2);
+  QVERIFY2(result.err.startsWith(message + "\nUso: velmora --importar-extrato "), qPrintable(result.err));
+  QCOMPARE(result.out, QString());
+}
+
+void TestImportarExtrato::refused_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("an operator not registered") << QStringList{"--operadora", "NENHUMA"} << "Seguradora não Cadastrada!";
+  QTest::newRow("an operator without layout")
+      << QStringList{"--operadora", "AMIL"} << "Não há layout de extrato para a operadora AMIL.";
+  QTest::newRow("an inactive administrator")
+      << QStringList{"--administradora", "INATIVA"} << "Administradora não Cadastrada!";
+  QTest::newRow("an account not registered")
+      << QStringList{"--administradora", "QUALICORP", "--conta", "NENHUMA"} << "Conta não Cadastrada";
+}
+
+void TestImportarExtrato::refused() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, message);
+  QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
+  const Result result =
+      velmora(arguments + QStringList{"--usuario", "BAIXADOR", "--data", "10/04/2024", statement()});
+  QCOMPARE(result.code, 1);
+  QCOMPARE(result.err, message + "\n");
+  QCOMPARE(rows("select count(*) from retorno"), 0);
+  QCOMPARE(rows("select count(*) from conta_produtor"), 0);
+}
+
+void TestImportarExtrato::importPrintsTheOutcome() {
+  QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
+  const Result missing = velmora({"--usuario", "BAIXADOR", "--data", "10/04/2024", config_.filePath("nenhum.csv")});
+  QCOMPARE(missing.code, 1);
+  QCOMPARE(missing.err, "Arquivo não encontrado: " + config_.filePath("nenhum.csv") + "\n");
+
+  const Result result = velmora(
+      {"--administradora", "qualicorp", "--data", "10/04/2024", "--conta", "CAIXA", "--usuario", "baixador", statement()});
+  QCOMPARE(result.err, QString());
+  QCOMPARE(result.code, 0);
+  QCOMPARE(result.out, QStringLiteral("Linhas lidas: 4\n"
+                                      "COM.GERADA: 1\n"
+                                      "N LOC: 1\n"
+                                      "SEM COMISSÃO: 1\n"
+                                      "Créditos gerados: 1; total: 30,00\n"));
+  QCOMPARE(receivables(), QStringList{"99|Q100|Q100|1|150.00|15.00|15.00|2024-04-10|CX|qualicorp.csv"});
+  QCOMPARE(rows("select count(*) from rastro where operador = 'BAIXADOR'"), 2);
+}
+
+void TestImportarExtrato::analysisPrintsTheDivergentLines() {
+  QVERIFY(sale("102;H1;;01;10/0/0/0/0/0;20;;0;0") > 0);  // commissionable 100,00
+  const QString path = config_.filePath("humana.xlsx");
+  QString error;
+  QVERIFY2(writeStatement(path, {2, 1, 10, 8, 12, 0, 13, 2},
+                          {"H1|15/03/2024|1|99.999999|0|9|UM", "H1|15/03/2024|2|90|0|9|UM"}, false, &error),
+           qPrintable(error));
+  const Result result =
+      velmora({"--operadora", "HUMANA SAUDE", "--analisar", "--data", "10/04/2024", "--usuario", "BAIXADOR", path});
+  QCOMPARE(result.err, QString());
+  QCOMPARE(result.code, 0);
+  QCOMPARE(result.out, QStringLiteral("Linhas lidas: 2\nLinhas com valor base diferente do valor comissionado: 1\n"));
+  QCOMPARE(rows("select count(*) from conta_produtor"), 0);
+}
+
+void TestImportarExtrato::secondImportIsRefused() {
+  QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
+  QSqlQuery lock;
+  QVERIFY(lock.exec("select get_lock('velmora.retorno', 0)") && lock.next());
+  const Result result =
+      velmora({"--administradora", "QUALICORP", "--data", "10/04/2024", "--usuario", "BAIXADOR", statement()});
+  QVERIFY(lock.exec("select release_lock('velmora.retorno')"));
+  QCOMPARE(result.code, 1);
+  QCOMPARE(result.err, QStringLiteral("Há outra importação em andamento.\n"));
+  QCOMPARE(rows("select count(*) from conta_produtor"), 0);
+}
+
+QTEST_GUILESS_MAIN(TestImportarExtrato)
+#include "tst_importarextrato.moc"
