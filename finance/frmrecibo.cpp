@@ -126,13 +126,15 @@ void TFrmRecibo::FormShow() {
   if (!error.isEmpty()) Messages::error(error);
   // Level "2" receives money; every other level starts on money paid.
   (level_ == QLatin1String("2") ? rbentrada_ : rbsaida_)->setChecked(true);
+  const QVariant given = property("receiptPrefill");
+  if (given.isValid()) prefill(Receivables::ReceiptPrefill::fromMap(given.toMap()));
   behaviour_->focusWithoutExit(mecpf_);
 }
 
-void TFrmRecibo::prefill(const QString &name, Money value, const QString &reference) {
-  edsacado_->setText(name);
-  edvalor_->setValue(value);
-  Memo1_->setText(reference);
+void TFrmRecibo::prefill(const Receivables::ReceiptPrefill &values) {
+  edsacado_->setText(values.sacado);
+  edvalor_->setValue(values.valor);
+  Memo1_->setText(values.referente);
 }
 
 bool TFrmRecibo::isIn() const { return rbentrada_->isChecked(); }

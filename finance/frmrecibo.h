@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "common/money.h"
+#include "finance/core/receivables.h"
 
 class AmountEdit;
 class MemoEdit;
@@ -21,7 +21,8 @@ class TFrmRecibo : public QDialog {
   explicit TFrmRecibo(QWidget *parent = nullptr);
 
   // The receivables screen's "Recibo": the debtor's name, the document's net amount and the reference.
-  void prefill(const QString &name, Money value, const QString &reference);
+  // The screen also takes them from its "receiptPrefill" property (ReceiptPrefill::toMap) when shown.
+  void prefill(const Receivables::ReceiptPrefill &values);
 
  public slots:
   void btgravarClick();

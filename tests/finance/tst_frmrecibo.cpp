@@ -10,11 +10,13 @@
 
 #include "app/messages.h"
 #include "app/record/amountedit.h"
+#include "app/record/dataset.h"
 #include "app/record/lookup.h"
 #include "app/record/memoedit.h"
 #include "app/screens.h"
 #include "data/session.h"
 #include "finance/financescreens.h"
+#include "finance/frmreceber.h"
 #include "finance/frmrecibo.h"
 #include "tests/app/loginfixture.h"
 #include "tests/support/registryfixture.h"
@@ -30,6 +32,7 @@ class TestFrmRecibo : public QObject {
   void directionSetsTheHintAndFocus();
   void f10OpensTheRegistryOfTheDirection();
   void confirmIssuesNumberedReceiptsReadBackFromThePdf();
+  void receivablesReciboOpensItPrefilled();
 
  private:
   std::unique_ptr<TFrmRecibo> open();
@@ -88,7 +91,9 @@ void TestFrmRecibo::openingAndLookUpByLevel() {
   QCOMPARE(QApplication::focusWidget(), mecpf);
 
   // Leaving the document empties the reference, also one the receivables screen filled.
-  screen->prefill(QStringLiteral("DIGITADO"), Money::fromCentavos(5000), QStringLiteral("Quitação do documento 77"));
+  screen->prefill({.valor = Money::fromCentavos(5000),
+                   .sacado = QStringLiteral("DIGITADO"),
+                   .referente = QStringLiteral("Quitação do documento 77")});
   QTest::keyClicks(mecpf, QStringLiteral("12345678909"));
   pressEnter();
   QCOMPARE(child<MemoEdit>(screen.get(), "Memo1")->text(), QString());
@@ -140,24 +145,31 @@ void TestFrmRecibo::f10OpensTheRegistryOfTheDirection() {
 void TestFrmRecibo::confirmIssuesNumberedReceiptsReadBackFromThePdf() {
   ScriptedMessages messages;
   PreviewCapture previews;
-  auto screen = open();
+  // Opened as the receivables screen opens it: created by name, the document's values in its property.
+  std::unique_ptr<QDialog> created(Screens::create(QStringLiteral("TFrmRecibo"), nullptr));
+  auto *screen = qobject_cast<TFrmRecibo *>(created.get());
   QVERIFY(screen);
-  QVERIFY(Screens::has(QStringLiteral("TFrmRecibo")));
-  QTest::mouseClick(child<QRadioButton>(screen.get(), "rbentrada"), Qt::LeftButton);
-  screen->prefill(QString(), Money::fromCentavos(110101), QStringLiteral("Quitação do documento 77"));
-  auto *btgravar = child<QPushButton>(screen.get(), "btgravar");
+  screen->setProperty("receiptPrefill", Receivables::ReceiptPrefill{.valor = Money::fromCentavos(110101),
+                                                                    .referente = QStringLiteral(
+                                                                        "Quitação do documento 77")}
+                                            .toMap());
+  QVERIFY(showActive(screen));
+  QCOMPARE(child<AmountEdit>(screen, "edvalor")->text(), QStringLiteral("1.101,01"));
+  QCOMPARE(child<MemoEdit>(screen, "Memo1")->text(), QStringLiteral("Quitação do documento 77"));
+  QTest::mouseClick(child<QRadioButton>(screen, "rbentrada"), Qt::LeftButton);
+  auto *btgravar = child<QPushButton>(screen, "btgravar");
   btgravar->click();  // no name: nothing, not even a message
   QCOMPARE(previews.docs.size(), 0);
   QCOMPARE(scalar(QStringLiteral("select recibo from parametros")).toInt(), 9);
 
-  child<QLineEdit>(screen.get(), "edsacado")->setText(QStringLiteral("MARIA CLIENTE"));
-  child<QLineEdit>(screen.get(), "mecpf")->setText(QStringLiteral("12345678909"));
+  child<QLineEdit>(screen, "edsacado")->setText(QStringLiteral("MARIA CLIENTE"));
+  child<QLineEdit>(screen, "mecpf")->setText(QStringLiteral("12345678909"));
   btgravar->click();
   btgravar->click();  // the fields stay: the same receipt again, with the next number
   QCOMPARE(messages.texts(), QStringList());
   QCOMPARE(previews.docs.size(), 2);
-  QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(screen.get(), "mecpf"));
-  QCOMPARE(child<QLineEdit>(screen.get(), "mecpf")->selectedText(), QStringLiteral("12345678909"));
+  QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(screen, "mecpf"));
+  QCOMPARE(child<QLineEdit>(screen, "mecpf")->selectedText(), QStringLiteral("12345678909"));
 
   QTemporaryDir dir;
   const QString year = QString::number(QDate::currentDate().year());
@@ -182,6 +194,38 @@ void TestFrmRecibo::confirmIssuesNumberedReceiptsReadBackFromThePdf() {
   QCOMPARE(firstColumn(QStringLiteral("select concat_ws('|', conta, tipo, credito, doc) from financeiro order by doc")),
            (QStringList{QStringLiteral("CX|C|1101.01|00010/") + year, QStringLiteral("CX|C|1101.01|00011/") + year}));
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro where rotina in ('RECIBO', 'FINANCEIRO')")), 4);
+}
+
+void TestFrmRecibo::receivablesReciboOpensItPrefilled() {
+  const int debtor = insertRow(QStringLiteral("clientes"), {{QStringLiteral("nome"), QStringLiteral("ACME SAUDE SA")},
+                                                            {QStringLiteral("fantasia"), QStringLiteral("ACME")}});
+  const int cod = insertRow(QStringLiteral("docreceber"), {{QStringLiteral("cliente"), debtor},
+                                                           {QStringLiteral("doc"), QStringLiteral("D-55")},
+                                                           {QStringLiteral("emissao"), QDate::currentDate()},
+                                                           {QStringLiteral("vencto"), QDate::currentDate()},
+                                                           {QStringLiteral("valor"), 80.0},
+                                                           {QStringLiteral("liquido"), 75.5}});
+  QStringList shown;
+  Screens::setHook([&shown](QDialog *d) {
+    if (auto *receipt = qobject_cast<TFrmRecibo *>(d)) {
+      receipt->show();
+      shown << child<QLineEdit>(receipt, "edsacado")->text() << child<AmountEdit>(receipt, "edvalor")->text()
+            << child<MemoEdit>(receipt, "Memo1")->text();
+    }
+    return int(QDialog::Rejected);
+  });
+  {
+    ScriptedMessages messages;
+    TFrmReceber receivables;
+    QVERIFY(showActive(&receivables));
+    child<QPushButton>(&receivables, "btconsultar")->click();
+    QVERIFY(receivables.dataset()->locate(QStringLiteral("cod"), cod));
+    receivables.DBGrid1DblClick();
+    child<QPushButton>(&receivables, "btrecibo")->click();
+  }
+  Screens::setHook({});
+  QCOMPARE(shown, (QStringList{QStringLiteral("ACME SAUDE SA"), QStringLiteral("75,50"),
+                               QStringLiteral("Quitação do documento D-55")}));
 }
 
 QTEST_MAIN(TestFrmRecibo)

@@ -1,0 +1,441 @@
+#include "finance/core/receivables.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/likepattern.h"
+#include "data/session.h"
+#include "data/transaction.h"
+#include "finance/core/documentnumbers.h"
+
+namespace Receivables {
+
+namespace {
+
+// Widths of the cash-flow ledger's texts, narrower than the document's.
+constexpr int kLedgerDocWidth = 15;
+constexpr int kLedgerHistoryWidth = 80;
+
+QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
+QVariant amountOrNull(const std::optional<Money> &m) {
+  return m ? m->toVariant() : QVariant(QMetaType(QMetaType::Double));
+}
+
+// The audit text of a document: number, debtor's name and policy.
+QString historyOf(const QString &doc, const QString &name, const QString &nf) { return doc + u' ' + name + u' ' + nf; }
+
+bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("select nome from clientes where codigo = ?"), {cliente}, error)) return false;
+  *name = q.next() ? q.value(0).toString() : QString();
+  return true;
+}
+
+// The document as it stands, locked until the transaction ends; false with kNotFound when it is gone.
+bool lockDocument(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
+                                "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
+                 {cod}, error))
+    return false;
+  if (!q.next()) {
+    *error = kNotFound;
+    return false;
+  }
+  *row = q.record();
+  return true;
+}
+
+AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
+  return {.operacao = operacao,
+          .rotina = kRoutine,
+          .historico =
+              historyOf(row.value("doc").toString(), row.value("clientenome").toString(), row.value("nf").toString()),
+          .favorecido = row.value("cliente").toInt(),
+          .valor = valor,
+          .obs = obs};
+}
+
+const QString kLedgerInsert = QStringLiteral(
+    "insert into financeiro (conta, data, doc, docorigem, historico, planoconta, tipo, credito, debito, operador, "
+    "data_operacao, hora_operacao) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+}  // namespace
+
+bool load(QSqlDatabase db, int cod, Document *d, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select D.cod, D.cliente, C.nome as clientenome, D.doc, D.nf, D.emissao, D.vencto, "
+                                "D.valor, D.liquido, D.parc, D.conta, CC.descricao as contadescricao, D.planoconta, "
+                                "D.pgto, D.valorpago, D.docorigem, D.producao from docreceber D "
+                                "left join clientes C on C.codigo = D.cliente "
+                                "left join contascorrente CC on CC.conta = D.conta where D.cod = ?"),
+                 {cod}, error))
+    return false;
+  if (!q.next()) {
+    *error = kNotFound;
+    return false;
+  }
+  *d = Document{};
+  d->cod = q.value("cod").toInt();
+  d->cliente = q.value("cliente").toInt();
+  d->clienteNome = q.value("clientenome").toString();
+  d->doc = q.value("doc").toString();
+  d->nf = q.value("nf").toString();
+  d->emissao = storedDate(q.value("emissao"));
+  d->vencto = storedDate(q.value("vencto"));
+  d->valor = q.value("valor");
+  d->liquido = q.value("liquido");
+  d->parc = q.value("parc");
+  d->conta = q.value("conta").toString();
+  d->contaDescricao = q.value("contadescricao").toString();
+  d->planoconta = q.value("planoconta").toString();
+  d->pgto = storedDate(q.value("pgto"));
+  d->valorpago = q.value("valorpago");
+  d->docorigem = q.value("docorigem").toString();
+  d->producao = q.value("producao");
+  return true;
+}
+
+bool saleInfo(QSqlDatabase db, const QVariant &producao, SaleInfo *info, QString *error) {
+  *info = SaleInfo{};
+  if (producao.isNull() || producao.toInt() == 0) return true;
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select SC.nome as segurado, V.apelido as vendedor, R.fantasia as repasse, "
+                                "A.nome as adm from seguros S "
+                                "left join seguros_clientes SC on SC.codigo = S.segurado "
+                                "left join fornecedores V on V.codigo = S.vendedor "
+                                "left join fornecedores R on R.codigo = S.produtor "
+                                "left join adma A on A.codigo = S.administradora where S.codigo = ?"),
+                 {producao.toInt()}, error))
+    return false;
+  if (q.next()) {
+    info->segurado = q.value("segurado").toString();
+    info->vendedor = q.value("vendedor").toString();
+    info->repasse = q.value("repasse").toString();
+    info->adm = q.value("adm").toString();
+  }
+  return true;
+}
+
+bool openingCleanUp(QSqlDatabase db, QString *error) {
+  return callProcedure(db, QStringLiteral("sp_d_docscliente0"), {0}, error);
+}
+
+bool exists(QSqlDatabase db, int cliente, const QString &doc, bool *found, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("select 1 from docreceber where cliente = ? and doc = ? limit 1"), {cliente, doc},
+                 error))
+    return false;
+  *found = q.next();
+  return true;
+}
+
+bool insert(QSqlDatabase db, const DocumentFields &f, int *cod, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QString name;
+        if (!debtorName(db, f.cliente, &name, err)) return false;
+        QSqlQuery q(db);
+        if (!execBound(
+                q,
+                QStringLiteral("insert into docreceber (cliente, doc, emissao, vencto, valor, liquido, nf, parc) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {f.cliente, f.doc, dateOrNull(f.emissao), dateOrNull(f.vencto), amountOrNull(f.valor),
+                 amountOrNull(f.liquido), textOrNull(f.nf),
+                 f.parc.isNull() ? QVariant(QMetaType(QMetaType::Int)) : f.parc},
+                err))
+          return false;
+        *cod = q.lastInsertId().toInt();
+        return Audit::write({.operacao = u'I',
+                             .rotina = kRoutine,
+                             .historico = historyOf(f.doc, name, f.nf),
+                             .favorecido = f.cliente,
+                             .valor = f.liquido.value_or(Money())},
+                            err, db);
+      },
+      error);
+}
+
+bool update(QSqlDatabase db, int cod, const DocumentFields &f, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockDocument(db, cod, &row, err)) return false;
+        QString name;
+        if (!debtorName(db, f.cliente, &name, err)) return false;
+        if (!Audit::write({.operacao = u'A',
+                           .rotina = kRoutine,
+                           .historico = historyOf(f.doc, name, f.nf),
+                           .favorecido = f.cliente,
+                           .valor = f.liquido.value_or(Money())},
+                          err, db))
+          return false;
+        return execBound(db,
+                         QStringLiteral("update docreceber set cliente = ?, doc = ?, emissao = ?, vencto = ?, "
+                                        "valor = ?, liquido = ?, nf = ? where cod = ?"),
+                         {f.cliente, f.doc, dateOrNull(f.emissao), dateOrNull(f.vencto), amountOrNull(f.valor),
+                          amountOrNull(f.liquido), textOrNull(f.nf), cod},
+                         err);
+      },
+      error);
+}
+
+bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockDocument(db, cod, &row, err)) return false;
+        return Audit::write(auditOf(u'E', row, Money::fromStored(row.value("liquido")), reason), err, db) &&
+               callProcedure(db, QStringLiteral("sp_d_docsreceber"), {cod}, err);
+      },
+      error);
+}
+
+Money remainderOf(Money net, Money paid) { return net - paid; }
+
+bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *error) {
+  *result = Settled{};
+  if (s.conta.isEmpty() || s.planoconta.isEmpty() || !s.pgto.isValid() || s.valorpago <= Money()) {
+    *error = kIncomplete;
+    return false;
+  }
+  if (s.pgto != s.today && s.level != kFullAccess) {
+    *error = kOtherDate;
+    return false;
+  }
+  Settled done;
+  const bool ok = inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockDocument(db, s.cod, &row, err)) return false;
+        // Settled meanwhile from another workstation: its money is already booked.
+        if (storedDate(row.value("pgto")).isValid()) {
+          *err = kAlreadySettled;
+          return false;
+        }
+        const QString doc = row.value("doc").toString();
+        const QString name = row.value("clientenome").toString();
+        const Money net = Money::fromStored(row.value("liquido"));
+        if (!execBound(db,
+                       QStringLiteral("update docreceber set conta = ?, planoconta = ?, pgto = ?, valorpago = ?, "
+                                      "docorigem = ? where cod = ?"),
+                       {s.conta, s.planoconta, s.pgto, s.valorpago.toVariant(), textOrNull(s.docorigem), s.cod}, err))
+          return false;
+        if (!Audit::write(auditOf(u'B', row, s.valorpago, QStringLiteral("BAIXA MANUAL")), err, db)) return false;
+        done.history = columnText(
+            (s.valorpago >= net ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref rec por conta ")) + name,
+            kLedgerHistoryWidth);
+        if (!execBound(db, kLedgerInsert,
+                       {s.conta, s.pgto, columnText(doc, kLedgerDocWidth),
+                        textOrNull(columnText(s.docorigem, kLedgerDocWidth)), done.history, s.planoconta,
+                        QStringLiteral("C"), s.valorpago.toVariant(), QVariant(QMetaType(QMetaType::Double)),
+                        Session::instance().user(), s.today, s.now.toString(QStringLiteral("HH:mm:ss"))},
+                       err))
+          return false;
+        const Money rest = remainderOf(net, s.valorpago);
+        if (!s.remainder || rest <= Money()) return true;
+        done.remainderDoc = DocumentNumbers::remainderOf(doc);
+        done.remainderValue = rest;
+        QSqlQuery q(db);
+        if (!execBound(q,
+                       QStringLiteral("insert into docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, "
+                                      "nf, parc, producao, adma, empresa) "
+                                      "select cliente, tipo, ?, ?, vencto, ?, ?, nf, parc, producao, adma, empresa "
+                                      "from docreceber where cod = ?"),
+                       {done.remainderDoc, s.pgto, rest.toVariant(), rest.toVariant(), s.cod}, err))
+          return false;
+        done.remainderCod = q.lastInsertId().toInt();
+        return execBound(db, QStringLiteral("update docreceber set liquido = ? where cod = ?"),
+                         {s.valorpago.toVariant(), s.cod}, err);
+      },
+      error);
+  if (ok) *result = done;
+  return ok;
+}
+
+bool cancel(QSqlDatabase db, int cod, const QString &reason, const QString &level, QString *error) {
+  if (level != kFullAccess) {
+    *error = kNoCancelRight;
+    return false;
+  }
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockDocument(db, cod, &row, err)) return false;
+        const QDate pgto = storedDate(row.value("pgto"));
+        // Cancelled meanwhile from another workstation: the reversing debit is already booked.
+        if (!pgto.isValid()) {
+          *err = kAlreadyOpen;
+          return false;
+        }
+        const Money paid = Money::fromStored(row.value("valorpago"));
+        if (!Audit::write(auditOf(u'C', row, paid, reason), err, db)) return false;
+        if (!execBound(
+                db, kLedgerInsert,
+                {row.value("conta").toString(), pgto, columnText(row.value("doc").toString(), kLedgerDocWidth),
+                 textOrNull(columnText(row.value("docorigem").toString(), kLedgerDocWidth)),
+                 columnText(QStringLiteral("Vlr ref cancelamento da baixa ") + row.value("clientenome").toString(),
+                            kLedgerHistoryWidth),
+                 textOrNull(row.value("planoconta").toString()), QStringLiteral("D"),
+                 QVariant(QMetaType(QMetaType::Double)), paid.toVariant(), QVariant(QMetaType(QMetaType::QString)),
+                 QVariant(QMetaType(QMetaType::QDate)), QVariant(QMetaType(QMetaType::QString))},
+                err))
+          return false;
+        return execBound(db,
+                         QStringLiteral("update docreceber set conta = null, planoconta = null, pgto = null, "
+                                        "juros = null, planojuros = null, desconto = null, valorpago = null, "
+                                        "obsI = null, docorigem = null where cod = ?"),
+                         {cod}, err);
+      },
+      error);
+}
+
+// ---- the consultation ----
+
+namespace {
+
+struct Conditions {
+  QStringList terms;
+  QVariantList values;
+  void add(const QString &term, const QVariantList &v) {
+    terms << term;
+    values << v;
+  }
+};
+
+Conditions conditionsOf(const Filter &f) {
+  Conditions c;
+  switch (f.mode) {
+    case Mode::Overdue:
+      c.add(QStringLiteral("D.pgto is null and D.vencto < ?"), {f.today});
+      break;
+    case Mode::Upcoming:
+      c.add(QStringLiteral("D.pgto is null and D.vencto >= ?"), {f.today});
+      break;
+    case Mode::Open:
+      c.add(QStringLiteral("D.pgto is null"), {});
+      break;
+    case Mode::General:
+      c.add(QStringLiteral("(1=1)"), {});
+      break;
+  }
+  // The typed texts as prefixes: the contains pattern without its leading wildcard.
+  if (!f.doc.trimmed().isEmpty())
+    c.add(LikePattern::condition(QStringLiteral("D.doc")), {LikePattern::contains(f.doc.trimmed()).mid(1)});
+  if (!f.nf.trimmed().isEmpty())
+    c.add(LikePattern::condition(QStringLiteral("D.nf")), {LikePattern::contains(f.nf.trimmed()).mid(1)});
+  if (f.emissaoStart.isValid() && f.emissaoEnd.isValid())
+    c.add(QStringLiteral("D.emissao between ? and ?"), {f.emissaoStart, f.emissaoEnd});
+  if (f.venctoStart.isValid() && f.venctoEnd.isValid())
+    c.add(QStringLiteral("D.vencto between ? and ?"), {f.venctoStart, f.venctoEnd});
+  if (!f.cliente.isNull() && f.cliente.isValid()) c.add(QStringLiteral("D.cliente = ?"), {f.cliente.toInt()});
+  if (!f.adma.isNull() && f.adma.isValid()) c.add(QStringLiteral("D.adma = ?"), {f.adma.toInt()});
+  if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
+  if (f.mode == Mode::General) {
+    if (f.pgtoStart.isValid() && f.pgtoEnd.isValid())
+      c.add(QStringLiteral("D.pgto between ? and ?"), {f.pgtoStart, f.pgtoEnd});
+    if (!f.docorigem.isEmpty()) c.add(QStringLiteral("D.docorigem = ?"), {f.docorigem});
+  }
+  return c;
+}
+
+// The documents with their debtor. Read in due-date order, or summed, the documents lead and each finds
+// its debtor by key: left to itself the server starts from the few debtors and sorts every document of each.
+// By insurer the debtors' order leads.
+QString joinOf(bool byInsurer) {
+  return byInsurer ? QStringLiteral("clientes C join docreceber D on D.cliente = C.codigo")
+                   : QStringLiteral("docreceber D straight_join clientes C on C.codigo = D.cliente");
+}
+
+}  // namespace
+
+Statement listing(const Filter &f) {
+  const Conditions c = conditionsOf(f);
+  return {QStringLiteral("select coalesce(C.fantasia, '') as nome, D.doc, D.emissao, D.vencto, D.liquido as valor, "
+                         "D.cod, D.pgto, D.valorpago, D.cliente, D.nf, D.parc, D.producao "
+                         "from ") +
+              joinOf(f.byInsurer) + QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
+          c.values};
+}
+
+QStringList listingKeys(const Filter &f) {
+  if (f.byInsurer)
+    return {QStringLiteral("coalesce(C.fantasia, '')"), QStringLiteral("D.vencto"), QStringLiteral("D.cod")};
+  return {QStringLiteral("D.vencto"), QStringLiteral("D.cod")};
+}
+
+QStringList listingKeyColumns(const Filter &f) {
+  if (f.byInsurer) return {QStringLiteral("nome"), QStringLiteral("vencto"), QStringLiteral("cod")};
+  return {QStringLiteral("vencto"), QStringLiteral("cod")};
+}
+
+Statement total(const Filter &f) {
+  const Conditions c = conditionsOf(f);
+  // Summed as whole centavos, so the total is exact whatever the number of documents.
+  return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + joinOf(false) +
+              QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
+          c.values};
+}
+
+bool totalOf(QSqlDatabase db, const Filter &f, Money *sum, QString *error) {
+  const Statement s = total(f);
+  QSqlQuery q(db);
+  if (!execBound(q, s.sql, s.values, error)) return false;
+  *sum = q.next() && !q.value(0).isNull() ? Money::fromCentavos(q.value(0).toLongLong()) : Money();
+  return true;
+}
+
+QString totalText(Money sum) { return sum > Money() ? sum.toString() : QString(); }
+
+Statement originDocuments(const QDate &start, const QDate &end, const QVariant &cliente, const QVariant &adma) {
+  Statement s{QStringLiteral("select distinct docorigem from docreceber where pgto between ? and ? "
+                             "and docorigem is not null and docorigem <> ''"),
+              {start, end}};
+  if (!cliente.isNull() && cliente.isValid()) {
+    s.sql += QStringLiteral(" and cliente = ?");
+    s.values << cliente.toInt();
+  }
+  if (!adma.isNull() && adma.isValid()) {
+    s.sql += QStringLiteral(" and adma = ?");
+    s.values << adma.toInt();
+  }
+  s.sql += QStringLiteral(" order by docorigem");
+  return s;
+}
+
+RowState rowState(const QVariant &pgto, const QVariant &vencto, const QDate &today) {
+  if (storedDate(pgto).isValid()) return RowState::Settled;
+  const QDate due = storedDate(vencto);
+  return due.isValid() && due < today ? RowState::Overdue : RowState::Upcoming;
+}
+
+QVariantMap ReceiptPrefill::toMap() const {
+  return {{QStringLiteral("valor"), QVariant::fromValue(valor)},
+          {QStringLiteral("sacado"), sacado},
+          {QStringLiteral("referente"), referente}};
+}
+
+ReceiptPrefill ReceiptPrefill::fromMap(const QVariantMap &map) {
+  return {.valor = map.value(QStringLiteral("valor")).value<Money>(),
+          .sacado = map.value(QStringLiteral("sacado")).toString(),
+          .referente = map.value(QStringLiteral("referente")).toString()};
+}
+
+ReceiptPrefill receiptFor(const Document &d) {
+  return {.valor = Money::fromStored(d.liquido),
+          .sacado = d.clienteNome,
+          .referente = QStringLiteral("Quitação do documento ") + d.doc};
+}
+
+}  // namespace Receivables

@@ -1,0 +1,857 @@
+#include "finance/frmreceber.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/messages.h"
+#include "app/record/amountedit.h"
+#include "app/record/dataset.h"
+#include "app/record/fields.h"
+#include "app/record/formgrid.h"
+#include "app/record/maskededit.h"
+#include "app/record/recordgrid.h"
+#include "app/record/rights.h"
+#include "app/record/screenbehaviour.h"
+#include "app/screens.h"
+#include "data/connection.h"
+
+using namespace Receivables;
+
+namespace {
+
+const QString kInsertFailed = QStringLiteral("Erro ao Inserir Registro!");
+const QString kUpdateFailed = QStringLiteral("Erro ao Atualizar Registro!");
+
+QLabel *valueLabel(QWidget *parent, const QString &name) {
+  auto *l = new QLabel(parent);
+  l->setObjectName(name);
+  return l;
+}
+
+// A date range "start à end" on one row.
+QWidget *range(QWidget *parent, DateEdit *start, DateEdit *end) {
+  auto *w = new QWidget(parent);
+  auto *row = new QHBoxLayout(w);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(start);
+  row->addWidget(new QLabel(QStringLiteral("à"), w));
+  row->addWidget(end);
+  row->addStretch(1);
+  return w;
+}
+
+// A typed amount for a column that may stay empty.
+std::optional<Money> typedAmount(const AmountEdit *e) {
+  if (e->text().trimmed().isEmpty()) return std::nullopt;
+  return e->readValue();
+}
+
+// Looks a code up and shows the name found in `label`; a code that names nothing clears the label and
+// says `notFound` (information), a failure shows the server's text. False unless found.
+bool showName(const QString &sql, const QVariant &code, QLabel *label, const QString &notFound) {
+  QSqlQuery q;
+  QString error;
+  if (!execBound(q, sql, {code}, &error)) {
+    Messages::error(error);
+    return false;
+  }
+  if (q.next()) {
+    label->setText(q.value(0).toString());
+    return true;
+  }
+  label->clear();
+  Messages::information(notFound);
+  return false;
+}
+
+}  // namespace
+
+TFrmReceber::TFrmReceber(QWidget *parent)
+    : QDialog(parent), behaviour_(new ScreenBehaviour(this)), dataset_(new Dataset(this)) {
+  setObjectName(QStringLiteral("TFrmReceber"));
+  setWindowTitle(QStringLiteral("Contas a Receber"));
+  build();
+  declareChecks();
+  setMode(Mode::Browse);
+  resize(1180, 640);
+}
+
+void TFrmReceber::build() {
+  auto *layout = new QVBoxLayout(this);
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->addTab(buildEntryTab(), QStringLiteral("Lançamento"));
+  pages_->addTab(buildConsultationTab(), QStringLiteral("&Consulta"));
+  layout->addWidget(pages_);
+
+  const QFontMetrics metrics(font());
+  for (DateEdit *d :
+       {meemissao_, mevencto_, mepagto_, MeDataInicial_, MeDataFinal_, medtinicial_, medtfinal_, meinicial_, mefinal_})
+    d->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+  for (QLineEdit *e : std::initializer_list<QLineEdit *>{edvalor_, edliquido_, edvalorpago_, edvlrdoc_})
+    e->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000.000.000,00")) + 12);
+
+  const QList<QPair<QPushButton *, void (TFrmReceber::*)()>> commands{
+      {btprimeiro_, &TFrmReceber::btprimeiroClick},   {btanterior_, &TFrmReceber::btanteriorClick},
+      {btproximo_, &TFrmReceber::btproximoClick},     {btultimo_, &TFrmReceber::btultimoClick},
+      {btnovo_, &TFrmReceber::btnovoClick},           {btalterar_, &TFrmReceber::btalterarClick},
+      {btgravar_, &TFrmReceber::btgravarClick},       {btexcluir_, &TFrmReceber::btexcluirClick},
+      {btsair_, &TFrmReceber::btsairClick},           {btrecibo_, &TFrmReceber::btreciboClick},
+      {btbaixar_, &TFrmReceber::btbaixarClick},       {btconfirmar_, &TFrmReceber::btconfirmarClick},
+      {btconsultar_, &TFrmReceber::btconsultarClick}, {btsair2_, &TFrmReceber::btsairClick}};
+  for (const auto &[button, slot] : commands)
+    connect(button, &QPushButton::clicked, this, [this, button, slot] {
+      if (!behaviour_->clickRefused(button)) (this->*slot)();
+    });
+  // The printed consultation comes with the receivables reports.
+  connect(btrelatorio_, &QPushButton::clicked, this, [] {});
+  connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
+  grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
+  grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
+  // The maintenance commands of the listed documents come with the receivables reports.
+  for (const QString &caption :
+       {QStringLiteral("Apagar Registros Inexistentes"), QStringLiteral("Excluir Titulos Consultados"),
+        QStringLiteral("Excluir Titulos Zerados"), QStringLiteral("Processar Parcelas Pagas"),
+        QStringLiteral("Vincular Contas aos Seguros"), QStringLiteral("Vincular Conta ao Seguro"),
+        QStringLiteral("Vincular Conta ao Seguro por Proposta")})
+    grid_->addMenuCommand(caption, [] {});
+}
+
+QWidget *TFrmReceber::buildEntryTab() {
+  auto *tab = new QWidget(this);
+  tab->setObjectName(QStringLiteral("TabLancamento"));
+  auto *layout = new QVBoxLayout(tab);
+
+  auto *doc = new QGroupBox(tab);
+  p_documento_ = doc;
+  doc->setObjectName(QStringLiteral("p_documento"));
+  FormGrid form(doc, 3);
+  edcliente_ = Fields::upper(doc, QStringLiteral("edcliente"), 9);
+  edcliente_->setValidator(new QIntValidator(0, 999999999, edcliente_));
+  edcliente_->setToolTip(QStringLiteral("F10 consultar"));
+  form.add(QStringLiteral("Seguradora"), edcliente_);
+  lbcliente_ = valueLabel(doc, QStringLiteral("lbcliente"));
+  form.addWide(lbcliente_, 2);
+  EdDocumento_ = form.add(QStringLiteral("Proposta"), Fields::upper(doc, QStringLiteral("EdDocumento"), 20));
+  ednf_ = form.add(QStringLiteral("Apólice"), Fields::upper(doc, QStringLiteral("ednf"), 20));
+  meemissao_ = form.add(QStringLiteral("Emissão"), Fields::date(doc, QStringLiteral("meemissao"), true));
+  mevencto_ = form.add(QStringLiteral("Vencimento"), Fields::date(doc, QStringLiteral("mevencto")));
+  edvalor_ = form.add(QStringLiteral("Valor R$"), Fields::amount(doc, QStringLiteral("edvalor")));
+  edliquido_ = form.add(QStringLiteral("Liquido R$"), Fields::amount(doc, QStringLiteral("edliquido")));
+  layout->addWidget(doc);
+
+  auto *sale = new QWidget(tab);
+  FormGrid info(sale, 3);
+  lbsegurado_ = info.add(QStringLiteral("Segurado"), valueLabel(sale, QStringLiteral("lbsegurado")));
+  lbvendedor_ = info.add(QStringLiteral("Vendedor(a)"), valueLabel(sale, QStringLiteral("lbvendedor")));
+  lbrepasse_ = info.add(QStringLiteral("Repasse"), valueLabel(sale, QStringLiteral("lbrepasse")));
+  lbadm_ = info.add(QStringLiteral("Adm"), valueLabel(sale, QStringLiteral("lbadm")));
+  lbparcela_ = valueLabel(sale, QStringLiteral("lbparcela"));
+  info.addWide(lbparcela_);
+  lbdocorigem_ = valueLabel(sale, QStringLiteral("lbdocorigem"));
+  info.addWide(lbdocorigem_);
+  lbcod_ = valueLabel(sale, QStringLiteral("lbcod"));
+  lbcod_->hide();
+  layout->addWidget(sale);
+
+  auto *settle = new QGroupBox(tab);
+  p_baixa_ = settle;
+  settle->setObjectName(QStringLiteral("p_baixa"));
+  FormGrid pay(settle, 3);
+  cbconta_ = pay.add(QStringLiteral("Conta Corrente"), Fields::query(settle, QStringLiteral("cbconta")));
+  edplanoconta_ = pay.add(QStringLiteral("Plano Contas"), Fields::lower(settle, QStringLiteral("edplanoconta"), 8));
+  edplanoconta_->setToolTip(QStringLiteral("F10 consultar"));
+  lbplanoconta_ = valueLabel(settle, QStringLiteral("lbplanoconta"));
+  pay.addWide(lbplanoconta_);
+  mepagto_ = pay.add(QStringLiteral("Data Pgto"), Fields::date(settle, QStringLiteral("mepagto"), true));
+  edvalorpago_ = pay.add(QStringLiteral("Valor Pagto R$"), Fields::amount(settle, QStringLiteral("edvalorpago")));
+  eddocorigem_ = pay.add(QStringLiteral("Fatura"), Fields::upper(settle, QStringLiteral("eddocorigem"), 10));
+  layout->addWidget(settle);
+  layout->addStretch(1);
+
+  auto *bar = new QHBoxLayout;
+  btprimeiro_ = Fields::button(tab, QStringLiteral("<<"), QStringLiteral("btprimeiro"));
+  btanterior_ = Fields::button(tab, QStringLiteral("<"), QStringLiteral("btanterior"));
+  btproximo_ = Fields::button(tab, QStringLiteral(">"), QStringLiteral("btproximo"));
+  btultimo_ = Fields::button(tab, QStringLiteral(">>"), QStringLiteral("btultimo"));
+  btnovo_ = Fields::button(tab, QStringLiteral("Novo"), QStringLiteral("btnovo"));
+  btalterar_ = Fields::button(tab, QStringLiteral("Alterar"), QStringLiteral("btalterar"));
+  btgravar_ = Fields::button(tab, QStringLiteral("Gravar"), QStringLiteral("btgravar"));
+  btexcluir_ = Fields::button(tab, QStringLiteral("Excluir Doc."), QStringLiteral("btexcluir"));
+  btrecibo_ = Fields::button(tab, QStringLiteral("Recibo"), QStringLiteral("btrecibo"));
+  btbaixar_ = Fields::button(tab, QStringLiteral("&Baixar"), QStringLiteral("btbaixar"));
+  btconfirmar_ = Fields::button(tab, QStringLiteral("Confirmar"), QStringLiteral("btconfirmar"));
+  btsair_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair"));
+  for (QPushButton *b : {btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btalterar_, btgravar_, btexcluir_,
+                         btrecibo_, btbaixar_, btconfirmar_, btsair_})
+    bar->addWidget(b);
+  layout->addLayout(bar);
+  return tab;
+}
+
+QWidget *TFrmReceber::buildConsultationTab() {
+  auto *tab = new QWidget(this);
+  tab->setObjectName(QStringLiteral("TabConsulta"));
+  auto *layout = new QVBoxLayout(tab);
+
+  auto *modes = new QWidget(tab);
+  auto *modeRow = new QHBoxLayout(modes);
+  modeRow->setContentsMargins(0, 0, 0, 0);
+  auto *group = new QButtonGroup(modes);
+  auto radio = [&](const QString &name, const QString &caption) {
+    auto *r = new QRadioButton(caption, modes);
+    r->setObjectName(name);
+    group->addButton(r);
+    modeRow->addWidget(r);
+    return r;
+  };
+  rb1_ = radio(QStringLiteral("rb1"), QStringLiteral("V&encidas"));
+  rb2_ = radio(QStringLiteral("rb2"), QStringLiteral("À Ve&ncer"));
+  rb5_ = radio(QStringLiteral("rb5"), QStringLiteral("Em Aberto"));
+  rbgeral_ = radio(QStringLiteral("rbgeral"), QStringLiteral("&Geral"));
+  rbgeral_->setChecked(true);
+  modeRow->addSpacing(20);
+  chquebrar_ = new QCheckBox(QStringLiteral("Quebrar/Seguradora"), modes);
+  chquebrar_->setObjectName(QStringLiteral("chquebrar"));
+  chagrupar_ = new QCheckBox(QStringLiteral("Agrupar/Seguradora"), modes);
+  chagrupar_->setObjectName(QStringLiteral("chagrupar"));
+  chExcel_ = new QCheckBox(QStringLiteral("Excel"), modes);
+  chExcel_->setObjectName(QStringLiteral("chExcel"));
+  ch180dias_ = new QCheckBox(QStringLiteral("Vencidas a 180 dias"), modes);
+  ch180dias_->setObjectName(QStringLiteral("ch180dias"));
+  for (QCheckBox *c : {chquebrar_, chagrupar_, chExcel_, ch180dias_}) modeRow->addWidget(c);
+  modeRow->addStretch(1);
+  layout->addWidget(modes);
+
+  auto *filters = new QWidget(tab);
+  FormGrid form(filters, 4);
+  cbtipoI_ = form.add(QStringLiteral("Tipo do Documento"),
+                      Fields::combo(filters, QStringLiteral("cbtipoI"),
+                                    {QStringLiteral("CC - CARTÃO DE CRÉDITO"), QStringLiteral("CP - CHEQUE PRÉ-DATADO"),
+                                     QStringLiteral("DP - DUPLICATA"), QStringLiteral("EM - EMPENHO"),
+                                     QStringLiteral("NF - NOTA FISCAL"), QStringLiteral("NP - NOTA PROMISSÓRIA"),
+                                     QStringLiteral("OU - OUTRO")}));
+  cbtipoI_->setCurrentIndex(-1);
+  MeDataInicial_ = Fields::date(filters, QStringLiteral("MeDataInicial"), true);
+  MeDataFinal_ = Fields::date(filters, QStringLiteral("MeDataFinal"), true);
+  form.add(QStringLiteral("Emissão"), range(filters, MeDataInicial_, MeDataFinal_));
+  medtinicial_ = Fields::date(filters, QStringLiteral("medtinicial"), true);
+  medtfinal_ = Fields::date(filters, QStringLiteral("medtfinal"), true);
+  form.add(QStringLiteral("Vencimento"), range(filters, medtinicial_, medtfinal_));
+  meinicial_ = Fields::date(filters, QStringLiteral("meinicial"), true);
+  mefinal_ = Fields::date(filters, QStringLiteral("mefinal"), true);
+  form.add(QStringLiteral("Pagamento"), range(filters, meinicial_, mefinal_));
+  edclienteI_ = Fields::upper(filters, QStringLiteral("edclienteI"), 9);
+  edclienteI_->setValidator(new QIntValidator(0, 999999999, edclienteI_));
+  edclienteI_->setToolTip(QStringLiteral("F10 consultar"));
+  form.add(QStringLiteral("Seguradora"), edclienteI_);
+  lbclienteI_ = valueLabel(filters, QStringLiteral("lbclienteI"));
+  form.addWide(lbclienteI_);
+  cbadministradora_ =
+      form.add(QStringLiteral("Administradora"), Fields::query(filters, QStringLiteral("cbadministradora")));
+  cbdocorigem_ =
+      form.add(QStringLiteral("Documento de Origem"), Fields::combo(filters, QStringLiteral("cbdocorigem"), {}, true));
+  eddoc_ = form.add(QStringLiteral("Proposta"), Fields::upper(filters, QStringLiteral("eddoc"), 20));
+  edapolice_ = form.add(QStringLiteral("Apólice"), Fields::upper(filters, QStringLiteral("edapolice"), 20));
+  edparc_ = Fields::upper(filters, QStringLiteral("edparc"), 3);
+  edparcII_ = Fields::upper(filters, QStringLiteral("edparcII"), 3);
+  auto *parcels = new QWidget(filters);
+  auto *parcelRow = new QHBoxLayout(parcels);
+  parcelRow->setContentsMargins(0, 0, 0, 0);
+  rbmaior_ = new QRadioButton(QStringLiteral(">"), parcels);
+  rbmaior_->setObjectName(QStringLiteral("rbmaior"));
+  rbmenor_ = new QRadioButton(QStringLiteral("<"), parcels);
+  rbmenor_->setObjectName(QStringLiteral("rbmenor"));
+  for (QWidget *w : std::initializer_list<QWidget *>{edparc_, rbmaior_, rbmenor_, edparcII_}) parcelRow->addWidget(w);
+  form.add(QStringLiteral("Parcela"), parcels);
+  edfatura_ = form.add(QStringLiteral("Fatura"), Fields::upper(filters, QStringLiteral("edfatura"), 15));
+  edfatura_->setToolTip(QStringLiteral("Pressione F12 pra Vincular Nota Fiscal a Fatura"));
+  edvlrdoc_ = form.add(QStringLiteral("Vlr. Documento"), Fields::upper(filters, QStringLiteral("edvlrdoc"), 15));
+  layout->addWidget(filters);
+
+  auto *totals = new QWidget(tab);
+  auto *totalRow = new QHBoxLayout(totals);
+  totalRow->setContentsMargins(0, 0, 0, 0);
+  auto total = [&](const QString &caption, const QString &name) {
+    totalRow->addWidget(new QLabel(caption, totals));
+    QLabel *l = valueLabel(totals, name);
+    l->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("000.000.000,00")));
+    totalRow->addWidget(l);
+    return l;
+  };
+  lbvencidos_ = total(QStringLiteral("Vencidos R$"), QStringLiteral("lbvencidos"));
+  lbvencer_ = total(QStringLiteral("À Vencer R$"), QStringLiteral("lbvencer"));
+  lbaberto_ = total(QStringLiteral("Em Aberto R$"), QStringLiteral("lbaberto"));
+  lbliquidados_ = total(QStringLiteral("Liquidados R$"), QStringLiteral("lbliquidados"));
+  lbtotal_ = total(QStringLiteral("Total R$"), QStringLiteral("lbtotal"));
+  totalRow->addStretch(1);
+  layout->addWidget(totals);
+
+  grid_ = new RecordGrid(tab);
+  grid_->setDataset(dataset_);
+  grid_->setColumns({{QStringLiteral("nome"), QStringLiteral("Seguradora"), GridColumn::Format::Text, 160},
+                     {QStringLiteral("doc"), QStringLiteral("Proposta")},
+                     {QStringLiteral("nf"), QStringLiteral("Apólice")},
+                     {QStringLiteral("producao"), QStringLiteral("Produção")},
+                     {QStringLiteral("emissao"), QStringLiteral("Emissão"), GridColumn::Format::Date},
+                     {QStringLiteral("valor"), QStringLiteral("Valor"), GridColumn::Format::Amount},
+                     {QStringLiteral("vencto"), QStringLiteral("Vencto"), GridColumn::Format::Date},
+                     {QStringLiteral("pgto"), QStringLiteral("Pagamento"), GridColumn::Format::Date},
+                     {QStringLiteral("valorpago"), QStringLiteral("Vlr Pago"), GridColumn::Format::Amount}});
+  grid_->setRowColour([](const QSqlRecord &r) {
+    switch (rowState(r.value(QStringLiteral("pgto")), r.value(QStringLiteral("vencto")))) {
+      case RowState::Overdue:
+        return QColor(Qt::red);
+      case RowState::Upcoming:
+        return QColor(128, 0, 0);
+      case RowState::Settled:
+        return QColor(Qt::blue);
+    }
+    return QColor(Qt::black);
+  });
+  grid_->setToolTip(QStringLiteral("Dê um duplo clique para passar para Manutenção ou pressione ENTER"));
+  grid_->setMinimumHeight(140);
+  layout->addWidget(grid_, 1);
+
+  auto *legend = new QHBoxLayout;
+  auto legendLabel = [&](const QString &text, const QString &colour) {
+    auto *l = new QLabel(text, tab);
+    l->setStyleSheet(QStringLiteral("color: %1").arg(colour));
+    legend->addWidget(l);
+  };
+  legendLabel(QStringLiteral("Títulos Vencidos"), QStringLiteral("red"));
+  legendLabel(QStringLiteral("Títulos Pagos"), QStringLiteral("blue"));
+  legendLabel(QStringLiteral("Títulos à Vencer"), QStringLiteral("black"));
+  legendLabel(QStringLiteral("Boletos Gerados"), QStringLiteral("maroon"));
+  legend->addStretch(1);
+  auto *hint = new QLabel(QStringLiteral("Dê um duplo clique para passar para Manutenção ou pressione ENTER"), tab);
+  legend->addWidget(hint);
+  layout->addLayout(legend);
+
+  auto *bar = new QHBoxLayout;
+  progress_ = new QProgressBar(tab);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_->setValue(0);
+  bar->addWidget(progress_, 1);
+  btconsultar_ = Fields::button(tab, QStringLiteral("Con&sultar"), QStringLiteral("btconsultar"));
+  btrelatorio_ = Fields::button(tab, QStringLiteral("Re&latório"), QStringLiteral("btrelatorio"));
+  btsair2_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair2"));
+  for (QPushButton *b : {btconsultar_, btrelatorio_, btsair2_}) bar->addWidget(b);
+  layout->addLayout(bar);
+  return tab;
+}
+
+void TFrmReceber::declareChecks() {
+  behaviour_->onExit(edcliente_, [this] { return edclienteExit(); });
+  behaviour_->onExit(EdDocumento_, [this] { return EdDocumentoExit(); });
+  behaviour_->onExit(mevencto_, [this] { return mevenctoExit(); });
+  behaviour_->onExit(edvalor_, [this] { return edvalorExit(); });
+  behaviour_->onExit(edliquido_, [this] {
+    edliquido_->formatText();
+    return true;
+  });
+  // An account name that is not registered is cleared as well as refused.
+  behaviour_->onExit(cbconta_, [this] {
+    if (cbconta_->isKnown()) return true;
+    Messages::information(QStringLiteral("Conta não Cadastrada"));
+    cbconta_->clearText();
+    return false;
+  });
+  behaviour_->onExit(edplanoconta_, [this] { return edplanocontaExit(); });
+  behaviour_->onExit(mepagto_, [this] { return mepagtoExit(); });
+  behaviour_->onExit(edvalorpago_, [this] {
+    edvalorpago_->formatText();
+    return true;
+  });
+  behaviour_->onExit(edclienteI_, [this] { return edclienteIExit(); });
+  behaviour_->onExit(MeDataFinal_, [this] { return periodExit(MeDataInicial_, MeDataFinal_); });
+  behaviour_->onExit(medtfinal_, [this] { return periodExit(medtinicial_, medtfinal_); });
+  behaviour_->onExit(mefinal_, [this] {
+    if (!periodExit(meinicial_, mefinal_)) return false;
+    fillOriginDocuments();
+    return true;
+  });
+  behaviour_->addLookup(edcliente_, QStringLiteral("TFrmClientes"), QStringLiteral("codigo"));
+  behaviour_->addLookup(edclienteI_, QStringLiteral("TFrmClientes"), QStringLiteral("codigo"));
+  behaviour_->addLookup(edplanoconta_, QStringLiteral("TFrmPlanoContasCons"), QStringLiteral("codigo"));
+  behaviour_->addKey(
+      QKeyCombination(Qt::Key_Return), [this] { DBGrid1DblClick(); }, cbadministradora_);
+  behaviour_->addKey(
+      QKeyCombination(Qt::Key_Return), [this] { DBGrid1DblClick(); }, cbdocorigem_);
+}
+
+void TFrmReceber::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  FormShow();
+}
+
+void TFrmReceber::FormShow() {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  QString error;
+  if (!openingCleanUp(programDatabase(), &error)) Messages::error(error);
+  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  dataset_->close();
+  setMode(Mode::Browse);
+  if (!cbconta_->load(QStringLiteral("select conta, descricao from contascorrente order by descricao"), {}, &error) ||
+      !cbadministradora_->load(QStringLiteral("select codigo, nome from adma where ativo = 'S' order by nome"), {},
+                               &error))
+    Messages::error(error);
+  cbconta_->clearText();
+  cbadministradora_->clearText();
+  pages_->setCurrentIndex(0);
+}
+
+int TFrmReceber::shownCod() const { return lbcod_->text().toInt(); }
+
+void TFrmReceber::setMode(Mode mode) {
+  mode_ = mode;
+  const bool entering = mode == Mode::New || mode == Mode::Change;
+  const bool settling = mode == Mode::Settle;
+  p_documento_->setEnabled(entering);
+  p_baixa_->setEnabled(settling);
+  btconfirmar_->setEnabled(settling);
+  for (QPushButton *b : {btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btalterar_, btexcluir_, btrecibo_})
+    b->setEnabled(!entering && !settling);
+  btbaixar_->setEnabled(!entering && !settling);
+  btgravar_->setEnabled(entering);
+  btsair_->setText(entering ? QStringLiteral("Cancelar") : QStringLiteral("Sair"));
+}
+
+// ---- showing ----
+
+void TFrmReceber::showDocument(int cod) {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  QString error;
+  Document d;
+  if (!load(programDatabase(), cod, &d, &error)) {
+    Messages::error(error);
+    return;
+  }
+  shown_ = d;
+  lbcod_->setText(QString::number(d.cod));
+  edcliente_->setText(QString::number(d.cliente));
+  lbcliente_->setText(d.clienteNome);
+  EdDocumento_->setText(d.doc);
+  ednf_->setText(d.nf);
+  meemissao_->setDate(d.emissao);
+  mevencto_->setDate(d.vencto);
+  auto amount = [](AmountEdit *e, const QVariant &v) {
+    if (v.isNull())
+      e->clear();
+    else
+      e->setValue(Money::fromStored(v));
+  };
+  amount(edvalor_, d.valor);
+  amount(edliquido_, d.liquido);
+  cbconta_->setCode(d.conta);
+  edplanoconta_->setText(d.planoconta);
+  lbplanoconta_->clear();
+  mepagto_->setDate(d.pgto);
+  amount(edvalorpago_, d.valorpago);
+  eddocorigem_->setText(d.docorigem);
+  lbparcela_->setText(
+      d.parc.toInt() >= 1 ? QStringLiteral("Parcela Nº: %1").arg(d.parc.toInt(), 2, 10, QLatin1Char('0')) : QString());
+  lbdocorigem_->setText(QStringLiteral("Doc. Origem: ") + d.docorigem);
+  SaleInfo info;
+  if (!saleInfo(programDatabase(), d.producao, &info, &error)) Messages::error(error);
+  lbsegurado_->setText(info.segurado);
+  lbvendedor_->setText(info.vendedor);
+  lbrepasse_->setText(info.repasse);
+  lbadm_->setText(info.adm);
+}
+
+void TFrmReceber::showCurrentRow() {
+  const QVariant cod = dataset_->value(QStringLiteral("cod"));
+  if (!cod.isNull() && cod.isValid()) showDocument(cod.toInt());
+}
+
+void TFrmReceber::clearDocument() {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  shown_ = Document{};
+  for (QLineEdit *e :
+       std::initializer_list<QLineEdit *>{edcliente_, EdDocumento_, ednf_, meemissao_, mevencto_, edvalor_, edliquido_})
+    e->clear();
+  for (QLabel *l : {lbcliente_, lbcod_, lbsegurado_, lbvendedor_, lbrepasse_, lbadm_, lbparcela_, lbdocorigem_})
+    l->clear();
+  clearSettlement();
+}
+
+void TFrmReceber::clearSettlement() {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  cbconta_->clearText();
+  for (QLineEdit *e : std::initializer_list<QLineEdit *>{edplanoconta_, mepagto_, edvalorpago_, eddocorigem_})
+    e->clear();
+  lbplanoconta_->clear();
+}
+
+void TFrmReceber::DBGrid1DblClick() {
+  if (dataset_->row() < 0) return;
+  showCurrentRow();
+  pages_->setCurrentIndex(0);
+}
+
+void TFrmReceber::btprimeiroClick() {
+  dataset_->first();
+  showCurrentRow();
+}
+void TFrmReceber::btanteriorClick() {
+  dataset_->prior();
+  showCurrentRow();
+}
+void TFrmReceber::btproximoClick() {
+  if (dataset_->atLast() && dataset_->hasMore()) dataset_->fetchMore();
+  dataset_->next();
+  showCurrentRow();
+}
+void TFrmReceber::btultimoClick() {
+  while (dataset_->hasMore() && dataset_->fetchMore()) {
+  }
+  dataset_->last();
+  showCurrentRow();
+}
+
+// ---- new, change, save, delete ----
+
+void TFrmReceber::btnovoClick() {
+  setMode(Mode::New);
+  // The document's fields keep what is shown, so that similar documents are typed quickly.
+  clearSettlement();
+  behaviour_->focusWithoutExit(edcliente_);
+}
+
+void TFrmReceber::btalterarClick() {
+  setMode(Mode::Change);
+  behaviour_->focusWithoutExit(edcliente_);
+}
+
+void TFrmReceber::btgravarClick() {
+  if (mevencto_->isBlank() || edvalor_->text().trimmed().isEmpty()) {
+    Messages::error(QStringLiteral("Preenchimento do Vencimento e Valor Obrigatório"));
+    behaviour_->focusWithoutExit(edcliente_);
+    return;
+  }
+  const std::optional<Money> valor = edvalor_->checkedValue();
+  if (!valor) return;
+  std::optional<Money> liquido;
+  if (!edliquido_->text().trimmed().isEmpty()) {
+    liquido = edliquido_->checkedValue();
+    if (!liquido) return;
+  }
+  DocumentFields f{.cliente = edcliente_->text().toInt(),
+                   .doc = EdDocumento_->text().trimmed(),
+                   .nf = ednf_->text().trimmed(),
+                   .emissao = meemissao_->date(),
+                   .vencto = mevencto_->date(),
+                   .valor = valor,
+                   .liquido = liquido};
+  QString error;
+  if (mode_ == Mode::New) {
+    const std::optional<QString> parc =
+        Messages::prompt(QStringLiteral("Digite N. da Parcela"), QStringLiteral("N. da Parcela"), QStringLiteral("1"));
+    if (parc && !parc->trimmed().isEmpty()) {
+      bool ok = false;
+      const int n = parc->trimmed().toInt(&ok);
+      if (ok) f.parc = n;
+    }
+    int cod = 0;
+    if (!insert(programDatabase(), f, &cod, &error)) {
+      Messages::error(kInsertFailed + u'\n' + error);
+      clearDocument();
+      setMode(Mode::Browse);
+      return;
+    }
+    showDocument(cod);
+  } else {
+    if (!Receivables::update(programDatabase(), shownCod(), f, &error)) {
+      Messages::error(kUpdateFailed + u'\n' + error);
+      setMode(Mode::Browse);
+      showDocument(shownCod());
+      return;
+    }
+    showDocument(shownCod());
+  }
+  setMode(Mode::Browse);
+  if (dataset_->isOpen()) {
+    btconsultarClick();
+    dataset_->locate(QStringLiteral("cod"), shownCod());
+  }
+  btnovo_->setFocus();
+}
+
+void TFrmReceber::btsairClick() {
+  if (mode_ == Mode::New || mode_ == Mode::Change) {
+    clearDocument();
+    setMode(Mode::Browse);
+    return;
+  }
+  if (mode_ == Mode::Settle) {
+    endSettlement();
+    return;
+  }
+  reject();
+}
+
+void TFrmReceber::btexcluirClick() {
+  if (edcliente_->text().trimmed().isEmpty() || shownCod() == 0) {
+    Messages::information(QStringLiteral("Selecione um Documento"));
+    pages_->setCurrentIndex(1);
+    grid_->setFocus();
+    return;
+  }
+  if (!Messages::confirm(QStringLiteral("Deseja excluir o registro?"))) return;
+  const std::optional<QString> reason =
+      Messages::prompt(QStringLiteral("Digite Motivo da Exclusão"), QStringLiteral("Exclusão do Título"));
+  if (!reason) return;
+  QString error;
+  if (!remove(programDatabase(), shownCod(), *reason, &error)) {
+    Messages::error(error);
+    return;
+  }
+  clearDocument();
+  btconsultarClick();
+}
+
+// ---- receipt ----
+
+void TFrmReceber::btreciboClick() {
+  if (shownCod() == 0 || !Screens::has(QStringLiteral("TFrmRecibo"))) return;
+  QDialog *receipt = Screens::create(QStringLiteral("TFrmRecibo"), this);
+  receipt->setProperty("receiptPrefill", receiptFor(shown_).toMap());
+  Screens::open(receipt);
+}
+
+// ---- settlement ----
+
+void TFrmReceber::btbaixarClick() {
+  if (EdDocumento_->text().trimmed().isEmpty() || mevencto_->isBlank() || edliquido_->text().trimmed().isEmpty() ||
+      shownCod() == 0)
+    return;
+  if (shown_.isSettled()) {
+    cancelSettlement();
+    return;
+  }
+  clearSettlement();
+  setMode(Mode::Settle);
+  {
+    ScreenBehaviour::Quiet quiet(*behaviour_);
+    mepagto_->setDate(QDate::currentDate());
+    edvalorpago_->setValue(Money::fromStored(shown_.liquido));
+  }
+  behaviour_->focusWithoutExit(cbconta_);
+}
+
+bool TFrmReceber::mepagtoExit() {
+  const QDate d = mepagto_->date();
+  if (!d.isValid() || d == QDate::currentDate()) return true;
+  if (Rights::level(QStringLiteral("financeiro")) != kFullAccess) {
+    Messages::error(kOtherDate);
+    return false;
+  }
+  edvalorpago_->setValue(Money::fromStored(shown_.liquido));
+  return true;
+}
+
+void TFrmReceber::endSettlement() {
+  setMode(Mode::Browse);
+  btbaixar_->setFocus();
+}
+
+void TFrmReceber::btconfirmarClick() {
+  const std::optional<Money> paid = typedAmount(edvalorpago_);
+  if (cbconta_->code().isNull() || edplanoconta_->text().trimmed().isEmpty() || !mepagto_->date().isValid() || !paid ||
+      *paid <= Money()) {
+    Messages::error(kIncomplete);
+    clearSettlement();
+    endSettlement();
+    return;
+  }
+  if (!Messages::confirm(QStringLiteral("Confirma Baixa?"))) {
+    clearSettlement();
+    endSettlement();
+    if (dataset_->isOpen()) {
+      btconsultarClick();
+      dataset_->locate(QStringLiteral("doc"), EdDocumento_->text());
+    }
+    return;
+  }
+  Settlement s{.cod = shownCod(),
+               .conta = cbconta_->code().toString(),
+               .planoconta = edplanoconta_->text().trimmed(),
+               .pgto = mepagto_->date(),
+               .valorpago = *paid,
+               .docorigem = eddocorigem_->text().trimmed(),
+               .level = Rights::level(QStringLiteral("financeiro"))};
+  // Asked before anything is written, so that the settlement and its remainder are one command.
+  if (remainderOf(Money::fromStored(shown_.liquido), *paid) > Money())
+    s.remainder = Messages::confirm(QStringLiteral("Confirma Lançamento?"), QStringLiteral("Pagamento por Conta"));
+  Settled settled;
+  QString error;
+  const int cod = shownCod();
+  if (!settle(programDatabase(), s, &settled, &error)) {
+    Messages::error(error);
+    clearSettlement();
+    endSettlement();
+    showDocument(cod);
+    return;
+  }
+  endSettlement();
+  showDocument(cod);
+  const QString docShown = settled.remainderDoc.isEmpty() ? EdDocumento_->text() : settled.remainderDoc;
+  if (!settled.remainderDoc.isEmpty()) EdDocumento_->setText(settled.remainderDoc);
+  btconsultarClick();
+  dataset_->locate(QStringLiteral("doc"), docShown);
+}
+
+void TFrmReceber::cancelSettlement() {
+  const QString title = kSettledTitle;
+  if (Rights::level(QStringLiteral("financeiro")) != kFullAccess) {
+    Messages::error(kNoCancelRight, title);
+    return;
+  }
+  if (!Messages::confirm(QStringLiteral("Deseja cancelar baixa?"), title)) return;
+  const std::optional<QString> reason =
+      Messages::prompt(QStringLiteral("Digite Motivo do Cancelamento"), QStringLiteral("Cancelamento da Baixa"));
+  if (!reason) return;
+  QString error;
+  if (!cancel(programDatabase(), shownCod(), *reason, Rights::level(QStringLiteral("financeiro")), &error))
+    Messages::error(error, title);
+  showDocument(shownCod());
+  clearSettlement();
+}
+
+// ---- field checks ----
+
+bool TFrmReceber::edclienteExit() {
+  return showName(QStringLiteral("select nome from clientes where codigo = ?"), edcliente_->text().toInt(), lbcliente_,
+                  QStringLiteral("Cliente não Localizado"));
+}
+
+bool TFrmReceber::EdDocumentoExit() {
+  if (mode_ != Mode::New) return true;
+  bool found = false;
+  QString error;
+  if (!exists(programDatabase(), edcliente_->text().toInt(), EdDocumento_->text().trimmed(), &found, &error)) {
+    Messages::error(error);
+    return false;
+  }
+  if (!found) return true;
+  Messages::plain(QStringLiteral("Documento já Lançado"));
+  EdDocumento_->selectAll();
+  return false;
+}
+
+bool TFrmReceber::mevenctoExit() {
+  if (mevencto_->date().isValid() && meemissao_->date().isValid() && mevencto_->date() < meemissao_->date()) {
+    Messages::warning(QStringLiteral("Data de Vencimento inferior à Data de Emissão!!"));
+    return false;
+  }
+  return true;
+}
+
+bool TFrmReceber::edvalorExit() {
+  edvalor_->formatText();
+  if (edvalor_->text().trimmed().isEmpty()) return true;
+  const std::optional<Money> v = edvalor_->checkedValue();
+  if (!v) return false;
+  edliquido_->setValue(*v);
+  return true;
+}
+
+bool TFrmReceber::edplanocontaExit() {
+  return showName(QStringLiteral("select descricao from planocontas where codigo = ?"), edplanoconta_->text().trimmed(),
+                  lbplanoconta_, QStringLiteral("Plano de Conta não Localizado"));
+}
+
+bool TFrmReceber::edclienteIExit() {
+  if (edclienteI_->text().trimmed().isEmpty()) {
+    lbclienteI_->clear();
+    return true;
+  }
+  return showName(QStringLiteral("select fantasia from clientes where codigo = ?"), edclienteI_->text().toInt(),
+                  lbclienteI_, QStringLiteral("Seguradora não Localizada"));
+}
+
+bool TFrmReceber::periodExit(DateEdit *start, DateEdit *end) {
+  if (start->date().isValid() && end->date().isValid() && end->date() < start->date()) {
+    Messages::warning(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
+    return false;
+  }
+  return true;
+}
+
+void TFrmReceber::fillOriginDocuments() {
+  cbdocorigem_->clear();
+  if (!meinicial_->date().isValid() || !mefinal_->date().isValid()) return;
+  const QVariant cliente = edclienteI_->text().trimmed().isEmpty() ? QVariant() : QVariant(edclienteI_->text().toInt());
+  const Statement s = originDocuments(meinicial_->date(), mefinal_->date(), cliente, cbadministradora_->code());
+  QString error;
+  const QStringList found = [&] {
+    QSqlQuery q;
+    QStringList out;
+    if (!execBound(q, s.sql, s.values, &error)) return out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  }();
+  if (!error.isEmpty()) Messages::error(error);
+  cbdocorigem_->addItems(found);
+  cbdocorigem_->setCurrentIndex(-1);
+}
+
+// ---- consultation ----
+
+Filter TFrmReceber::filter() const {
+  Filter f;
+  f.mode = rb1_->isChecked()   ? Receivables::Mode::Overdue
+           : rb2_->isChecked() ? Receivables::Mode::Upcoming
+           : rb5_->isChecked() ? Receivables::Mode::Open
+                               : Receivables::Mode::General;
+  f.tipo = cbtipoI_->currentText().left(2).trimmed();
+  f.emissaoStart = MeDataInicial_->date();
+  f.emissaoEnd = MeDataFinal_->date();
+  f.venctoStart = medtinicial_->date();
+  f.venctoEnd = medtfinal_->date();
+  f.pgtoStart = meinicial_->date();
+  f.pgtoEnd = mefinal_->date();
+  if (!edclienteI_->text().trimmed().isEmpty()) f.cliente = edclienteI_->text().toInt();
+  f.adma = cbadministradora_->code();
+  f.docorigem = cbdocorigem_->currentText().trimmed();
+  f.doc = eddoc_->text();
+  f.nf = edapolice_->text();
+  f.byInsurer = chquebrar_->isChecked();
+  return f;
+}
+
+void TFrmReceber::btconsultarClick() {
+  const Filter f = filter();
+  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  // The rows first, a page at a time, then the total of all of them.
+  const Statement s = listing(f);
+  dataset_->setPagedStatement(s.sql, s.values, listingKeys(f), listingKeyColumns(f));
+  if (!dataset_->openOrShow()) return;
+  Money sum;
+  QString error;
+  if (!totalOf(programDatabase(), f, &sum, &error)) {
+    Messages::error(error);
+    return;
+  }
+  QLabel *label = f.mode == Receivables::Mode::Overdue    ? lbvencidos_
+                  : f.mode == Receivables::Mode::Upcoming ? lbvencer_
+                  : f.mode == Receivables::Mode::Open     ? lbaberto_
+                                                          : lbtotal_;
+  label->setText(totalText(sum));
+}

@@ -1,0 +1,262 @@
+// The receivables screen's wiring: opening, the consultation's modes and totals, a partial settlement
+// through its questions, "Novo" keeping the data with the installment box, the cancellation refused below the
+// full level, and the main window's ways in.
+#include <QtTest>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "app/frmprincipal.h"
+#include "app/messages.h"
+#include "app/record/amountedit.h"
+#include "app/record/combos.h"
+#include "app/record/dataset.h"
+#include "app/record/maskededit.h"
+#include "app/record/recordgrid.h"
+#include "app/screens.h"
+#include "data/session.h"
+#include "finance/financescreens.h"
+#include "finance/frmreceber.h"
+#include "tests/app/loginfixture.h"
+#include "tests/app/menuhelpers.h"
+#include "tests/support/registryfixture.h"
+#include "tests/support/screenhelpers.h"
+
+namespace {
+const QDate kToday = QDate::currentDate();
+}
+
+class TestFrmReceber : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+
+  void openingCleansAndConsultationShowsModes_data();
+  void openingCleansAndConsultationShowsModes();
+  void partialSettlementThroughTheScreen();
+  void newKeepsTheDataAndWarnsOfTheSameNumber();
+  void cancellationNeedsTheFullLevel();
+  void otherPaymentDateNeedsTheFullLevel_data();
+  void otherPaymentDateNeedsTheFullLevel();
+  void menuAndToolButtonOpenTheScreen();
+
+ private:
+  std::unique_ptr<TFrmReceber> open();
+  // Opens the screen, consults and shows the document `cod` from the grid; null when it is not listed.
+  std::unique_ptr<TFrmReceber> openOn(int cod);
+  int document(const QString &doc, double liquido, const QDate &vencto, const QVariant &pgto = {});
+  void setLevel(const QString &level) {
+    QVERIFY(run(QStringLiteral("update usuarios set financeiro = ? where nome = 'OPERADOR'"), {level}));
+  }
+  int acme_ = 0;
+};
+
+void TestFrmReceber::initTestCase() {
+  QString error;
+  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
+  registerFinanceScreens();
+  QVERIFY2(insertUser(QStringLiteral("OPERADOR"), QStringLiteral("SENHA"), QStringLiteral("5"), &error), qPrintable(error));
+  Session::instance().login(QStringLiteral("OPERADOR"));
+  acme_ = insertRow(QStringLiteral("clientes"),
+                    {{QStringLiteral("nome"), QStringLiteral("ACME SAUDE SA")}, {QStringLiteral("fantasia"), "ACME"}});
+  QVERIFY(acme_);
+  QVERIFY(run(QStringLiteral("insert into contascorrente (conta, descricao) values ('BB1', 'BANCO DO BRASIL')")));
+  QVERIFY(run(QStringLiteral("insert into planocontas (codigo, descricao, chave) values ('11101001', 'RECEITAS', 'x')")));
+}
+
+void TestFrmReceber::init() {
+  QString error;
+  QVERIFY2(RegistryFixture::clean({QStringLiteral("docreceber"), QStringLiteral("financeiro"), QStringLiteral("rastro")},
+                                  &error),
+           qPrintable(error));
+  setLevel(QStringLiteral("5"));
+}
+
+std::unique_ptr<TFrmReceber> TestFrmReceber::open() {
+  auto screen = std::make_unique<TFrmReceber>();
+  if (!showActive(screen.get())) return nullptr;
+  return screen;
+}
+
+std::unique_ptr<TFrmReceber> TestFrmReceber::openOn(int cod) {
+  auto screen = open();
+  if (!screen) return nullptr;
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  if (!screen->dataset()->locate(QStringLiteral("cod"), cod)) return nullptr;
+  screen->DBGrid1DblClick();
+  return screen;
+}
+
+int TestFrmReceber::document(const QString &doc, double liquido, const QDate &vencto, const QVariant &pgto) {
+  return insertRow(QStringLiteral("docreceber"), {{QStringLiteral("cliente"), acme_},
+                                                  {QStringLiteral("doc"), doc},
+                                                  {QStringLiteral("emissao"), kToday.addDays(-40)},
+                                                  {QStringLiteral("vencto"), vencto},
+                                                  {QStringLiteral("valor"), liquido},
+                                                  {QStringLiteral("liquido"), liquido},
+                                                  {QStringLiteral("pgto"), pgto}});
+}
+
+void TestFrmReceber::openingCleansAndConsultationShowsModes_data() {
+  QTest::addColumn<QString>("radio");
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("total");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("overdue listed") << "rb1" << "lbvencidos" << "10,00" << 1;
+  QTest::newRow("upcoming listed") << "rb2" << "lbvencer" << "20,00" << 1;
+  QTest::newRow("open") << "rb5" << "lbaberto" << "30,00" << 2;
+  QTest::newRow("general") << "rbgeral" << "lbtotal" << "60,00" << 3;
+}
+
+void TestFrmReceber::openingCleansAndConsultationShowsModes() {
+  QFETCH(QString, radio);
+  QFETCH(QString, label);
+  QFETCH(QString, total);
+  QFETCH(int, rows);
+  document(QStringLiteral("V1"), 10, kToday.addDays(-3));
+  document(QStringLiteral("F1"), 20, kToday.addDays(3));
+  document(QStringLiteral("P1"), 30, kToday.addDays(-9), kToday);
+  insertRow(QStringLiteral("docreceber"), {{QStringLiteral("cliente"), 0}, {QStringLiteral("doc"), "ORFAO"},
+                                           {QStringLiteral("emissao"), kToday}, {QStringLiteral("vencto"), kToday},
+                                           {QStringLiteral("valor"), 1}});
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where cliente = 0")), 0);
+  QVERIFY(child<QueryCombo>(screen.get(), "cbconta")->findText(QStringLiteral("BANCO DO BRASIL")) >= 0);
+  child<QRadioButton>(screen.get(), radio)->setChecked(true);
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QCOMPARE(child<QLabel>(screen.get(), label)->text(), total);
+  for (const char *other : {"lbvencidos", "lbvencer", "lbaberto", "lbtotal", "lbliquidados"})
+    if (label != QLatin1String(other)) QCOMPARE(child<QLabel>(screen.get(), other)->text(), QString());
+  QCOMPARE(screen->dataset()->rowCount(), rows);
+  // A number nothing has: empty total and grid, not "0,00".
+  child<QLineEdit>(screen.get(), "eddoc")->setText(QStringLiteral("ZZZ"));
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QCOMPARE(child<QLabel>(screen.get(), label)->text(), QString());
+  QCOMPARE(screen->dataset()->rowCount(), 0);
+  QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestFrmReceber::partialSettlementThroughTheScreen() {
+  const int cod = document(QStringLiteral("12345"), 100, kToday.addDays(5));
+  ScriptedMessages messages;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  QCOMPARE(child<QLineEdit>(screen.get(), "EdDocumento")->text(), QStringLiteral("12345"));
+  child<QPushButton>(screen.get(), "btbaixar")->click();
+  QCOMPARE(screen->mode(), TFrmReceber::Mode::Settle);
+  QCOMPARE(child<AmountEdit>(screen.get(), "edvalorpago")->text(), QStringLiteral("100,00"));
+  child<QueryCombo>(screen.get(), "cbconta")->setCode(QStringLiteral("BB1"));
+  child<QLineEdit>(screen.get(), "edplanoconta")->setText(QStringLiteral("11101001"));
+  child<AmountEdit>(screen.get(), "edvalorpago")->setText(QStringLiteral("60,00"));
+  messages.answer(QMessageBox::Yes);  // Confirma Baixa?
+  messages.answer(QMessageBox::Yes);  // Confirma Lançamento?
+  child<QPushButton>(screen.get(), "btconfirmar")->click();
+  QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Confirma Baixa?"), QStringLiteral("Confirma Lançamento?")}));
+  QCOMPARE(messages.calls.at(1).title, QStringLiteral("Pagamento por Conta"));
+  QCOMPARE(screen->mode(), TFrmReceber::Mode::Browse);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where doc = '12345/01' and liquido = 40 and pgto is null")), 1);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from financeiro where credito = 60 and historico = 'Vlr ref rec por conta ACME SAUDE SA'")), 1);
+  QCOMPARE(child<QLineEdit>(screen.get(), "EdDocumento")->text(), QStringLiteral("12345/01"));
+}
+
+void TestFrmReceber::newKeepsTheDataAndWarnsOfTheSameNumber() {
+  const int cod = document(QStringLiteral("N1"), 70, kToday.addDays(5));
+  ScriptedMessages messages;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  child<QPushButton>(screen.get(), "btnovo")->click();
+  QCOMPARE(screen->mode(), TFrmReceber::Mode::New);
+  QCOMPARE(child<QLineEdit>(screen.get(), "EdDocumento")->text(), QStringLiteral("N1"));
+  QCOMPARE(child<QPushButton>(screen.get(), "btsair")->text(), QStringLiteral("Cancelar"));
+  QVERIFY(!child<QPushButton>(screen.get(), "btbaixar")->isEnabled());
+  // Leaving the number that the debtor already has warns and keeps the focus there.
+  auto *number = child<QLineEdit>(screen.get(), "EdDocumento");
+  number->setFocus();
+  QTest::keyClick(number, Qt::Key_Return);
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("Documento já Lançado")});
+  QCOMPARE(QApplication::focusWidget(), number);
+  // Saving another number asks the installment and inserts a second document.
+  messages.clear();
+  number->setText(QStringLiteral("N2"));
+  messages.answerInput(QStringLiteral("3"));
+  child<QPushButton>(screen.get(), "btgravar")->click();
+  QCOMPARE(messages.calls.size(), 1);
+  QVERIFY(messages.calls.at(0).isInput);
+  QCOMPARE(messages.calls.at(0).title, QStringLiteral("Digite N. da Parcela"));
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where doc = 'N2' and parc = 3 and liquido = 70")), 1);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from rastro where operacao = 'I'")), 1);
+  QCOMPARE(screen->mode(), TFrmReceber::Mode::Browse);
+}
+
+void TestFrmReceber::cancellationNeedsTheFullLevel() {
+  const int cod = document(QStringLiteral("P9"), 50, kToday.addDays(-2), kToday);
+  setLevel(QStringLiteral("4"));
+  ScriptedMessages messages;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  child<QPushButton>(screen.get(), "btbaixar")->click();
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("Contate o Atenção para cancelar baixa")});
+  QCOMPARE(messages.calls.at(0).title, QStringLiteral("Título Já Baixado"));
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where cod = ? and pgto is not null"), {cod}), 1);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from financeiro")), 0);
+}
+
+void TestFrmReceber::otherPaymentDateNeedsTheFullLevel_data() {
+  QTest::addColumn<QString>("level");
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("below 5") << "4" << QStringList{QStringLiteral("Data de Pagamento Inferior a Data Atual!")};
+  QTest::newRow("full level") << "5" << QStringList{};
+}
+
+void TestFrmReceber::otherPaymentDateNeedsTheFullLevel() {
+  QFETCH(QString, level);
+  QFETCH(QStringList, messages);
+  const int cod = document(QStringLiteral("D1"), 80, kToday.addDays(5));
+  setLevel(level);
+  ScriptedMessages scripted;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  child<QPushButton>(screen.get(), "btbaixar")->click();
+  auto *date = child<DateEdit>(screen.get(), "mepagto");
+  auto *paid = child<AmountEdit>(screen.get(), "edvalorpago");
+  date->setFocus();
+  date->setDate(kToday.addDays(-2));
+  paid->setText(QStringLiteral("1,00"));
+  QTest::keyClick(date, Qt::Key_Return);
+  QCOMPARE(scripted.texts(), messages);
+  QCOMPARE(QApplication::focusWidget() == date, !messages.isEmpty());
+  // The full level takes the date and puts the net amount back.
+  if (messages.isEmpty()) QCOMPARE(paid->text(), QStringLiteral("80,00"));
+}
+
+void TestFrmReceber::menuAndToolButtonOpenTheScreen() {
+  QStringList opened;
+  Screens::setHook([&opened](QDialog *d) {
+    if (qobject_cast<TFrmReceber *>(d)) opened << d->windowTitle();
+    return int(QDialog::Rejected);
+  });
+  ScriptedMessages messages;
+  {
+    TFrmPrincipal window;
+    QAction *entry = findMenuAction(window.menuBar(), QStringLiteral("Financeiro > Documentos a Receber"));
+    QVERIFY(entry);
+    entry->trigger();
+    QToolButton *button = nullptr;
+    for (QToolButton *b : window.findChildren<QToolButton *>())
+      if (b->text() == QLatin1String("Doc Receber")) button = b;
+    QVERIFY(button);
+    button->click();
+  }
+  Screens::setHook({});
+  QCOMPARE(opened, QStringList(2, QStringLiteral("Contas a Receber")));
+}
+
+QTEST_MAIN(TestFrmReceber)
+#include "tst_frmreceber.moc"
