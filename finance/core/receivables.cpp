@@ -380,10 +380,11 @@ QStringList listingKeyColumns(const Filter &f) {
 Statement insurerGroups(const Filter &f) {
   const Conditions c = conditionsOf(f);
   // The same name expression as the listing's order, so that the server's collation decides the ties.
+  // Each debtor looks for its first document by the index on cliente: an exists would be turned into a
+  // join that reads every document.
   return {QStringLiteral("select dense_rank() over (order by coalesce(C.fantasia, '')) as grupo, C.codigo "
-                         "from clientes C where exists (select 1 from docreceber D where D.cliente = C.codigo "
-                         "and ") +
-              c.terms.join(QStringLiteral(" and ")) + QStringLiteral(") order by grupo, C.codigo"),
+                         "from clientes C where (select 1 from docreceber D where D.cliente = C.codigo and ") +
+              c.terms.join(QStringLiteral(" and ")) + QStringLiteral(" limit 1) is not null order by grupo, C.codigo"),
           c.values};
 }
 
