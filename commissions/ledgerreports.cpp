@@ -119,19 +119,24 @@ Report::Definition payments(const QString &paymentDate, const Ledger::ProducerDe
   return r;
 }
 
-Report::Definition receipt(const Ledger::Receipt &rc) {
+Report::Definition receiptPage(const Receipts::Printed &rc, const ReceiptStyle &style) {
   Report::Definition r;
   const double w = r.width();
   r.title(150)
       .text({0, 10, w * 0.6, 10}, rc.title, {.size = 16, .bold = true})
       .text({w * 0.6, 10, w * 0.4, 10}, rc.valueLine, {.size = 14, .bold = true, .align = Align::Right})
-      .text({0, 35, w, 50}, rc.body, {.size = 12, .align = Align::Justify, .wrap = true})
+      .text({0, 35, w, 60}, rc.body, {.size = style.bodySize, .align = Align::Justify, .wrap = true})
       .line({w * 0.2, 110}, {w * 0.8, 110})
       .text({0, 112, w, 6}, rc.signature, {.size = 11, .align = Align::Center})
-      .text({0, 118, w, 6}, QStringLiteral("CPF: ") + Shown::masked(rc.cpf, QStringLiteral("999.999.999-99")),
-            {.size = 11, .align = Align::Center})
-      .text({0, 135, w, 6}, rc.placeDate, {.size = 11, .align = Align::Right});
+      .text({0, 118, w, 6}, rc.document, {.size = 11, .align = Align::Center})
+      .text({0, 135, w, 6}, rc.placeDate, {.size = 11, .align = style.placeAlign});
   return r;
+}
+
+Report::Definition receipt(const Ledger::Receipt &rc) {
+  Receipts::Printed page = rc;
+  page.document = QStringLiteral("CPF: ") + Shown::masked(rc.cpf, QStringLiteral("999.999.999-99"));
+  return receiptPage(page);
 }
 
 }  // namespace LedgerReports

@@ -18,7 +18,15 @@ Report::Definition statement(const QString &start, const QString &end, const QSt
 // Portrait A4 "Relatório - Recebimento" over the producer's debits of the period.
 Report::Definition payments(const QString &paymentDate, const Ledger::ProducerDetails &producer);
 
-// Portrait A4 receipt, one page; lay it out over one row.
+// How a receipt page differs between its issuers.
+struct ReceiptStyle {
+  double bodySize = 12;
+  Report::Align placeAlign = Report::Align::Right;
+};
+// Portrait A4 receipt, one page: title and value, the justified body, the signature line with the signer
+// and the signer's document, the place and date. Lay it out over one row.
+Report::Definition receiptPage(const Receipts::Printed &receipt, const ReceiptStyle &style = {});
+// The producer ledger's receipt: the producer signs under "CPF: " and the masked digits.
 Report::Definition receipt(const Ledger::Receipt &receipt);
 
 }  // namespace LedgerReports

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "commissions/core/receipts.h"
-#include "common/amountwords.h"
 #include "common/routines.h"
 #include "data/audit.h"
 #include "data/connection.h"
@@ -320,12 +319,7 @@ bool issueReceipt(QSqlDatabase db, const ReceiptRequest &r, Receipt *receipt, QS
     return false;
   }
   QString words;
-  try {
-    words = Routines::amountInWords(r.value.toDouble());
-  } catch (const std::range_error &e) {
-    if (error) *error = QString::fromStdString(e.what());
-    return false;
-  }
+  if (!Receipts::amountInWords(r.value, &words, error)) return false;
   Receipt out;
   QString company;
   const bool ok = inTransaction(
@@ -359,16 +353,10 @@ bool issueReceipt(QSqlDatabase db, const ReceiptRequest &r, Receipt *receipt, QS
                           : r.payment == Payment::Transfer ? QStringLiteral("TRANSFERÊNCIA BANCÁRIA")
                                                            : QStringLiteral("CHEQUE Nº ") + r.cheque;
   const QString value = r.value.toString();
-  out.title = QStringLiteral("RECIBO - Nº: %1/%2").arg(out.number, 5, 10, QLatin1Char('0')).arg(r.today.year());
-  out.valueLine = QStringLiteral("Valor R$ ") + value;
+  Receipts::stamp(&out, out.number, r.value, r.today);
   out.body = QStringLiteral("Recebi da ") + company + QStringLiteral(", a importância de R$ ") + value +
              QStringLiteral(" (") + words + QStringLiteral("), ") + wording + QStringLiteral(",  referente a(o) ") +
              r.description;
-  const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
-  out.placeDate = QStringLiteral("Rud Orir, %1 de %2 de %3")
-                      .arg(r.today.day(), 2, 10, QLatin1Char('0'))
-                      .arg(pt.monthName(r.today.month()))
-                      .arg(r.today.year());
   if (receipt) *receipt = out;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "commissions/core/receipts.h"
 #include "common/money.h"
 
 // The producer ledger (conta_produtor): the account of each pass-through producer, its listing and
@@ -93,14 +94,9 @@ struct ReceiptRequest {
   QString description = {};
   QDate today = QDate::currentDate();
 };
-struct Receipt {
-  int number = 0;
-  QString title = {};      // "RECIBO - Nº: 00042/2026"
-  QString valueLine = {};  // "Valor R$ 1.234,56"
-  QString body = {};       // "Recebi da ..." with the amount in words
-  QString signature = {};  // the producer's `apelido`
-  QString cpf = {};        // the producer's CPF digits, as stored
-  QString placeDate = {};  // "Rud Orir, 12 de dezembro de 2026"
+// The producer signs; `cpf` holds the producer's CPF digits as stored (the page masks them).
+struct Receipt : Receipts::Printed {
+  QString cpf = {};
 };
 // "Recibo": takes the next receipt number, writes the audit row and composes the receipt; the number is
 // taken only together with its audit row. A payment form is required and the value must be writable in

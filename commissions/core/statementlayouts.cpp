@@ -8,7 +8,7 @@ std::optional<Credit> at(double percent, Money base) {
   return Credit{percent, base, Money::percentOf(base, percent), {}};
 }
 
-std::optional<Credit> salePercent(const RuleInput &in) { return at(in.sale.percent(in.installment), in.base); }
+std::optional<Credit> salePercent(const RuleInput &in) { return Rules::saleShare(in.sale, in.installment, in.base); }
 
 // A key beginning "ODC" carries the contract in its characters 4 to 13.
 QString unihospKey(const QString &key) {
@@ -40,6 +40,11 @@ Layout administrator(const QString &name, const Cells &cells, Rule rule) {
 }  // namespace
 
 namespace Rules {
+
+Credit saleShare(const Sale &sale, int installment, Money base, Money deduction) {
+  const double percent = sale.percent(installment);
+  return {percent, base, Money::percentOf(base, percent) - deduction, deduction};
+}
 
 std::optional<Credit> firstInstallment(const RuleInput &in) {
   if (in.installment != 1) return std::nullopt;

@@ -143,6 +143,9 @@ QString administratorFolder(const QString &nome);
 
 // The rules, one per family of layouts; public so that their edges are tested directly.
 namespace Rules {
+// The sale's own percentage for the installment on `base`, less `deduction`: what the layouts that pay the
+// sale's percentage grant, and what a manual settlement credits for one installment.
+Credit saleShare(const Sale &sale, int installment, Money base, Money deduction = {});
 std::optional<Credit> firstInstallment(const RuleInput &in);         // QUALICORP
 std::optional<Credit> byAdministratorOperator(const RuleInput &in);  // AFFIX, ALTER
 std::optional<Credit> paidLessFee(const RuleInput &in);              // UNIHOSP
