@@ -110,6 +110,8 @@ void Dataset::setStatement(const QString &sql, const QVariantList &values) {
   values_ = values;
   keys_.clear();
   keyColumns_.clear();
+  groupSql_.clear();
+  groups_.clear();
 }
 
 void Dataset::setPagedStatement(const QString &sql, const QVariantList &values, const QStringList &keys,
