@@ -842,6 +842,10 @@ void TFrmReceber::btconsultarClick() {
   // The rows first, a page at a time, then the total of all of them.
   const Statement s = listing(f);
   dataset_->setPagedStatement(s.sql, s.values, listingKeys(f), listingKeyColumns(f));
+  if (f.byInsurer) {
+    const Statement groups = insurerGroups(f);
+    dataset_->setPageGroups(groups.sql, groups.values, kGroupMember);
+  }
   if (!dataset_->openOrShow()) return;
   Money sum;
   QString error;

@@ -27,8 +27,9 @@ class DatasetModel : public QSqlQueryModel {
     endResetModel();
   }
 
-  // Appends the rows of `q` (at most `limit`); fewer than `limit` means the list is complete.
-  void append(QSqlQuery &q, int limit) {
+  // Appends the rows of `q` (at most `limit`) and returns how many; fewer than `limit` means the list
+  // is complete.
+  int append(QSqlQuery &q, int limit) {
     QList<QVariantList> page;
     const int columns = header_.count();
     while (page.size() < limit && q.next()) {
@@ -38,11 +39,13 @@ class DatasetModel : public QSqlQueryModel {
       page << values;
     }
     more_ = page.size() == limit;
-    if (page.isEmpty()) return;
+    if (page.isEmpty()) return 0;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size() - 1));
     rows_ << page;
     endInsertRows();
+    return int(page.size());
   }
+  void setMore(bool more) { more_ = more; }
 
   QSqlRecord rowRecord(int row) const {
     if (!paged_) return QSqlQueryModel::record(row);
@@ -107,6 +110,8 @@ void Dataset::setStatement(const QString &sql, const QVariantList &values) {
   values_ = values;
   keys_.clear();
   keyColumns_.clear();
+  groupSql_.clear();
+  groups_.clear();
 }
 
 void Dataset::setPagedStatement(const QString &sql, const QVariantList &values, const QStringList &keys,
@@ -116,37 +121,122 @@ void Dataset::setPagedStatement(const QString &sql, const QVariantList &values, 
   keys_ = keys;
   keyColumns_ = keyColumns;
   pageSize_ = qMax(1, pageSize);
+  groupSql_.clear();
+  groupValues_.clear();
+  memberKey_.clear();
+  groups_.clear();
 }
 
+void Dataset::setPageGroups(const QString &groupSql, const QVariantList &groupValues, const QString &memberKey) {
+  groupSql_ = groupSql;
+  groupValues_ = groupValues;
+  memberKey_ = memberKey;
+  groups_.clear();
+}
+
+namespace {
+
+// The rows after `after` in the order of `keys`: (k1 > v1) or (k1 = v1 and k2 > v2) or ...; the leading
+// k1 >= v1 lets the server start reading its index there.
+QString afterCondition(const QStringList &keys, const QStringList &keyColumns, const QSqlRecord &after,
+                       QVariantList *values) {
+  QStringList alternatives;
+  *values << after.value(keyColumns.first());
+  for (int i = 0; i < keys.size(); ++i) {
+    QStringList terms;
+    for (int j = 0; j < i; ++j) {
+      terms << keys.at(j) + QStringLiteral(" = ?");
+      *values << after.value(keyColumns.at(j));
+    }
+    terms << keys.at(i) + QStringLiteral(" > ?");
+    *values << after.value(keyColumns.at(i));
+    alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" and ")) + QStringLiteral(")");
+  }
+  return keys.first() + QStringLiteral(" >= ? and (") + alternatives.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+QString orderAndLimit(const QStringList &keys, int limit) {
+  return QStringLiteral(" order by ") + keys.join(QStringLiteral(", ")) + QStringLiteral(" limit ") +
+         QString::number(limit);
+}
+
+}  // namespace
+
 bool Dataset::readPage(const QSqlRecord &after, QString *error) {
-  // Rows after the last one read, in the keys' order: (k1 > v1) or (k1 = v1 and k2 > v2) or ...; the
-  // leading k1 >= v1 lets the server start reading its index there.
+  if (!groupSql_.isEmpty()) return readGroupPage(after.isEmpty(), error);
   QString sql = sql_;
   QVariantList values = values_;
-  if (!after.isEmpty()) {
-    QStringList alternatives;
-    QVariantList afterValues{after.value(keyColumns_.first())};
-    for (int i = 0; i < keys_.size(); ++i) {
-      QStringList terms;
-      for (int j = 0; j < i; ++j) {
-        terms << keys_.at(j) + QStringLiteral(" = ?");
-        afterValues << after.value(keyColumns_.at(j));
-      }
-      terms << keys_.at(i) + QStringLiteral(" > ?");
-      afterValues << after.value(keyColumns_.at(i));
-      alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" and ")) + QStringLiteral(")");
-    }
-    sql += QStringLiteral(" and ") + keys_.first() + QStringLiteral(" >= ? and (") +
-           alternatives.join(QStringLiteral(" or ")) + QStringLiteral(")");
-    values << afterValues;
-  }
-  sql += QStringLiteral(" order by ") + keys_.join(QStringLiteral(", ")) + QStringLiteral(" limit ") +
-         QString::number(pageSize_);
+  if (!after.isEmpty()) sql += QStringLiteral(" and ") + afterCondition(keys_, keyColumns_, after, &values);
+  sql += orderAndLimit(keys_, pageSize_);
   QSqlQuery q(dm().database());
   q.setForwardOnly(true);
   if (!execBound(q, sql, values, error)) return false;
   if (after.isEmpty()) model_->startPaged(q.record());
   model_->append(q, pageSize_);
+  return true;
+}
+
+bool Dataset::readGroupPage(bool first, QString *error) {
+  if (first) {
+    QSqlQuery g(dm().database());
+    g.setForwardOnly(true);
+    if (!execBound(g, groupSql_, groupValues_, error)) return false;
+    QList<QVariantList> groups;
+    QVariant ordinal;
+    while (g.next()) {
+      if (groups.isEmpty() || g.value(0) != ordinal) {
+        groups.append(QVariantList());
+        ordinal = g.value(0);
+      }
+      groups.last() << g.value(1);
+    }
+    groups_ = groups;
+    group_ = 0;
+    groupStarted_ = false;
+  }
+  // Within a group the leading key is the same for every row: the other keys order and continue it.
+  const QStringList keys = keys_.mid(1);
+  const QStringList keyColumns = keyColumns_.mid(1);
+  int wanted = pageSize_;
+  bool header = first;
+  for (;;) {
+    QString sql = sql_;
+    QVariantList values = values_;
+    if (group_ < groups_.size()) {
+      const QVariantList &members = groups_.at(group_);
+      sql +=
+          QStringLiteral(" and ") + memberKey_ +
+          (members.size() == 1 ? QStringLiteral(" = ?")
+                               : QStringLiteral(" in (") + QStringList(members.size(), QStringLiteral("?")).join(u',') +
+                                     QStringLiteral(")"));
+      values << members;
+      if (groupStarted_) {
+        sql += QStringLiteral(" and ") +
+               afterCondition(keys, keyColumns, model_->rowRecord(model_->rowCount() - 1), &values);
+      }
+    } else {
+      sql += QStringLiteral(" and 1 = 0");  // no group at all: only the columns
+    }
+    sql += orderAndLimit(keys, wanted);
+    QSqlQuery q(dm().database());
+    q.setForwardOnly(true);
+    if (!execBound(q, sql, values, error)) return false;
+    if (header) {
+      model_->startPaged(q.record());
+      header = false;
+    }
+    const int read = model_->append(q, wanted);
+    if (group_ >= groups_.size()) break;
+    wanted -= read;
+    if (wanted == 0) {
+      groupStarted_ = true;
+      break;
+    }
+    ++group_;
+    groupStarted_ = false;
+    if (group_ >= groups_.size()) break;
+  }
+  model_->setMore(group_ < groups_.size());
   return true;
 }
 

@@ -26,6 +26,12 @@ class Dataset : public QObject {
   // `keyColumns`, never NULL and together naming one row; each page takes up after the last row read.
   void setPagedStatement(const QString &sql, const QVariantList &values, const QStringList &keys,
                          const QStringList &keyColumns, int pageSize = 200);
+  // For a paged list whose leading key takes few values: reads it one value (a group) at a time, so that
+  // a page walks an index on (`memberKey`, the other keys) instead of sorting every row by the leading
+  // key. `groupSql` lists the groups in the leading key's order, a row per member: the group's ordinal
+  // first, the member (a value of `memberKey`) second; a group's rows are those of its members, in the
+  // order of the other keys. Rows of no listed member are not read. setPagedStatement clears it.
+  void setPageGroups(const QString &groupSql, const QVariantList &groupValues, const QString &memberKey);
   QString statement() const { return sql_; }
   QVariantList values() const { return values_; }
   bool isPaged() const { return !keys_.isEmpty(); }
@@ -71,6 +77,8 @@ class Dataset : public QObject {
  private:
   // The statement of one page: the first, or the one after `after` (the last row read).
   bool readPage(const QSqlRecord &after, QString *error);
+  // The same for a list read by groups: from the first group, or on in the current one.
+  bool readGroupPage(bool first, QString *error);
 
   DatasetModel *model_;
   QString sql_;
@@ -78,6 +86,12 @@ class Dataset : public QObject {
   QStringList keys_;
   QStringList keyColumns_;
   int pageSize_ = 200;
+  QString groupSql_;
+  QVariantList groupValues_;
+  QString memberKey_;
+  QList<QVariantList> groups_;  // the members of each group, in the groups' order
+  int group_ = 0;               // the group being read
+  bool groupStarted_ = false;   // rows of the current group were read already
   int row_ = -1;
   bool open_ = false;
 };

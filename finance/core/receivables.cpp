@@ -350,13 +350,10 @@ Conditions conditionsOf(const Filter &f) {
   return c;
 }
 
-// The documents with their debtor. Read in due-date order, or summed, the documents lead and each finds
-// its debtor by key: left to itself the server starts from the few debtors and sorts every document of each.
-// By insurer the debtors' order leads.
-QString joinOf(bool byInsurer) {
-  return byInsurer ? QStringLiteral("clientes C join docreceber D on D.cliente = C.codigo")
-                   : QStringLiteral("docreceber D straight_join clientes C on C.codigo = D.cliente");
-}
+// The documents with their debtor. The documents lead and each finds its debtor by key: left to itself
+// the server starts from the few debtors and sorts every document of each. Ordered by insurer, each
+// name's documents are read on their own through the index on (cliente, vencto, cod).
+const QString kJoin = QStringLiteral("docreceber D straight_join clientes C on C.codigo = D.cliente");
 
 }  // namespace
 
@@ -365,7 +362,7 @@ Statement listing(const Filter &f) {
   return {QStringLiteral("select coalesce(C.fantasia, '') as nome, D.doc, D.emissao, D.vencto, D.liquido as valor, "
                          "D.cod, D.pgto, D.valorpago, D.cliente, D.nf, D.parc, D.producao "
                          "from ") +
-              joinOf(f.byInsurer) + QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
+              kJoin + QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
           c.values};
 }
 
@@ -380,11 +377,22 @@ QStringList listingKeyColumns(const Filter &f) {
   return {QStringLiteral("vencto"), QStringLiteral("cod")};
 }
 
+Statement insurerGroups(const Filter &f) {
+  const Conditions c = conditionsOf(f);
+  // The same name expression as the listing's order, so that the server's collation decides the ties.
+  // Each debtor looks for its first document by the index on cliente: an exists would be turned into a
+  // join that reads every document.
+  return {QStringLiteral("select dense_rank() over (order by coalesce(C.fantasia, '')) as grupo, C.codigo "
+                         "from clientes C where (select 1 from docreceber D where D.cliente = C.codigo and ") +
+              c.terms.join(QStringLiteral(" and ")) + QStringLiteral(" limit 1) is not null order by grupo, C.codigo"),
+          c.values};
+}
+
 Statement total(const Filter &f) {
   const Conditions c = conditionsOf(f);
   // Summed as whole centavos, so the total is exact whatever the number of documents.
-  return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + joinOf(false) +
-              QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
+  return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
+              c.terms.join(QStringLiteral(" and ")),
           c.values};
 }
 

@@ -137,6 +137,11 @@ Statement listing(const Filter &filter);
 // The order of the listing: the expressions and the columns that carry them.
 QStringList listingKeys(const Filter &filter);
 QStringList listingKeyColumns(const Filter &filter);
+// Ordered by insurer, the listing is read one insurer's name at a time (Dataset::setPageGroups): a row per
+// debtor with documents among the listing's, the ordinal of its name first (debtors of one name share it,
+// so their documents stay merged in due-date order) and its code second, matched against kGroupMember.
+Statement insurerGroups(const Filter &filter);
+inline const QString kGroupMember = QStringLiteral("D.cliente");
 // The sum of `liquido` of the same documents, in centavos (column "centavos"; NULL when none).
 Statement total(const Filter &filter);
 bool totalOf(QSqlDatabase db, const Filter &filter, Money *sum, QString *error);

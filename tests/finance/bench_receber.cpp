@@ -111,7 +111,9 @@ int main(int argc, char **argv) {
   const QList<Case> cases{{"rbgeral", "lbtotal", Receivables::Mode::General, "\"Geral\""},
                           {"rb5", "lbaberto", Receivables::Mode::Open, "\"Em Aberto\""},
                           {"rb1", "lbvencidos", Receivables::Mode::Overdue, "\"Vencidas\""},
-                          {"rbgeral", "lbtotal", Receivables::Mode::General, "\"Geral\" by insurer", true}};
+                          {"rbgeral", "lbtotal", Receivables::Mode::General, "\"Geral\" by insurer", true},
+                          {"rb5", "lbaberto", Receivables::Mode::Open, "\"Em Aberto\" by insurer", true},
+                          {"rb1", "lbvencidos", Receivables::Mode::Overdue, "\"Vencidas\" by insurer", true}};
   for (const Case &c : cases) {
     const Receivables::Filter filter{.mode = c.mode, .byInsurer = c.byInsurer};
     Money expected;

@@ -3,11 +3,13 @@
 // full level, and the main window's ways in.
 #include <QtTest>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QToolButton>
 
 #include "app/frmprincipal.h"
@@ -38,6 +40,8 @@ class TestFrmReceber : public QObject {
 
   void openingCleansAndConsultationShowsModes_data();
   void openingCleansAndConsultationShowsModes();
+  void byInsurerKeepsItsOrderAcrossInsurersAndPages_data();
+  void byInsurerKeepsItsOrderAcrossInsurersAndPages();
   void partialSettlementThroughTheScreen();
   void newKeepsTheDataAndWarnsOfTheSameNumber();
   void cancellationNeedsTheFullLevel();
@@ -54,6 +58,8 @@ class TestFrmReceber : public QObject {
     QVERIFY(run(QStringLiteral("update usuarios set financeiro = ? where nome = 'OPERADOR'"), {level}));
   }
   int acme_ = 0;
+  // Insurers with no documents in the other tests: two of one name in different case, one without a name.
+  int beta_ = 0, betaUpper_ = 0, alfa_ = 0, unnamed_ = 0;
 };
 
 void TestFrmReceber::initTestCase() {
@@ -65,6 +71,15 @@ void TestFrmReceber::initTestCase() {
   acme_ = insertRow(QStringLiteral("clientes"),
                     {{QStringLiteral("nome"), QStringLiteral("ACME SAUDE SA")}, {QStringLiteral("fantasia"), "ACME"}});
   QVERIFY(acme_);
+  const auto insurer = [](const char *nome, const QVariant &fantasia) {
+    return insertRow(QStringLiteral("clientes"), {{QStringLiteral("nome"), QString::fromLatin1(nome)},
+                                                  {QStringLiteral("fantasia"), fantasia}});
+  };
+  beta_ = insurer("BETA SAUDE SA", QStringLiteral("beta"));
+  betaUpper_ = insurer("BETA VIDA SA", QStringLiteral("BETA"));
+  alfa_ = insurer("ALFA SEGUROS SA", QStringLiteral("ALFA"));
+  unnamed_ = insurer("SEM FANTASIA SA", QVariant(QMetaType(QMetaType::QString)));
+  QVERIFY(beta_ && betaUpper_ && alfa_ && unnamed_);
   QVERIFY(run(QStringLiteral("insert into contascorrente (conta, descricao) values ('BB1', 'BANCO DO BRASIL')")));
   QVERIFY(run(QStringLiteral("insert into planocontas (codigo, descricao, chave) values ('11101001', 'RECEITAS', 'x')")));
 }
@@ -140,6 +155,95 @@ void TestFrmReceber::openingCleansAndConsultationShowsModes() {
   child<QPushButton>(screen.get(), "btconsultar")->click();
   QCOMPARE(child<QLabel>(screen.get(), label)->text(), QString());
   QCOMPARE(screen->dataset()->rowCount(), 0);
+  QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestFrmReceber::byInsurerKeepsItsOrderAcrossInsurersAndPages_data() {
+  QTest::addColumn<QString>("radio");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("pageSize");
+  QTest::addColumn<QStringList>("listed");
+  // By the insurer's name ("" first, then ACME, ALFA, beta = BETA), then due date, then entry order: the two
+  // insurers named beta/BETA are one name, their documents merged by due date.
+  const QStringList general{"N1", "A4", "A1", "A2", "A3", "L1", "B1", "C1", "C2", "B2"};
+  const QStringList open{"N1", "A1", "A2", "A3", "B1", "C1", "C2", "B2"};
+  for (int pageSize : {1, 2, 3, 200}) {
+    QTest::addRow("general, pages of %d", pageSize) << "rbgeral" << int(Receivables::Mode::General) << pageSize << general;
+    QTest::addRow("open, pages of %d", pageSize) << "rb5" << int(Receivables::Mode::Open) << pageSize << open;
+    QTest::addRow("overdue, pages of %d", pageSize) << "rb1" << int(Receivables::Mode::Overdue) << pageSize << QStringList{"A1", "B1", "C1"};
+  }
+}
+
+void TestFrmReceber::byInsurerKeepsItsOrderAcrossInsurersAndPages() {
+  QFETCH(QString, radio);
+  QFETCH(int, mode);
+  QFETCH(int, pageSize);
+  QFETCH(QStringList, listed);
+  const auto add = [](int cliente, const char *doc, int days, const QVariant &pgto = {}) {
+    return insertRow(QStringLiteral("docreceber"), {{QStringLiteral("cliente"), cliente},
+                                                    {QStringLiteral("doc"), QString::fromLatin1(doc)},
+                                                    {QStringLiteral("emissao"), kToday.addDays(-40)},
+                                                    {QStringLiteral("vencto"), kToday.addDays(days)},
+                                                    {QStringLiteral("valor"), 1},
+                                                    {QStringLiteral("liquido"), 1},
+                                                    {QStringLiteral("pgto"), pgto}});
+  };
+  add(betaUpper_, "C2", 1);
+  add(beta_, "B1", -3);
+  add(acme_, "A1", -3);
+  add(betaUpper_, "C1", -3);
+  add(acme_, "A2", 5);
+  add(beta_, "B2", 5);
+  add(acme_, "A3", 5);
+  add(acme_, "A4", -10, kToday.addDays(-1));
+  add(alfa_, "L1", -1, kToday);  // settled: ALFA has nothing open
+  add(unnamed_, "N1", 2);
+
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  child<QRadioButton>(screen.get(), radio)->setChecked(true);
+  child<QCheckBox>(screen.get(), "chquebrar")->setChecked(true);
+  const Receivables::Filter f{.mode = Receivables::Mode(mode), .byInsurer = true, .today = kToday};
+  const auto docsOf = [](const Dataset &d) {
+    QStringList docs;
+    for (int r = 0; r < d.rowCount(); ++r) docs << d.record(r).value(QStringLiteral("doc")).toString();
+    return docs;
+  };
+
+  // The whole list sorted by the server in the listing's order.
+  const Receivables::Statement s = Receivables::listing(f);
+  QSqlQuery q;
+  QString error;
+  QVERIFY2(execBound(q, s.sql + QStringLiteral(" order by ") + Receivables::listingKeys(f).join(u','), s.values,
+                     &error),
+           qPrintable(error));
+  QStringList sorted;
+  while (q.next()) sorted << q.value(QStringLiteral("doc")).toString();
+  QCOMPARE(sorted, listed);
+
+  // Read a page at a time, one insurer's name after another: the same rows in the same order, and a page
+  // never holds more than its size.
+  Dataset d;
+  d.setPagedStatement(s.sql, s.values, Receivables::listingKeys(f), Receivables::listingKeyColumns(f), pageSize);
+  const Receivables::Statement groups = Receivables::insurerGroups(f);
+  d.setPageGroups(groups.sql, groups.values, Receivables::kGroupMember);
+  QVERIFY2(d.open(&error), qPrintable(error));
+  QCOMPARE(d.rowCount(), qMin(pageSize, int(listed.size())));
+  for (int pages = 1; d.hasMore(); ++pages) {
+    QVERIFY(pages <= listed.size());
+    const int before = d.rowCount();
+    QVERIFY2(d.fetchMore(&error), qPrintable(error));
+    QVERIFY(d.rowCount() - before <= pageSize);
+  }
+  QCOMPARE(docsOf(d), listed);
+  // Opened again it starts over from the first insurer.
+  QVERIFY2(d.open(&error), qPrintable(error));
+  QCOMPARE(docsOf(d), listed.mid(0, pageSize));
+
+  // The screen reads it the same way.
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QCOMPARE(docsOf(*screen->dataset()), listed);
   QCOMPARE(messages.texts(), QStringList());
 }
 
