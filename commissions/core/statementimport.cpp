@@ -18,8 +18,6 @@ namespace Statement {
 
 namespace {
 
-const QString kLockName = QStringLiteral("velmora.retorno");
-
 // One statement line as read, and what the run makes of it.
 struct Line {
   QDate date;
@@ -110,19 +108,19 @@ bool readLines(const Layout &layout, const Cells &cells, const QString &path, co
   return true;
 }
 
-// The server-wide lock of one import at a time, released when the run ends (or its connection does).
+// The lock of one import at a time on this database, released when the run ends (or its connection does).
 class RunLock {
  public:
   explicit RunLock(QSqlDatabase db) : db_(db) {}
   ~RunLock() {
     if (held_) {
       QSqlQuery q(db_);
-      q.exec(QStringLiteral("DO RELEASE_LOCK('%1')").arg(kLockName));
+      execBound(q, QStringLiteral("DO RELEASE_LOCK(?)"), {runLockName(db_)}, nullptr);
     }
   }
   bool take(QString *error) {
     QSqlQuery q(db_);
-    if (!execBound(q, QStringLiteral("SELECT GET_LOCK(?, 0)"), {kLockName}, error)) return false;
+    if (!execBound(q, QStringLiteral("SELECT GET_LOCK(?, 0)"), {runLockName(db_)}, error)) return false;
     held_ = q.next() && q.value(0).toInt() == 1;
     if (!held_) *error = kImportRunning;
     return held_;
@@ -790,6 +788,11 @@ bool reportLines(QSqlDatabase db, bool analysis, bool byName, QList<ReportLine> 
                              storedDate(q.value(3)), Money::fromStored(q.value(4)), q.value(5).toString(),
                              q.value(6).toInt(), q.value(7).toString()});
   return true;
+}
+
+QString runLockName(const QSqlDatabase &db) {
+  // The server takes lock names of at most 64 characters.
+  return (QStringLiteral("velmora.retorno.") + db.databaseName()).left(64);
 }
 
 }  // namespace Statement

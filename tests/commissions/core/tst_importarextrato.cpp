@@ -5,7 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include "commissions/core/statementimport.h"
 #include "common/scramble.h"
+#include "data/connection.h"
 #include "tests/commissions/core/statementfixture.h"
 #include "tests/production/core/commandprocess.h"
 
@@ -156,10 +158,11 @@ void TestImportarExtrato::analysisPrintsTheDivergentLines() {
 void TestImportarExtrato::secondImportIsRefused() {
   QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
   QSqlQuery lock;
-  QVERIFY(lock.exec("select get_lock('velmora.retorno', 0)") && lock.next());
+  QVERIFY(execBound(lock, "select get_lock(?, 0)", {Statement::runLockName(QSqlDatabase::database())}, nullptr) &&
+          lock.next());
   const Result result =
       velmora({"--administradora", "QUALICORP", "--data", "10/04/2024", "--usuario", "BAIXADOR", statement()});
-  QVERIFY(lock.exec("select release_lock('velmora.retorno')"));
+  QVERIFY(execBound(lock, "select release_lock(?)", {Statement::runLockName(QSqlDatabase::database())}, nullptr));
   QCOMPARE(result.code, 1);
   QCOMPARE(result.err, QStringLiteral("Há outra importação em andamento.\n"));
   QCOMPARE(rows("select count(*) from conta_produtor"), 0);

@@ -532,22 +532,27 @@ void TestStatementImport::secondImportIsRefused() {
   QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("other"));
   QVERIFY(other.open());
   QSqlQuery lock(other);
-  QVERIFY(lock.exec("select get_lock('velmora.retorno', 0)") && lock.next());
+  QVERIFY(execBound(lock, "select get_lock(?, 0)", {Statement::runLockName(QSqlDatabase::database())}, nullptr) &&
+          lock.next());
   QCOMPARE(lock.value(0).toInt(), 1);
   QVERIFY(!import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error));
   QCOMPARE(error, Statement::kImportRunning);
   QCOMPARE(outcomes(), first);
   QCOMPARE(credits().size(), 1);
 
-  // once it ends, the next import runs
-  QVERIFY(lock.exec("select release_lock('velmora.retorno')"));
+  // once it ends, the next import runs, while another database on the same server imports its own statement
+  QVERIFY(execBound(lock, "select release_lock(?)", {Statement::runLockName(QSqlDatabase::database())}, nullptr));
+  QVERIFY(execBound(lock, "select get_lock(?, 0)", {QStringLiteral("velmora.retorno.outra_corretora")}, nullptr) &&
+          lock.next());
+  QCOMPARE(lock.value(0).toInt(), 1);
+  QVERIFY2(import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error),
+           qPrintable(error));
+  QCOMPARE(credits().size(), 2);
+  QVERIFY(execBound(lock, "select release_lock(?)", {QStringLiteral("velmora.retorno.outra_corretora")}, nullptr));
   lock = QSqlQuery();
   other.close();
   other = {};
   QSqlDatabase::removeDatabase(QStringLiteral("other"));
-  QVERIFY2(import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error),
-           qPrintable(error));
-  QCOMPARE(credits().size(), 2);
 }
 
 void TestStatementImport::twoImportsAtOnce() {
