@@ -21,6 +21,7 @@
 #include "finance/core/receivables.h"
 #include "finance/frmreceber.h"
 #include "tests/app/loginfixture.h"
+#include "tests/support/benchfigures.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
@@ -34,22 +35,9 @@ QTextStream &out() {
   return stream;
 }
 
-int fail(const QString &what) {
-  QTextStream(stderr) << "bench_receber: " << what << Qt::endl;
-  return 1;
-}
+int fail(const QString &what) { return BenchFigures::fail("bench_receber", what); }
 
-QString figures(QList<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return QStringLiteral("%1 ms (median %2 ms)").arg(ms.first(), 0, 'f', 1).arg(ms.at(ms.size() / 2), 0, 'f', 1);
-}
-
-double timed(const std::function<bool()> &work) {
-  QElapsedTimer t;
-  t.start();
-  if (!work()) return -1;
-  return t.nsecsElapsed() / 1e6;
-}
+QString figures(const QList<double> &ms) { return BenchFigures::bestAndMedian(ms); }
 
 }  // namespace
 
@@ -90,7 +78,7 @@ int main(int argc, char **argv) {
   const Receivables::Statement listing = Receivables::listing(general);
   QList<double> floorRows, floorSum;
   for (int i = 0; i < kRuns; ++i) {
-    floorRows << timed([&] {
+    floorRows << BenchFigures::timed([&] {
       QSqlQuery q;
       q.setForwardOnly(true);
       if (!execBound(q, listing.sql + QStringLiteral(" order by D.vencto, D.cod limit 200"), listing.values, nullptr))
@@ -98,7 +86,7 @@ int main(int argc, char **argv) {
       while (q.next()) q.value(0);
       return true;
     });
-    floorSum << timed([] { return !scalar(QStringLiteral("select sum(liquido) from docreceber")).isNull(); });
+    floorSum << BenchFigures::timed([] { return !scalar(QStringLiteral("select sum(liquido) from docreceber")).isNull(); });
   }
 
   struct Case {
@@ -127,7 +115,7 @@ int main(int argc, char **argv) {
       screen.findChild<QRadioButton *>(QLatin1String(c.radio))->setChecked(true);
       screen.findChild<QCheckBox *>(QStringLiteral("chquebrar"))->setChecked(c.byInsurer);
       auto *consult = screen.findChild<QPushButton *>(QStringLiteral("btconsultar"));
-      shown << timed([&] {
+      shown << BenchFigures::timed([&] {
         consult->click();
         QCoreApplication::processEvents();  // the grid painted with its first rows
         return screen.dataset()->rowCount() > 0;
@@ -136,11 +124,11 @@ int main(int argc, char **argv) {
       if (total != Receivables::totalText(expected) || total.isEmpty())
         return fail(QStringLiteral("%1: total %2, expected %3").arg(c.title, total, expected.toString()));
       // The two halves of the command on their own.
-      totals << timed([&] {
+      totals << BenchFigures::timed([&] {
         Money sum;
         return Receivables::totalOf(QSqlDatabase::database(), filter, &sum, nullptr) && sum == expected;
       });
-      firstRows << timed([&] {
+      firstRows << BenchFigures::timed([&] {
         screen.dataset()->close();
         return screen.dataset()->open() && screen.dataset()->rowCount() > 0;
       });

@@ -20,6 +20,7 @@
 #include "production/frmplanosaudeemp.h"
 #include "tests/app/loginfixture.h"
 #include "tests/production/salesdata.h"
+#include "tests/support/benchfigures.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
@@ -33,16 +34,9 @@ QTextStream &out() {
   return stream;
 }
 
-int fail(const QString &what) {
-  QTextStream(stderr) << "bench_pmelist: " << what << Qt::endl;
-  return 1;
-}
+int fail(const QString &what) { return BenchFigures::fail("bench_pmelist", what); }
 
-// Best and median of the runs, in milliseconds.
-QString figures(QList<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return QStringLiteral("%1 ms (median %2 ms)").arg(ms.first(), 0, 'f', 1).arg(ms.at(ms.size() / 2), 0, 'f', 1);
-}
+QString figures(const QList<double> &ms) { return BenchFigures::bestAndMedian(ms); }
 
 double readRows(const QString &sql, const QVariantList &values, int *count) {
   QElapsedTimer t;

@@ -11,6 +11,7 @@
 #include "commissions/core/ledger.h"
 #include "data/connection.h"
 #include "data/transaction.h"
+#include "tests/support/benchfigures.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
@@ -18,15 +19,9 @@ namespace {
 constexpr int kEntries = 100000;
 constexpr int kRuns = 5;
 
-int fail(const QString &what) {
-  QTextStream(stderr) << "bench_ledgerbalance: " << what << Qt::endl;
-  return 1;
-}
+int fail(const QString &what) { return BenchFigures::fail("bench_ledgerbalance", what); }
 
-QString figures(QList<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return QStringLiteral("%1 ms (median %2 ms)").arg(ms.first(), 0, 'f', 0).arg(ms.at(ms.size() / 2), 0, 'f', 0);
-}
+QString figures(const QList<double> &ms) { return BenchFigures::bestAndMedian(ms, 0); }
 
 }  // namespace
 
