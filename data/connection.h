@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <map>
+#include <memory>
 
 // Where and as whom the program reaches its MariaDB server. A socket path wins over host and port.
 struct ConnectionSettings {
@@ -59,31 +59,28 @@ bool execPrepared(QSqlQuery &q, const QVariantList &values, QString *error);
 // A stored date: invalid for NULL, 0000-00-00 and 30/12/1899 (the "no date" of older rows).
 QDate storedDate(const QVariant &value);
 
-// Inserts many rows into one table with few round trips: a multi-row statement for each chunk of at
-// most `chunk` rows, prepared once per row count and reused. For commands that write many rows inside
-// one transaction of the caller's. Keep it no longer than the connection it was made for.
+// Inserts many rows into one table with few round trips: one single-row INSERT prepared once on the
+// server, then run for a whole chunk of rows at a time with the values sent as arrays (the client
+// library's array binding), so neither side handles a placeholder per value. For commands that write
+// many rows inside one transaction of the caller's. Keep it no longer than the connection it was made for.
 class BatchInsert {
  public:
-  // `table` and `columns` are the program's own names, never typed text.
-  BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int chunk = 64);
+  // `table` and `columns` are the program's own names, never typed text. `chunk`: the most rows sent
+  // in one round trip.
+  BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int chunk = 1000);
+  ~BatchInsert();
+  BatchInsert(const BatchInsert &) = delete;
+  BatchInsert &operator=(const BatchInsert &) = delete;
 
   // Each row holds one value per column, in the columns' order. On failure returns false and puts the
   // server's message in *error (when given); the rows of earlier chunks stay for the caller to roll back.
   bool insert(const QList<QVariantList> &rows, QString *error = nullptr);
 
  private:
-  struct Statement {
-    QSqlQuery query;
-    QVariantList bound;  // what each placeholder holds since the statement last ran
-    bool fresh = true;   // nothing bound yet
-  };
-  // The statement for `rowCount` rows, prepared on first use; null with *error when it cannot be.
-  Statement *statementFor(int rowCount, QString *error);
-
+  struct Native;
   QSqlDatabase db_;
-  QString head_;
+  QByteArray sql_;
   int columns_;
   int chunk_;
-  QStringList names_;  // the placeholders' names, ":v0" onwards
-  std::map<int, Statement> prepared_;
+  std::unique_ptr<Native> native_;
 };

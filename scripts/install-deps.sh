@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build
-  qt6-base-dev libqt6sql6-mysql qt6-translations-l10n
+  qt6-base-dev libqt6sql6-mysql qt6-translations-l10n libmariadb-dev
   mariadb-server mariadb-client
   liborcus-dev libixion-dev libboost-dev libfreexl-dev
   libquazip1-qt6-dev zlib1g-dev

@@ -1,6 +1,7 @@
 // BatchInsert on the test server: rows read back as they were given, however the values of one
-// placeholder change from one run of a statement to the next (a value, NULL, an empty text, another
-// type), in chunks of any size; a row of the wrong width and a value the column refuses are errors.
+// column change from one chunk to the next (a value, NULL, an empty text, another type), in chunks of
+// any size; texts beyond Latin-1, times and moments; the connection closed and opened again between
+// two inserts; a row of the wrong width and a value the column refuses are errors.
 #include <QtTest>
 
 #include "data/connection.h"
@@ -11,7 +12,9 @@ class TestBatchInsert : public QObject {
  private slots:
   void initTestCase();
   void rowsReadBackAsGiven();
+  void textsAndMoments();
   void errors();
+  void connectionOpenedAgain();  // last: the connection opened again skips the session's set-up
 };
 
 namespace {
@@ -50,6 +53,39 @@ void TestBatchInsert::rowsReadBackAsGiven() {
   QCOMPARE(stored(), (QStringList{"1|1.5|[a]|2024-02-29", "-|-|-|-", "-|-|[]|-", "1|1.5|[a]|2024-02-29",
                                   "1|1.5|-|2024-02-29", "2|2|[a]|2024-03-01", "2|2|[a]|2024-03-01",
                                   "2|2|[a]|2024-03-01", "3|3.25|[b]|2024-02-29"}));
+}
+
+void TestBatchInsert::textsAndMoments() {
+  QVERIFY(run("create table momentos (id int auto_increment primary key, t varchar(10) null, h time null, "
+              "m datetime(3) null)"));
+  BatchInsert batch(programDatabase(), "momentos", {"t", "h", "m"}, 3);
+  const QDateTime moment(QDate(2025, 12, 31), QTime(23, 59, 58, 125));
+  // a column holding numbers and texts goes as text; five rows in chunks of three
+  QString error;
+  QVERIFY2(batch.insert({{"ação", QTime(8, 5, 9), moment},
+                         {7, QTime(), QDateTime()},
+                         {1.5, QTime(0, 0), moment.addDays(1)},
+                         {QStringLiteral("€ 1,00"), QTime(23, 0, 1), moment},
+                         {true, QTime(12, 30), QDateTime(QDate(2024, 2, 29), QTime(0, 0))}},
+                        &error),
+           qPrintable(error));
+  QCOMPARE(firstColumn("select concat_ws('|', coalesce(t, '-'), coalesce(h, '-'), coalesce(m, '-')) from momentos "
+                       "order by id"),
+           (QStringList{"ação|08:05:09|2025-12-31 23:59:58.125", "7|-|-", "1.5|00:00:00|2026-01-01 23:59:58.125",
+                        "€ 1,00|23:00:01|2025-12-31 23:59:58.125", "1|12:30:00|2024-02-29 00:00:00.000"}));
+}
+
+void TestBatchInsert::connectionOpenedAgain() {
+  QVERIFY(run("delete from lote"));
+  BatchInsert batch(programDatabase(), "lote", kColumns);
+  QString error;
+  QVERIFY2(batch.insert({{1, 1.0, "a", QDate(2024, 1, 1)}}, &error), qPrintable(error));
+  programDatabase().close();
+  QVERIFY(!batch.insert({{2, 2.0, "b", QDate(2024, 1, 2)}}, &error));
+  QCOMPARE(error, QStringLiteral("A conexão com o banco de dados não está aberta."));
+  QVERIFY(programDatabase().open());
+  QVERIFY2(batch.insert({{3, 3.0, "c", QDate(2024, 1, 3)}}, &error), qPrintable(error));
+  QCOMPARE(stored(), (QStringList{"1|1|[a]|2024-01-01", "3|3|[c]|2024-01-03"}));
 }
 
 void TestBatchInsert::errors() {
