@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QStringEncoder>
 
 #include <mysql.h>
 
@@ -72,10 +73,9 @@ Kind widened(Kind a, Kind b) {
   return Kind::Text;
 }
 
+// A value sent as text, other than a text or bytes (which are appended as they are).
 QByteArray textOf(const QVariant &value) {
   switch (value.metaType().id()) {
-    case QMetaType::QByteArray:
-      return value.toByteArray();
     case QMetaType::Bool:
       return value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
     case QMetaType::QDate:
@@ -118,11 +118,29 @@ struct Column {
   std::vector<double> decimals;
   std::vector<MYSQL_TIME> times;
   std::vector<MYSQL_TIME *> timePointers;
-  std::vector<QByteArray> texts;
+  QByteArray bytes;  // the chunk's texts one after the other, in UTF-8
+  std::vector<qsizetype> offsets;
   std::vector<const char *> pointers;
   std::vector<unsigned long> lengths;
 
+  // Appends a value's UTF-8 to `bytes`, without a buffer of its own for a text.
+  void appendText(const QVariant &value, QStringEncoder &encoder) {
+    offsets.push_back(bytes.size());
+    if (value.metaType().id() == QMetaType::QString) {
+      const QString &text = *static_cast<const QString *>(value.constData());
+      const qsizetype at = bytes.size();
+      bytes.resize(at + text.size() * 3);
+      char *end = encoder.appendToBuffer(bytes.data() + at, text);
+      bytes.truncate(end - bytes.constData());
+    } else if (value.metaType().id() == QMetaType::QByteArray) {
+      bytes += *static_cast<const QByteArray *>(value.constData());
+    } else {
+      bytes += textOf(value);
+    }
+  }
+
   void fill(const QList<QVariantList> &rows, qsizetype first, int count, int column) {
+    QStringEncoder encoder(QStringEncoder::Utf8);
     kind = Kind::None;
     for (int r = 0; r < count; ++r) {
       const QVariant &value = rows.at(first + r).at(column);
@@ -133,7 +151,8 @@ struct Column {
     decimals.clear();
     times.clear();
     timePointers.clear();
-    texts.clear();
+    bytes.clear();
+    offsets.clear();
     pointers.clear();
     lengths.clear();
     for (int r = 0; r < count; ++r) {
@@ -155,14 +174,19 @@ struct Column {
           times.push_back(null ? MYSQL_TIME{} : timeOf(value, kind));
           break;
         case Kind::Text:
-          texts.push_back(null ? QByteArray() : textOf(value));
+          if (null)
+            offsets.push_back(bytes.size());
+          else
+            appendText(value, encoder);
           break;
       }
     }
     for (MYSQL_TIME &time : times) timePointers.push_back(&time);
-    for (const QByteArray &text : texts) {
-      pointers.push_back(text.constData());
-      lengths.push_back(static_cast<unsigned long>(text.size()));
+    // pointers into `bytes` only now that it no longer grows
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      const qsizetype next = i + 1 < offsets.size() ? offsets[i + 1] : bytes.size();
+      pointers.push_back(bytes.constData() + offsets[i]);
+      lengths.push_back(static_cast<unsigned long>(next - offsets[i]));
     }
   }
 

@@ -31,7 +31,6 @@ CREATE TABLE IF NOT EXISTS conta_produtor (
   cancelado  VARCHAR(1) NULL,
   pago       VARCHAR(1) NULL,
   KEY ix_conta_produtor_repasse_data (repasse, data, codigo),
-  KEY ix_conta_produtor_credito_unico (seguradora, producao, parcelas),
   KEY ix_conta_produtor_producao (producao, parcelas),
   KEY ix_conta_produtor_data (data),
   KEY ix_conta_produtor_vendedor_data (vendedor, data),
@@ -56,9 +55,7 @@ CREATE TABLE IF NOT EXISTS retorno (
   fatura          VARCHAR(15) NULL,
   valor_desc      DOUBLE NULL,
   perc            DOUBLE NULL,
-  KEY ix_retorno_apolice (apolice, parcela),
-  KEY ix_retorno_obs (obs),
-  KEY ix_retorno_nome (nome)
+  KEY ix_retorno_apolice (apolice, parcela)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Seller commission tables: percentages of installments 1..6 that a sale of this

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "common/spreadsheet/workbook.h"
@@ -49,13 +50,39 @@ QString placeholders(qsizetype count) {
   return out;
 }
 
+// A condition matching exactly the rows whose integer `column` is one of `codes`: runs of consecutive
+// codes as ranges, the rest in one list. A batch of neighbouring rows then costs the server one range
+// instead of a value each. The codes' values are appended to *values in the placeholders' order.
+QString codesCondition(const QString &column, QList<int> codes, QVariantList *values) {
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  QStringList parts;
+  QVariantList singles;
+  for (qsizetype i = 0; i < codes.size();) {
+    qsizetype j = i;
+    while (j + 1 < codes.size() && codes.at(j + 1) == codes.at(j) + 1) ++j;
+    if (j - i >= 2) {
+      parts << column + QStringLiteral(" BETWEEN ? AND ?");
+      *values << codes.at(i) << codes.at(j);
+    } else {
+      for (qsizetype k = i; k <= j; ++k) singles << codes.at(k);
+    }
+    i = j + 1;
+  }
+  if (!singles.isEmpty()) {
+    parts << column + QStringLiteral(" IN (") + placeholders(singles.size()) + u')';
+    *values += singles;
+  }
+  return parts.isEmpty() ? QStringLiteral("FALSE") : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+}
+
 // A date cell: a date the workbook stores as such, or the first 10 characters of its text in the layout's
 // order. Empty gives no date; anything else is the conversion error naming the cell.
 QDate readDate(const Spreadsheet::Workbook &book, int row, int column, DateOrder order) {
   const Spreadsheet::CellValue cell = book.value(row, column);
   if (cell.kind == Spreadsheet::CellValue::Kind::Number &&
       (cell.style == Spreadsheet::NumberStyle::Date || cell.style == Spreadsheet::NumberStyle::DateTime))
-    return Spreadsheet::dateTimeOfSerial(cell.number).date();
+    return Spreadsheet::dateOfSerial(cell.number);
   const QString text = book.text(row, column).trimmed();
   if (text.isEmpty()) return {};
   const QString head = text.left(10);
@@ -254,8 +281,7 @@ bool storeLines(QSqlDatabase db, const ImportOptions &options, QList<Line> *line
         BatchInsert insert(db, QStringLiteral("retorno"),
                            {QStringLiteral("data_baixa"), QStringLiteral("valor_base"), QStringLiteral("valor_doc"),
                             QStringLiteral("vlrcomissionado"), QStringLiteral("data_pgto"), QStringLiteral("apolice"),
-                            QStringLiteral("parcela"), QStringLiteral("nome"), QStringLiteral("obs")},
-                           256);
+                            QStringLiteral("parcela"), QStringLiteral("nome"), QStringLiteral("obs")});
         QList<QVariantList> rows;
         rows.reserve(lines->size());
         for (const Line &line : std::as_const(*lines))
@@ -290,12 +316,30 @@ bool storeLines(QSqlDatabase db, const ImportOptions &options, QList<Line> *line
       error);
 }
 
-QString creditKey(int seguradora, int producao, int parcela) {
-  return QStringLiteral("%1|%2|%3").arg(seguradora).arg(producao).arg(parcela);
+// An earlier credit of (operator, sale, installment), or of the same to one producer account.
+struct CreditKey {
+  static constexpr int kAnyProducer = std::numeric_limits<int>::min();
+  int seguradora = 0;
+  int producao = 0;
+  int parcela = 0;
+  int repasse = kAnyProducer;
+  bool operator==(const CreditKey &o) const {
+    return seguradora == o.seguradora && producao == o.producao && parcela == o.parcela && repasse == o.repasse;
+  }
+};
+size_t qHash(const CreditKey &k, size_t seed = 0) {
+  return qHashMulti(seed, k.seguradora, k.producao, k.parcela, k.repasse);
 }
-QString producerCreditKey(int seguradora, int producao, int parcela, int repasse) {
-  return creditKey(seguradora, producao, parcela) + u'|' + QString::number(repasse);
-}
+
+// An installment as a settlement looks it up: by sale and number (replacement), or by the operator's
+// client code, key and number (look-up).
+struct InstallmentKey {
+  int owner = 0;  // the sale, or the client
+  int parcela = 0;
+  QString key;    // empty for a sale's installment
+  bool operator==(const InstallmentKey &o) const { return owner == o.owner && parcela == o.parcela && key == o.key; }
+};
+size_t qHash(const InstallmentKey &k, size_t seed = 0) { return qHashMulti(seed, k.owner, k.parcela, k.key); }
 
 // An installment of a sale as the settlement finds it.
 struct Installment {
@@ -321,15 +365,13 @@ class Settler {
              QStringLiteral("seguradora"), QStringLiteral("corretora"), QStringLiteral("vendedor"),
              QStringLiteral("repasse"), QStringLiteral("comissao"), QStringLiteral("premio"), QStringLiteral("debito"),
              QStringLiteral("credito"), QStringLiteral("taxa"), QStringLiteral("desconto"), QStringLiteral("historico"),
-             QStringLiteral("apolice"), QStringLiteral("proposta"), QStringLiteral("docorigem")},
-            256),
+             QStringLiteral("apolice"), QStringLiteral("proposta"), QStringLiteral("docorigem")}),
         receivables_(
             db, QStringLiteral("docreceber"),
             {QStringLiteral("cliente"), QStringLiteral("tipo"), QStringLiteral("doc"), QStringLiteral("emissao"),
              QStringLiteral("vencto"), QStringLiteral("valor"), QStringLiteral("liquido"), QStringLiteral("nf"),
              QStringLiteral("conta"), QStringLiteral("valorpago"), QStringLiteral("pgto"), QStringLiteral("parc"),
-             QStringLiteral("docorigem"), QStringLiteral("producao")},
-            256),
+             QStringLiteral("docorigem"), QStringLiteral("producao")}),
         audit_(db) {}
 
   bool settle(const QList<Group> &groups, ImportSummary *summary, const ImportProgress &progress, QString *error) {
@@ -362,7 +404,7 @@ class Settler {
 
  private:
   struct Batch {
-    QMap<QString, QVariantList> outcomes;  // outcome → retorno codes
+    QMap<QString, QList<int>> outcomes;  // outcome → retorno codes
     int credits = 0;
     Money credited;
     QString lastContract;
@@ -372,7 +414,7 @@ class Settler {
     // The sales of the batch are locked first, so that a credit of the same sale and installment from
     // another connection waits for this one and then sees it.
     QList<int> saleOf;
-    QVariantList saleCodes;
+    QList<int> saleCodes;
     QSet<int> seen;
     for (int g = begin; g < end; ++g) {
       const Line &line = lines_.at(groups.at(g).first);
@@ -383,33 +425,34 @@ class Settler {
         saleCodes << sales_.sales.at(s).codigo;
       }
     }
-    QSet<QString> credited;
-    QHash<QString, Installment> installments;
+    QSet<CreditKey> credited;
+    QHash<InstallmentKey, Installment> installments;
     if (!saleCodes.isEmpty()) {
       QSqlQuery q(db_);
       q.setForwardOnly(true);
-      if (!execBound(q,
-                     QStringLiteral("SELECT codigo FROM seguros WHERE codigo IN (%1) FOR UPDATE")
-                         .arg(placeholders(saleCodes.size())),
-                     saleCodes, error))
+      QVariantList values;
+      const QString sales = codesCondition(QStringLiteral("codigo"), saleCodes, &values);
+      if (!execBound(q, QStringLiteral("SELECT codigo FROM seguros WHERE %1 FOR UPDATE").arg(sales), values, error))
         return false;
+      values.clear();
+      const QString credits = codesCondition(QStringLiteral("producao"), saleCodes, &values);
       if (!execBound(q,
                      QStringLiteral("SELECT seguradora, producao, parcelas, repasse FROM conta_produtor "
-                                    "WHERE producao IN (%1) LOCK IN SHARE MODE")
-                         .arg(placeholders(saleCodes.size())),
-                     saleCodes, error))
+                                    "WHERE %1 LOCK IN SHARE MODE")
+                         .arg(credits),
+                     values, error))
         return false;
       while (q.next()) {
-        const int seguradora = q.value(0).toInt(), producao = q.value(1).toInt(), parcela = q.value(2).toInt();
-        credited.insert(creditKey(seguradora, producao, parcela));
-        credited.insert(producerCreditKey(seguradora, producao, parcela, q.value(3).toInt()));
+        const CreditKey key{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+        credited.insert(key);
+        credited.insert(CreditKey{key.seguradora, key.producao, key.parcela, q.value(3).toInt()});
       }
       if (!loadInstallments(groups, begin, end, saleOf, saleCodes, &installments, error)) return false;
     }
 
     QList<QVariantList> creditRows, receivableRows;
     QList<AuditEntry> audits;
-    QVariantList openToDelete;
+    QList<int> openToDelete;
     for (int g = begin; g < end; ++g) {
       const Group &group = groups.at(g);
       const Line &line = lines_.at(group.first);
@@ -423,9 +466,8 @@ class Settler {
       } else {
         const Sale &sale = sales_.sales.at(s);
         batch->lastContract = sale.contrato;
-        const QString key = layout_.earlierCreditPerProducer
-                                ? producerCreditKey(sale.seguradora, sale.codigo, n, sale.produtor)
-                                : creditKey(sale.seguradora, sale.codigo, n);
+        const CreditKey key{sale.seguradora, sale.codigo, n,
+                            layout_.earlierCreditPerProducer ? sale.produtor : CreditKey::kAnyProducer};
         if (credited.contains(key)) {
           outcome = Outcome::kEarlierCredit;
         } else if (const std::optional<Credit> credit =
@@ -455,8 +497,8 @@ class Settler {
                                  0,
                                  layout_.auditPaidAmount ? group.paid : group.base,
                                  QStringLiteral("CRED. - ") + sale.nomeSegurado.left(50)};
-          credited.insert(creditKey(sale.seguradora, sale.codigo, n));
-          credited.insert(producerCreditKey(sale.seguradora, sale.codigo, n, sale.produtor));
+          credited.insert(CreditKey{sale.seguradora, sale.codigo, n});
+          credited.insert(CreditKey{sale.seguradora, sale.codigo, n, sale.produtor});
           ++batch->credits;
           batch->credited += credit->amount;
           outcome = Outcome::kCredited;
@@ -471,44 +513,41 @@ class Settler {
     }
 
     QSqlQuery q(db_);
-    if (!openToDelete.isEmpty() &&
-        !execBound(q,
-                   QStringLiteral("DELETE FROM docreceber WHERE pgto IS NULL AND cod IN (%1)")
-                       .arg(placeholders(openToDelete.size())),
-                   openToDelete, error))
-      return false;
+    if (!openToDelete.isEmpty()) {
+      QVariantList values;
+      const QString open = codesCondition(QStringLiteral("cod"), openToDelete, &values);
+      if (!execBound(q, QStringLiteral("DELETE FROM docreceber WHERE pgto IS NULL AND %1").arg(open), values, error))
+        return false;
+    }
     if (!receivableRows.isEmpty() && !receivables_.insert(receivableRows, error)) return false;
     if (!creditRows.isEmpty() && !credits_.insert(creditRows, error)) return false;
     if (!audits.isEmpty() && !audit_.writeAll(audits, error)) return false;
     for (auto it = batch->outcomes.cbegin(); it != batch->outcomes.cend(); ++it) {
       QVariantList values{it.key()};
-      values += it.value();
-      if (!execBound(
-              q, QStringLiteral("UPDATE retorno SET obs = ? WHERE codigo IN (%1)").arg(placeholders(it.value().size())),
-              values, error))
-        return false;
+      const QString lines = codesCondition(QStringLiteral("codigo"), it.value(), &values);
+      if (!execBound(q, QStringLiteral("UPDATE retorno SET obs = ? WHERE %1").arg(lines), values, error)) return false;
     }
     return true;
   }
 
-  QString installmentKey(int client, const QString &key, int parc) const {
-    return QStringLiteral("%1|%2|%3").arg(client).arg(normalKey(key)).arg(parc);
-  }
 
   bool loadInstallments(const QList<Group> &groups, int begin, int end, const QList<int> &saleOf,
-                        const QVariantList &saleCodes, QHash<QString, Installment> *installments, QString *error) {
+                        const QList<int> &saleCodes, QHash<InstallmentKey, Installment> *installments,
+                        QString *error) {
     if (layout_.settlement == Settlement::None) return true;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (layout_.settlement == Settlement::Replacement) {
+      QVariantList values;
+      const QString sales = codesCondition(QStringLiteral("producao"), saleCodes, &values);
       if (!execBound(q,
                      QStringLiteral("SELECT cod, producao, parc, pgto, docorigem FROM docreceber "
-                                    "WHERE producao IN (%1) ORDER BY cod FOR UPDATE")
-                         .arg(placeholders(saleCodes.size())),
-                     saleCodes, error))
+                                    "WHERE %1 ORDER BY cod FOR UPDATE")
+                         .arg(sales),
+                     values, error))
         return false;
       while (q.next()) {
-        const QString key = QStringLiteral("%1|%2").arg(q.value(1).toInt()).arg(q.value(2).toInt());
+        const InstallmentKey key{q.value(1).toInt(), q.value(2).toInt(), {}};
         Installment &found = (*installments)[key];
         // a settled copy decides; otherwise the open ones go (their codes gathered)
         if (found.settled) continue;
@@ -537,7 +576,7 @@ class Settler {
                    keys, error))
       return false;
     while (q.next()) {
-      const QString key = installmentKey(q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt());
+      const InstallmentKey key{q.value(1).toInt(), q.value(3).toInt(), normalKey(q.value(2).toString())};
       if (installments->contains(key)) continue;  // the first found, as the look-up takes it
       Installment found;
       found.cod = q.value(0).toInt();
@@ -567,14 +606,14 @@ class Settler {
   }
 
   bool settleInstallment(const Sale &sale, const Line &line, const Group &group,
-                         QHash<QString, Installment> *installments, QList<QVariantList> *inserts,
-                         QVariantList *openToDelete, QList<AuditEntry> *audits, QString *outcome, QString *error) {
+                         QHash<InstallmentKey, Installment> *installments, QList<QVariantList> *inserts,
+                         QList<int> *openToDelete, QList<AuditEntry> *audits, QString *outcome, QString *error) {
     const int n = line.installment;
     switch (layout_.settlement) {
       case Settlement::None:
         return true;
       case Settlement::Replacement: {
-        const QString key = QStringLiteral("%1|%2").arg(sale.codigo).arg(n);
+        const InstallmentKey key{sale.codigo, n, {}};
         Installment &found = (*installments)[key];
         if (found.settled) {
           // settled by hand or by another statement: left as it is
@@ -589,7 +628,7 @@ class Settler {
       case Settlement::LookupByNf:
       case Settlement::LookupByDoc: {
         const int client = layout_.match == Match::AnyProposal ? sale.seguradora : o_.operatorCode;
-        const QString key = installmentKey(client, line.key, n);
+        const InstallmentKey key{client, n, normalKey(line.key)};
         auto found = installments->find(key);
         if (found == installments->end()) {
           *inserts << settledRow(sale, line, group, client);
@@ -631,7 +670,7 @@ class Settler {
   BatchInsert receivables_;
   AuditWriter audit_;
   QSqlQuery *settleOne_ = nullptr;
-  QHash<QString, QList<int>> pendingOpen_;  // open copies of an installment, by "sale|installment"
+  QHash<InstallmentKey, QList<int>> pendingOpen_;  // open copies of a sale's installment
 };
 
 bool loadSales(QSqlDatabase db, const ImportOptions &options, SaleIndex *sales, QString *error) {

@@ -208,16 +208,36 @@ double serialOf(const QDateTime &dateTime) {
          (time.isValid() ? time.msecsSinceStartOfDay() : 0) / static_cast<double>(msecsPerDay);
 }
 
-QDateTime dateTimeOfSerial(double serial) {
-  if (!std::isfinite(serial) || serial < -700000 || serial > 3000000) return {};
+namespace {
+
+// The day and the milliseconds into it of a serial, rounded to the millisecond; false outside the
+// dates a spreadsheet holds.
+bool splitSerial(double serial, QDate *day, int *msecs) {
+  if (!std::isfinite(serial) || serial < -700000 || serial > 3000000) return false;
   double days = std::floor(serial);
-  qint64 msecs = std::llround((serial - days) * msecsPerDay);
-  if (msecs >= msecsPerDay) {
+  qint64 ms = std::llround((serial - days) * msecsPerDay);
+  if (ms >= msecsPerDay) {
     days += 1;
-    msecs -= msecsPerDay;
+    ms -= msecsPerDay;
   }
-  return QDateTime(serialOrigin.addDays(static_cast<qint64>(days)),
-                   QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+  *day = serialOrigin.addDays(static_cast<qint64>(days));
+  *msecs = static_cast<int>(ms);
+  return true;
+}
+
+}  // namespace
+
+QDateTime dateTimeOfSerial(double serial) {
+  QDate day;
+  int msecs = 0;
+  if (!splitSerial(serial, &day, &msecs)) return {};
+  return QDateTime(day, QTime::fromMSecsSinceStartOfDay(msecs));
+}
+
+QDate dateOfSerial(double serial) {
+  QDate day;
+  int msecs = 0;
+  return splitSerial(serial, &day, &msecs) ? day : QDate();
 }
 
 QString displayText(const CellValue &cell, QChar decimalPoint) {

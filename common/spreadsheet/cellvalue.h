@@ -43,6 +43,9 @@ NumberStyle numberStyleOf(int formatId, QStringView formatCode);
 double serialOf(const QDate &date);
 double serialOf(const QDateTime &dateTime);
 QDateTime dateTimeOfSerial(double serial);
+// The date of a serial, as dateTimeOfSerial(serial).date() gives it, without the local time a date and
+// time is built in.
+QDate dateOfSerial(double serial);
 
 // The text a spreadsheet user sees for a cell, in the program's conventions: whole numbers without
 // decimals ("12345678000190"), other numbers with up to 15 significant digits and the given decimal

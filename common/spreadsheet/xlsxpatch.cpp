@@ -214,7 +214,7 @@ class SheetPatcher {
       const int dateStyle = m_dateStyleFor ? m_dateStyleFor(std::max(style, 0)) : -1;
       if (dateStyle < 0) {
         kind = PendingCell::Kind::Text;  // no styles to show a date with: its text then
-        text = dateTimeOfSerial(cell.number).date().toString(QStringLiteral("dd/MM/yyyy"));
+        text = dateOfSerial(cell.number).toString(QStringLiteral("dd/MM/yyyy"));
       } else {
         style = dateStyle;
       }

@@ -284,7 +284,7 @@ class Importer {
     const Spreadsheet::CellValue date = book.value(line, L);
     if (date.kind == Spreadsheet::CellValue::Kind::Number &&
         (date.style == Spreadsheet::NumberStyle::Date || date.style == Spreadsheet::NumberStyle::DateTime)) {
-      row->date = Spreadsheet::dateTimeOfSerial(date.number).date();
+      row->date = Spreadsheet::dateOfSerial(date.number);
     } else if (date.kind == Spreadsheet::CellValue::Kind::Text) {
       static const QRegularExpression dayMonthYear(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
       const QRegularExpressionMatch m = dayMonthYear.match(date.text.trimmed());

@@ -1,17 +1,20 @@
 // Importing a 100,000-line HUMANA statement (.xlsx, reading included) against 20,000 sales with
 // velmora --importar-extrato (the program itself, on a database of its own): every line credited, its
 // open installment replaced by a settled one, its audit row and outcome written. Beside it the floor
-// measured in the same run: a plain multi-row insert of the same number of rows into retorno,
-// conta_produtor and docreceber in one transaction. A benchmark, not a test: it checks what was written,
-// nothing about the speed; the target is under 10 s and within 3× of the floor.
+// measured in the same run: a plain bulk insert (BatchInsert) of the same number of rows into retorno,
+// conta_produtor and docreceber in one transaction. Two rounds, each starting from the open installments
+// on a server done with the work before; best and median of each figure. A benchmark, not a test: it
+// checks what was written, nothing about the speed; the target is under 10 s and within 3× of the floor.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 #include "common/scramble.h"
+#include "tests/support/benchfigures.h"
 #include "data/connection.h"
 #include "data/transaction.h"
 #include "tests/commissions/core/statementfixture.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr int kSales = 20000;
 constexpr int kInstallments = 5;
 constexpr int kLines = kSales * kInstallments;
+constexpr int kRounds = 2;
 const QString kDatabase = QStringLiteral("t_bench_extrato");
 
 QString proposalOf(int i) { return QStringLiteral("HB%1").arg(i, 7, 10, QLatin1Char('0')); }
@@ -33,26 +37,42 @@ bool fail(const QString &what) {
   return false;
 }
 
-// The operator's 20,000 sales, each with its five installments open.
+// Every sale's five installments open again, nothing credited, audited or read.
+bool openInstallments() {
+  return (run("delete from conta_produtor") && run("delete from rastro") && run("delete from retorno") &&
+          run("delete from docreceber") &&
+          run("insert into docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, parc, producao) "
+              "select 102, 'OU', s.proposta, s.efetivacao, s.efetivacao + interval (n.p - 1) month, "
+              "s.vlrcomissionado, s.vlrcomissionado / 10, n.p, s.codigo from seguros s, "
+              "(select 1 p union select 2 union select 3 union select 4 union select 5) n")) ||
+         fail(QStringLiteral("parcelas"));
+}
+
+// Waits until the server has purged what earlier work deleted, so that no measure pays for another's
+// clean-up.
+bool quietServer() {
+  for (int i = 0; i < 600; ++i) {
+    if (scalar("select count from information_schema.innodb_metrics where name = 'trx_rseg_history_len'").toInt() == 0)
+      return true;
+    QThread::msleep(100);
+  }
+  return fail(QStringLiteral("o servidor não terminou a limpeza em 60 s"));
+}
+
+// The operator's 20,000 sales.
 bool seed() {
   if (!StatementFixture::reset() ||
       !run("insert into usuarios (nome, senha) values ('BAIXADOR', ?)", {Scramble::scramble("SEGR3D")}))
     return fail(QStringLiteral("cadastros"));
   BatchInsert sales(programDatabase(), QStringLiteral("seguros"),
                     {"tipo", "segurado", "produto", "proposta", "seguradora", "vendedor", "produtor", "producao",
-                     "efetivacao", "vlrcomissionado", "com1", "com2", "com3", "com4", "com5"},
-                    1000);
+                     "efetivacao", "vlrcomissionado", "com1", "com2", "com3", "com4", "com5"});
   QList<QVariantList> rows;
   for (int i = 0; i < kSales; ++i)
     rows.append({"01", 1, 1, proposalOf(i), 102, 10, 20, QDate(2024, 12, 1), QDate(2025, 1, 1),
                  baseOf(i).toVariant(), 10.0, 10.0, 10.0, 5.0, 2.5});
   QString error;
-  if (!inTransaction([&](QString *e) { return sales.insert(rows, e); }, &error)) return fail(error);
-  return run("insert into docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, parc, producao) "
-             "select 102, 'OU', s.proposta, s.efetivacao, s.efetivacao + interval (n.p - 1) month, s.vlrcomissionado, "
-             "s.vlrcomissionado / 10, n.p, s.codigo from seguros s, "
-             "(select 1 p union select 2 union select 3 union select 4 union select 5) n") ||
-         fail(QStringLiteral("parcelas"));
+  return inTransaction([&](QString *e) { return sales.insert(rows, e); }, &error) || fail(error);
 }
 
 // The statement as openpyxl writes a large one (write-only mode).
@@ -77,7 +97,7 @@ bool writeStatement(const QString &path) {
   return true;
 }
 
-// Seconds of a multi-row insert of kLines rows into each of the three tables, in one transaction.
+// Seconds of a bulk insert of kLines rows into each of the three tables, in one transaction.
 double floorSeconds() {
   const QDate day(2025, 3, 15);
   QList<QVariantList> lines, credits, installments;
@@ -94,17 +114,15 @@ double floorSeconds() {
     }
   BatchInsert retorno(programDatabase(), "retorno",
                       {"data_baixa", "valor_base", "valor_doc", "vlrcomissionado", "data_pgto", "apolice", "parcela",
-                       "nome", "obs"},
-                      256);
+                       "nome", "obs"});
   BatchInsert ledger(programDatabase(), "conta_produtor",
                      {"producao", "data", "parcelas", "segurado", "seguradora", "corretora", "vendedor", "repasse",
                       "comissao", "premio", "debito", "credito", "taxa", "desconto", "historico", "apolice", "proposta",
-                      "docorigem"},
-                     128);
+                      "docorigem"});
   BatchInsert receivables(programDatabase(), "docreceber",
                           {"cliente", "tipo", "doc", "emissao", "vencto", "valor", "liquido", "nf", "conta", "valorpago",
-                           "pgto", "parc", "docorigem", "producao"},
-                          128);
+                           "pgto", "parc", "docorigem", "producao"});
+  if (!quietServer()) return -1;
   QElapsedTimer clock;
   clock.start();
   QString error;
@@ -119,6 +137,29 @@ double floorSeconds() {
   return seconds;
 }
 
+// Seconds of the import of `path` as a person runs it; -1 when it failed or wrote something else.
+double importSeconds(const QString &folder, const QString &path) {
+  if (!quietServer()) return -1;
+  QElapsedTimer clock;
+  clock.start();
+  const CommandProcess::Result result =
+      CommandProcess::run(VELMORA_EXECUTABLE,
+                          {"--importar-extrato", "--operadora", "HUMANA SAUDE", "--data", "10/04/2025", "--usuario",
+                           "BAIXADOR", path},
+                          folder, "SEGR3D", 600000);
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  QTextStream(stderr) << result.err;
+  if (result.code != 0) return fail(QStringLiteral("o comando falhou")), -1;
+  if (scalar("select count(*) from conta_produtor").toInt() != kLines ||
+      scalar("select count(*) from docreceber where pgto is not null").toInt() != kLines ||
+      scalar("select count(*) from docreceber where pgto is null").toInt() != 0 ||
+      scalar("select count(*) from retorno where obs = 'COM.GERADA'").toInt() != kLines ||
+      scalar("select count(*) from rastro where rotina = 'CONTA_PRODUTOR'").toInt() != kLines ||
+      !result.out.startsWith(QStringLiteral("Linhas lidas: %1\nCOM.GERADA: %1\n").arg(kLines)))
+    return fail(QStringLiteral("o que foi gravado não confere: ") + result.out.left(300)), -1;
+  return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -129,41 +170,31 @@ int main(int argc, char *argv[]) {
   QTemporaryDir dir;
   const QString path = dir.filePath("humana.xlsx");
   if (!writeStatement(path)) return 1;
-  const double floor = floorSeconds();
-  if (floor < 0) return 1;
-
   if (!CommandProcess::writeConfig(dir.path(), kDatabase)) return fail(QStringLiteral("velmora.ini")), 1;
-  QElapsedTimer clock;
-  clock.start();
-  const CommandProcess::Result result =
-      CommandProcess::run(VELMORA_EXECUTABLE,
-                          {"--importar-extrato", "--operadora", "HUMANA SAUDE", "--data", "10/04/2025", "--usuario",
-                           "BAIXADOR", path},
-                          dir.path(), "SEGR3D", 600000);
-  const double seconds = clock.nsecsElapsed() / 1e9;
-  const QString &output = result.out;
-  QTextStream(stderr) << result.err;
-  if (result.code != 0) return fail(QStringLiteral("o comando falhou")), 1;
 
-  if (scalar("select count(*) from conta_produtor").toInt() != kLines ||
-      scalar("select count(*) from docreceber where pgto is not null").toInt() != kLines ||
-      scalar("select count(*) from docreceber where pgto is null").toInt() != 0 ||
-      scalar("select count(*) from retorno where obs = 'COM.GERADA'").toInt() != kLines ||
-      scalar("select count(*) from rastro where rotina = 'CONTA_PRODUTOR'").toInt() != kLines ||
-      !output.startsWith(QStringLiteral("Linhas lidas: %1\nCOM.GERADA: %1\n").arg(kLines)))
-    return fail(QStringLiteral("o que foi gravado não confere: ") + output.left(300)), 1;
+  QList<double> floors, imports;
+  for (int round = 0; round < kRounds; ++round) {
+    if (!openInstallments()) return 1;
+    const double floor = floorSeconds();
+    const double seconds = floor < 0 ? -1 : importSeconds(dir.path(), path);
+    if (seconds < 0) return 1;
+    floors << floor * 1000;
+    imports << seconds * 1000;
+  }
+  std::sort(floors.begin(), floors.end());
+  std::sort(imports.begin(), imports.end());
 
   QTextStream out(stdout);
-  out << QStringLiteral("velmora --importar-extrato: %1 linhas contra %2 vendas (leitura incluída) em %3 s, %4 linhas/s\n")
+  out << QStringLiteral("velmora --importar-extrato: %1 linhas contra %2 vendas (leitura incluída) em %3, %4 linhas/s\n")
              .arg(kLines)
              .arg(kSales)
-             .arg(seconds, 0, 'f', 2)
-             .arg(kLines / seconds, 0, 'f', 0)
-      << QStringLiteral("piso, INSERT de várias linhas de %1 linhas em retorno, conta_produtor e docreceber numa "
-                        "transação: %2 s (razão %3×)\n")
+             .arg(BenchFigures::bestAndMedian(imports, 0))
+             .arg(kLines / (imports.first() / 1000), 0, 'f', 0)
+      << QStringLiteral("piso, INSERT em lote de %1 linhas em retorno, conta_produtor e docreceber numa "
+                        "transação: %2 (razão %3×)\n")
              .arg(kLines)
-             .arg(floor, 0, 'f', 2)
-             .arg(seconds / floor, 0, 'f', 2)
+             .arg(BenchFigures::bestAndMedian(floors, 0))
+             .arg(imports.first() / floors.first(), 0, 'f', 2)
       << QStringLiteral("alvo: menos de 10 s e até 3× o piso\n") << Qt::flush;
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using Spreadsheet::Workbook;
@@ -612,6 +613,28 @@ class TestSpreadsheetReader : public QObject {
     QFETCH(int, column);
     QFETCH(QString, name);
     QCOMPARE(Spreadsheet::cellName(row, column), name);
+  }
+
+  // A serial's date, with and without its time of day: the last instant before midnight rounds into
+  // the next day, as the date and time shows it.
+  void datesOfSerials_data() {
+    QTest::addColumn<double>("serial");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("a day") << 45366.0 << QDate(2024, 3, 15);
+    QTest::newRow("afternoon") << 45366.75 << QDate(2024, 3, 15);
+    QTest::newRow("half a millisecond before midnight") << 45366.0 + (86399999.6 / 86400000.0) << QDate(2024, 3, 16);
+    QTest::newRow("origin") << 0.0 << QDate(1899, 12, 30);
+    QTest::newRow("before the origin") << -1.5 << QDate(1899, 12, 28);
+    QTest::newRow("29 February of a leap year") << 45351.0 << QDate(2024, 2, 29);
+    QTest::newRow("beyond any date") << 1e7 << QDate();
+    QTest::newRow("not a number") << std::nan("") << QDate();
+  }
+
+  void datesOfSerials() {
+    QFETCH(double, serial);
+    QFETCH(QDate, date);
+    QCOMPARE(Spreadsheet::dateOfSerial(serial), date);
+    QCOMPARE(Spreadsheet::dateTimeOfSerial(serial).date(), date);
   }
 };
 
