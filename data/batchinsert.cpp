@@ -142,11 +142,14 @@ struct Column {
   void fill(const QList<QVariantList> &rows, qsizetype first, int count, int column) {
     QStringEncoder encoder(QStringEncoder::Utf8);
     kind = Kind::None;
+    indicators.assign(size_t(count), STMT_INDICATOR_NONE);
     for (int r = 0; r < count; ++r) {
       const QVariant &value = rows.at(first + r).at(column);
-      if (!isNull(value)) kind = widened(kind, kindOf(value));
+      if (isNull(value))
+        indicators[size_t(r)] = STMT_INDICATOR_NULL;
+      else
+        kind = widened(kind, kindOf(value));
     }
-    indicators.assign(size_t(count), STMT_INDICATOR_NONE);
     integers.clear();
     decimals.clear();
     times.clear();
@@ -157,8 +160,7 @@ struct Column {
     lengths.clear();
     for (int r = 0; r < count; ++r) {
       const QVariant &value = rows.at(first + r).at(column);
-      const bool null = isNull(value);
-      if (null) indicators[size_t(r)] = STMT_INDICATOR_NULL;
+      const bool null = indicators[size_t(r)] == STMT_INDICATOR_NULL;
       switch (kind) {
         case Kind::None:
           break;

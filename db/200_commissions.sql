@@ -51,7 +51,9 @@ CREATE TABLE IF NOT EXISTS retorno (
   nome            VARCHAR(50) NULL,
   valor_base      DOUBLE NULL,
   vlrcomissionado DOUBLE NULL,         -- analysis mode: the sale's commissionable amount
-  obs             VARCHAR(30) NULL,    -- "", "OK", "SEM COMISSÃO", "COM.QUITADA", "COM.GERADA", "N LOC", "NÃO LOC."
+  -- "", "OK", "SEM COMISSÃO", "COM.QUITADA", "COM.GERADA", "N LOC", "NÃO LOC."; of fixed width, so that
+  -- writing a line's outcome over the empty one rewrites the row in place (no outcome ends in a blank)
+  obs             CHAR(30) NULL,
   fatura          VARCHAR(15) NULL,
   valor_desc      DOUBLE NULL,
   perc            DOUBLE NULL,

@@ -37,7 +37,13 @@ QVariant dateValue(const QDate &date) {
   return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
 }
 
-QString normalKey(const QString &key) { return key.trimmed().toUpper(); }
+// A key as the server compares it: without regard to case or surrounding blanks. Most keys already are
+// (digits and capitals), and are then returned without a copy.
+QString normalKey(const QString &key) {
+  const bool plain = !key.isEmpty() && !key.front().isSpace() && !key.back().isSpace() &&
+                     std::none_of(key.begin(), key.end(), [](QChar c) { return c.isLower() || c.isTitleCase(); });
+  return plain || key.isEmpty() ? key : key.trimmed().toUpper();
+}
 
 bool hasDigit(const QString &text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
