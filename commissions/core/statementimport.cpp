@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <vector>
 
@@ -365,6 +366,7 @@ class Settler {
         lines_(lines),
         origin_(QFileInfo(options.path).fileName().left(50)),
         today_(QDate::currentDate()),
+        brokerage_(Session::instance().brokerageCode()),
         credits_(
             db, QStringLiteral("conta_produtor"),
             {QStringLiteral("producao"), QStringLiteral("data"), QStringLiteral("parcelas"), QStringLiteral("segurado"),
@@ -391,11 +393,22 @@ class Settler {
     }
     settleOne_ = &settleOne;
     const int step = std::max(1, o_.groupsPerTransaction);
-    for (int begin = 0; begin < groups.size(); begin += step) {
-      const int end = std::min(int(groups.size()), begin + step);
+    const int total = int(groups.size());
+    // Each batch is worked out on another thread while the batch before it is being written: the
+    // connection waits for the server, not for this side.
+    const auto prepareFrom = [&](int begin) {
+      return std::async(std::launch::async,
+                        [this, &groups, begin, step, total] { return plan(groups, begin, std::min(total, begin + step)); });
+    };
+    std::future<Plans> next;
+    if (total > 0) next = prepareFrom(0);
+    for (int begin = 0; begin < total; begin += step) {
+      const int end = std::min(total, begin + step);
+      Plans plans = next.get();
+      if (end < total) next = prepareFrom(end);
       Batch batch;
       if (!inTransaction(
-              db_, [&](QString *failure) { return settleBatch(groups, begin, end, &batch, failure); }, error))
+              db_, [&](QString *failure) { return settleBatch(groups, begin, end, plans, &batch, failure); }, error))
         return false;
       summary->groups += end - begin;
       summary->credits += batch.credits;
@@ -416,21 +429,81 @@ class Settler {
     QString lastContract;
   };
 
-  bool settleBatch(const QList<Group> &groups, int begin, int end, Batch *batch, QString *error) {
-    // The sales of the batch are locked first, so that a credit of the same sale and installment from
-    // another connection waits for this one and then sees it.
-    QList<int> saleOf;
-    QList<int> saleCodes;
+  // What one group writes when its batch finds no earlier credit and its installment open: everything that
+  // does not depend on what the database holds, worked out before the batch's transaction.
+  struct Plan {
+    int sale = -1;  // index in sales_, -1 for none (or an installment below 1)
+    std::optional<Credit> credit;
+    QVariantList creditRow;
+    std::optional<AuditEntry> audit;
+    QVariantList settledRow;
+  };
+  struct Plans {
+    QList<int> saleCodes;  // the batch's sales, each once
+    std::vector<Plan> groups;
+  };
+
+  // Touches no connection and changes nothing shared: it runs on another thread.
+  Plans plan(const QList<Group> &groups, int begin, int end) const {
+    Plans plans;
+    plans.groups.resize(size_t(end - begin));
     QSet<int> seen;
     for (int g = begin; g < end; ++g) {
-      const Line &line = lines_.at(groups.at(g).first);
-      const int s = line.installment >= 1 ? sales_.find(layout_.match, line.key) : -1;
-      saleOf << s;
-      if (s >= 0 && !seen.contains(s)) {
-        seen.insert(s);
-        saleCodes << sales_.sales.at(s).codigo;
+      const Group &group = groups.at(g);
+      const Line &line = lines_.at(group.first);
+      const int n = line.installment;
+      Plan &p = plans.groups[size_t(g - begin)];
+      p.sale = n >= 1 ? sales_.find(layout_.match, line.key) : -1;
+      if (p.sale < 0) continue;
+      const Sale &sale = sales_.sales.at(p.sale);
+      if (!seen.contains(p.sale)) {
+        seen.insert(p.sale);
+        plans.saleCodes << sale.codigo;
       }
+      p.credit = layout_.rule(RuleInput{sale, n, group.base, group.paid, line.key, o_.operatorFee});
+      if (p.credit) {
+        const Credit &credit = *p.credit;
+        p.creditRow = QVariantList{sale.codigo,
+                                   today_,
+                                   n,
+                                   sale.segurado,
+                                   sale.seguradora,
+                                   brokerage_,
+                                   sale.vendedor,
+                                   sale.produtor,
+                                   credit.percent,
+                                   credit.base.toVariant(),
+                                   0.0,
+                                   credit.amount.toVariant(),
+                                   0.0,
+                                   credit.discount.toVariant(),
+                                   QStringLiteral("Pgto Com. Parc. %1").arg(n),
+                                   columnText(sale.contrato, 15),
+                                   columnText(sale.proposta, 15),
+                                   origin_};
+        if (layout_.auditCredits)
+          p.audit = AuditEntry{u'I',
+                               QStringLiteral("CONTA_PRODUTOR"),
+                               sale.apelido + QStringLiteral(" - Parc. %1").arg(n),
+                               0,
+                               layout_.auditPaidAmount ? group.paid : group.base,
+                               QStringLiteral("CRED. - ") + sale.nomeSegurado.left(50)};
+      }
+      if (layout_.settlement != Settlement::None) p.settledRow = settledRow(sale, line, group, settlementClient(sale));
     }
+    return plans;
+  }
+
+  // The client of the installments a sale's settlement looks up or inserts.
+  int settlementClient(const Sale &sale) const {
+    return layout_.settlement == Settlement::Replacement || layout_.match == Match::AnyProposal ? sale.seguradora
+                                                                                                : o_.operatorCode;
+  }
+
+  bool settleBatch(const QList<Group> &groups, int begin, int end, Plans &plans, Batch *batch, QString *error) {
+    // The sales of the batch are locked first, so that a credit of the same sale and installment from
+    // another connection waits for this one and then sees it.
+    const QList<int> &saleCodes = plans.saleCodes;
     QSet<CreditKey> credited;
     QHash<InstallmentKey, Installment> installments;
     if (!saleCodes.isEmpty()) {
@@ -453,7 +526,7 @@ class Settler {
         credited.insert(key);
         credited.insert(CreditKey{key.seguradora, key.producao, key.parcela, q.value(3).toInt()});
       }
-      if (!loadInstallments(groups, begin, end, saleOf, saleCodes, &installments, error)) return false;
+      if (!loadInstallments(groups, begin, end, plans, &installments, error)) return false;
     }
 
     QList<QVariantList> creditRows, receivableRows;
@@ -463,7 +536,8 @@ class Settler {
       const Group &group = groups.at(g);
       const Line &line = lines_.at(group.first);
       const int n = line.installment;
-      const int s = saleOf.at(g - begin);
+      Plan &p = plans.groups[size_t(g - begin)];
+      const int s = p.sale;
       QString outcome;
       if (n < 1) {
         outcome = Outcome::kNoCommission;
@@ -476,43 +550,19 @@ class Settler {
                             layout_.earlierCreditPerProducer ? sale.produtor : CreditKey::kAnyProducer};
         if (credited.contains(key)) {
           outcome = Outcome::kEarlierCredit;
-        } else if (const std::optional<Credit> credit =
-                       layout_.rule(RuleInput{sale, n, group.base, group.paid, line.key, o_.operatorFee})) {
-          creditRows << QVariantList{sale.codigo,
-                                     today_,
-                                     n,
-                                     sale.segurado,
-                                     sale.seguradora,
-                                     Session::instance().brokerageCode(),
-                                     sale.vendedor,
-                                     sale.produtor,
-                                     credit->percent,
-                                     credit->base.toVariant(),
-                                     0.0,
-                                     credit->amount.toVariant(),
-                                     0.0,
-                                     credit->discount.toVariant(),
-                                     QStringLiteral("Pgto Com. Parc. %1").arg(n),
-                                     columnText(sale.contrato, 15),
-                                     columnText(sale.proposta, 15),
-                                     origin_};
-          if (layout_.auditCredits)
-            audits << AuditEntry{u'I',
-                                 QStringLiteral("CONTA_PRODUTOR"),
-                                 sale.apelido + QStringLiteral(" - Parc. %1").arg(n),
-                                 0,
-                                 layout_.auditPaidAmount ? group.paid : group.base,
-                                 QStringLiteral("CRED. - ") + sale.nomeSegurado.left(50)};
+        } else if (p.credit) {
+          creditRows << std::move(p.creditRow);
+          if (p.audit) audits << std::move(*p.audit);
           credited.insert(CreditKey{sale.seguradora, sale.codigo, n});
           credited.insert(CreditKey{sale.seguradora, sale.codigo, n, sale.produtor});
           ++batch->credits;
-          batch->credited += credit->amount;
+          batch->credited += p.credit->amount;
           outcome = Outcome::kCredited;
         } else {
           outcome = Outcome::kNoCommission;
         }
-        if (!settleInstallment(sale, line, group, &installments, &receivableRows, &openToDelete, &audits, &outcome,
-                               error))
+        if (!settleInstallment(sale, line, group, std::move(p.settledRow), &installments, &receivableRows,
+                               &openToDelete, &audits, &outcome, error))
           return false;
       }
       batch->outcomes[outcome] << line.codigo;
@@ -537,9 +587,9 @@ class Settler {
   }
 
 
-  bool loadInstallments(const QList<Group> &groups, int begin, int end, const QList<int> &saleOf,
-                        const QList<int> &saleCodes, QHash<InstallmentKey, Installment> *installments,
-                        QString *error) {
+  bool loadInstallments(const QList<Group> &groups, int begin, int end, const Plans &plans,
+                        QHash<InstallmentKey, Installment> *installments, QString *error) {
+    const QList<int> &saleCodes = plans.saleCodes;
     if (layout_.settlement == Settlement::None) return true;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
@@ -566,7 +616,7 @@ class Settler {
     QVariantList keys;
     QSet<QString> seen;
     for (int g = begin; g < end; ++g) {
-      if (saleOf.at(g - begin) < 0) continue;
+      if (plans.groups[size_t(g - begin)].sale < 0) continue;
       const QString key = lines_.at(groups.at(g).first).key;
       if (!seen.contains(normalKey(key))) {
         seen.insert(normalKey(key));
@@ -611,7 +661,8 @@ class Settler {
                         sale.codigo};
   }
 
-  bool settleInstallment(const Sale &sale, const Line &line, const Group &group,
+  // `inserted`: the settled installment's row, for a settlement that inserts one.
+  bool settleInstallment(const Sale &sale, const Line &line, const Group &group, QVariantList inserted,
                          QHash<InstallmentKey, Installment> *installments, QList<QVariantList> *inserts,
                          QList<int> *openToDelete, QList<AuditEntry> *audits, QString *outcome, QString *error) {
     const int n = line.installment;
@@ -627,17 +678,17 @@ class Settler {
           return true;
         }
         for (int cod : pendingOpen_.take(key)) *openToDelete << cod;
-        *inserts << settledRow(sale, line, group, sale.seguradora);
+        *inserts << std::move(inserted);
         found = Installment{0, true, origin_};
         return true;
       }
       case Settlement::LookupByNf:
       case Settlement::LookupByDoc: {
-        const int client = layout_.match == Match::AnyProposal ? sale.seguradora : o_.operatorCode;
+        const int client = settlementClient(sale);
         const InstallmentKey key{client, n, normalKey(line.key)};
         auto found = installments->find(key);
         if (found == installments->end()) {
-          *inserts << settledRow(sale, line, group, client);
+          *inserts << std::move(inserted);
           installments->insert(key, Installment{0, true, origin_});
           return true;
         }
@@ -672,6 +723,7 @@ class Settler {
   QList<Line> &lines_;
   const QString origin_;
   const QDate today_;
+  const int brokerage_;  // the brokerage booking the credits
   BatchInsert credits_;
   BatchInsert receivables_;
   AuditWriter audit_;

@@ -2,8 +2,8 @@
 // velmora --importar-extrato (the program itself, on a database of its own): every line credited, its
 // open installment replaced by a settled one, its audit row and outcome written. Beside it the floor
 // measured in the same run: a plain bulk insert (BatchInsert) of the same number of rows into retorno,
-// conta_produtor and docreceber in one transaction. Two rounds, each starting from the open installments
-// on a server done with the work before; best and median of each figure. A benchmark, not a test: it
+// conta_produtor and docreceber in one transaction. Three rounds, each starting from the open installments
+// on a server done with the work before; best and median of each figure, and the ratio of the medians. A benchmark, not a test: it
 // checks what was written, nothing about the speed; the target is under 10 s and within 3× of the floor.
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +26,7 @@ namespace {
 constexpr int kSales = 20000;
 constexpr int kInstallments = 5;
 constexpr int kLines = kSales * kInstallments;
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 const QString kDatabase = QStringLiteral("t_bench_extrato");
 
 QString proposalOf(int i) { return QStringLiteral("HB%1").arg(i, 7, 10, QLatin1Char('0')); }
@@ -48,15 +48,21 @@ bool openInstallments() {
          fail(QStringLiteral("parcelas"));
 }
 
-// Waits until the server has purged what earlier work deleted, so that no measure pays for another's
-// clean-up.
+// Waits until the server has purged what earlier work deleted and written out the pages earlier work
+// changed, so that no measure pays for another's clean-up.
 bool quietServer() {
-  for (int i = 0; i < 600; ++i) {
-    if (scalar("select count from information_schema.innodb_metrics where name = 'trx_rseg_history_len'").toInt() == 0)
-      return true;
-    QThread::msleep(100);
+  const QVariant dirtyShare = scalar("select @@global.innodb_max_dirty_pages_pct");
+  if (!run("set global innodb_max_dirty_pages_pct = 0")) return fail(QStringLiteral("innodb_max_dirty_pages_pct"));
+  bool quiet = false;
+  for (int i = 0; i < 1200 && !quiet; ++i) {
+    quiet = scalar("select count from information_schema.innodb_metrics where name = 'trx_rseg_history_len'").toInt() == 0 &&
+            scalar("select variable_value from information_schema.global_status "
+                   "where variable_name = 'innodb_buffer_pool_pages_dirty'")
+                    .toInt() < 64;
+    if (!quiet) QThread::msleep(100);
   }
-  return fail(QStringLiteral("o servidor não terminou a limpeza em 60 s"));
+  if (!run("set global innodb_max_dirty_pages_pct = ?", {dirtyShare})) return fail(QStringLiteral("innodb_max_dirty_pages_pct"));
+  return quiet || fail(QStringLiteral("o servidor não terminou a limpeza em 120 s"));
 }
 
 // The operator's 20,000 sales.
@@ -173,6 +179,7 @@ int main(int argc, char *argv[]) {
   if (!CommandProcess::writeConfig(dir.path(), kDatabase)) return fail(QStringLiteral("velmora.ini")), 1;
 
   QList<double> floors, imports;
+  QStringList ratios;
   for (int round = 0; round < kRounds; ++round) {
     if (!openInstallments()) return 1;
     const double floor = floorSeconds();
@@ -180,21 +187,25 @@ int main(int argc, char *argv[]) {
     if (seconds < 0) return 1;
     floors << floor * 1000;
     imports << seconds * 1000;
+    ratios << QString::number(seconds / floor, 'f', 2);
   }
-  std::sort(floors.begin(), floors.end());
-  std::sort(imports.begin(), imports.end());
+  const auto median = [](QList<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms.at(ms.size() / 2);
+  };
 
   QTextStream out(stdout);
   out << QStringLiteral("velmora --importar-extrato: %1 linhas contra %2 vendas (leitura incluída) em %3, %4 linhas/s\n")
              .arg(kLines)
              .arg(kSales)
              .arg(BenchFigures::bestAndMedian(imports, 0))
-             .arg(kLines / (imports.first() / 1000), 0, 'f', 0)
+             .arg(kLines / (median(imports) / 1000), 0, 'f', 0)
       << QStringLiteral("piso, INSERT em lote de %1 linhas em retorno, conta_produtor e docreceber numa "
-                        "transação: %2 (razão %3×)\n")
+                        "transação: %2; razão das medianas %3× (por rodada: %4)\n")
              .arg(kLines)
              .arg(BenchFigures::bestAndMedian(floors, 0))
-             .arg(imports.first() / floors.first(), 0, 'f', 2)
+             .arg(median(imports) / median(floors), 0, 'f', 2)
+             .arg(ratios.join(QStringLiteral(", ")))
       << QStringLiteral("alvo: menos de 10 s e até 3× o piso\n") << Qt::flush;
   return 0;
 }
