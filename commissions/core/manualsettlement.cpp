@@ -101,8 +101,8 @@ bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
         QSqlQuery q(db);
         // The receivable installment, locked with the sale's lock already held.
         if (!execBound(q,
-                       QStringLiteral("select cod, pgto from docreceber where cliente = ? and doc = ? and parc = ? "
-                                      "order by cod limit 1 for update"),
+                       QStringLiteral("select cod, pgto from docreceber force index (ix_docreceber_cliente_doc_parc) "
+                                      "where cliente = ? and doc = ? and parc = ? order by cod limit 1 for update"),
                        {sale.seguradora, sale.proposta, n}, failure))
           return false;
         QVariant cod;

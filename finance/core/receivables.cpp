@@ -129,8 +129,10 @@ bool openingCleanUp(QSqlDatabase db, QString *error) {
 
 bool exists(QSqlDatabase db, int cliente, const QString &doc, bool *found, QString *error) {
   QSqlQuery q(db);
-  if (!execBound(q, QStringLiteral("select 1 from docreceber where cliente = ? and doc = ? limit 1"), {cliente, doc},
-                 error))
+  if (!execBound(q,
+                 QStringLiteral("select 1 from docreceber force index (ix_docreceber_cliente_doc_parc) "
+                                "where cliente = ? and doc = ? limit 1"),
+                 {cliente, doc}, error))
     return false;
   *found = q.next();
   return true;

@@ -108,7 +108,10 @@ QString saleSelect(int count) {
   return QStringLiteral(
              "select s.codigo, s.tipo, s.produto, s.seguradora, s.proposta, s.efetivacao, s.vlrcomissionado, "
              "c.fantasia, f.nome, "
-             "(select group_concat(d.parc) from docreceber d where d.cliente = s.seguradora and d.doc = s.proposta), "
+             // the index named: on a table just filled, statistics not yet renewed can make the operator's
+             // due-date index look as good, and every installment of the operator is then read per sale
+             "(select group_concat(d.parc) from docreceber d force index (ix_docreceber_cliente_doc_parc) "
+             "where d.cliente = s.seguradora and d.doc = s.proposta), "
              "exists (select 1 from seguros t where t.seguradora = s.seguradora and t.proposta = s.proposta "
              "and t.codigo <> s.codigo) "
              "from seguros s left join clientes c on c.codigo = s.seguradora "

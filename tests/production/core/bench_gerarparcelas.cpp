@@ -1,6 +1,6 @@
 // Generating the schedules of 10,000 company sales of 24 installments each with velmora --gerar-parcelas
 // (the program itself, on a database of its own), beside the floor measured in the same run: a plain
-// multi-row insert of the same 240,000 installment rows in one transaction, and the same with the
+// bulk insert (BatchInsert) of the same 240,000 installment rows in one transaction, and the same with the
 // 240,000 audit rows the generation also writes. A benchmark, not a test: it checks what was written,
 // nothing about the speed; the target is within 3× of the floor and under 10 s.
 #include <QCoreApplication>
@@ -78,7 +78,7 @@ QList<QVariantList> installmentRows(int firstSale, int operatorCode, Money *comm
   return rows;
 }
 
-// Seconds of a multi-row insert of the rows in one transaction (with as many audit rows when asked).
+// Seconds of a bulk insert of the rows in one transaction (with as many audit rows when asked).
 double floorSeconds(const QList<QVariantList> &rows, bool withAudit) {
   BatchInsert installments(programDatabase(), QStringLiteral("docreceber"),
                            {"cliente", "tipo", "doc", "emissao", "producao", "parc", "vencto", "valor", "liquido",
@@ -157,7 +157,7 @@ int main(int argc, char *argv[]) {
                .arg(kSales)
                .arg(installments)
                .arg(seconds, 0, 'f', 2)
-        << QStringLiteral("piso, INSERT de várias linhas das mesmas %1 parcelas numa transação: %2 s (razão %3×)\n")
+        << QStringLiteral("piso, INSERT em lote das mesmas %1 parcelas numa transação: %2 s (razão %3×)\n")
                .arg(installments)
                .arg(floor, 0, 'f', 2)
                .arg(seconds / floor, 0, 'f', 2)

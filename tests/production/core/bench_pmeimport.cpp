@@ -1,7 +1,7 @@
 // Importing a 20,000-row PME proposal spreadsheet (.xlsx written by openpyxl, every row a new company and
 // a new sale) with velmora --importar-propostas (the program itself, on a database of its own), and the
 // same file a second time (every proposal then recorded), beside the floor measured in the same run: a
-// plain multi-row insert of the same 20,000 companies and 20,000 sales in one transaction. A benchmark,
+// plain bulk insert (BatchInsert) of the same 20,000 companies and 20,000 sales in one transaction. A benchmark,
 // not a test: it checks what was written, nothing about the speed; the target is under 10 s.
 #include <QCoreApplication>
 #include <QDir>
@@ -64,7 +64,7 @@ QList<ProposalSheet::Line> lines() {
   return out;
 }
 
-// Seconds of a multi-row insert of the same companies and sales in one transaction, rolled back after.
+// Seconds of a bulk insert of the same companies and sales in one transaction, rolled back after.
 double floorSeconds() {
   BatchInsert companies(programDatabase(), QStringLiteral("seguros_clientes"),
                         {"cnpj_cpf", "nome", "fantasia", "endereco", "bairro", "cep", "cidade", "estado", "email", "home",
@@ -169,7 +169,7 @@ int main(int argc, char *argv[]) {
              .arg(kRows)
              .arg(first.seconds, 0, 'f', 2)
       << QStringLiteral("o mesmo arquivo outra vez (todas já gravadas): %1 s\n").arg(again.seconds, 0, 'f', 2)
-      << QStringLiteral("piso, INSERT de várias linhas das mesmas %1 empresas e %1 vendas numa transação: %2 s "
+      << QStringLiteral("piso, INSERT em lote das mesmas %1 empresas e %1 vendas numa transação: %2 s "
                         "(razão %3×)\n")
              .arg(kRows)
              .arg(floor, 0, 'f', 2)
