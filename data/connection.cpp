@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 QSqlDatabase ConnectionSettings::configure(const QString &connectionName) const {
   QSqlDatabase db = QSqlDatabase::contains(connectionName)
                         ? QSqlDatabase::database(connectionName, false)
@@ -110,6 +112,29 @@ QDate storedDate(const QVariant &value) {
   }
   if (!d.isValid() || d == QDate(1899, 12, 30)) return {};
   return d;
+}
+
+QString codesCondition(const QString &column, QList<int> codes, QVariantList *values) {
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  QStringList parts;
+  QVariantList singles;
+  for (qsizetype i = 0; i < codes.size();) {
+    qsizetype j = i;
+    while (j + 1 < codes.size() && qint64(codes.at(j + 1)) - codes.at(j) == 1) ++j;
+    if (j - i >= 2) {
+      parts << column + QStringLiteral(" BETWEEN ? AND ?");
+      *values << codes.at(i) << codes.at(j);
+    } else {
+      for (qsizetype k = i; k <= j; ++k) singles << codes.at(k);
+    }
+    i = j + 1;
+  }
+  if (!singles.isEmpty()) {
+    parts << column + QStringLiteral(" IN (") + QStringList(singles.size(), QStringLiteral("?")).join(u',') + u')';
+    *values += singles;
+  }
+  return parts.isEmpty() ? QStringLiteral("FALSE") : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
 }
 
 QString procedureStatement(const QString &procedure, qsizetype parameters) {

@@ -47,6 +47,12 @@ bool execBound(QSqlDatabase db, const QString &sql, const QVariantList &values, 
 // The same on a query of the caller's, which then holds the result rows.
 bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error);
 
+// A condition matching exactly the rows whose integer `column` (the program's own name) is one of
+// `codes`: runs of three or more consecutive codes as ranges, the rest in one list, so that a batch of
+// neighbouring rows costs the server one range instead of a value each. The codes' values are appended
+// to *values in the placeholders' order; no codes gives a condition no row meets.
+QString codesCondition(const QString &column, QList<int> codes, QVariantList *values);
+
 // Calls a stored procedure with its parameters bound in order ("CALL name(?, ?, ...)").
 bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error);
 // The statement callProcedure runs, for a call prepared once and run many times.

@@ -57,32 +57,6 @@ QString placeholders(qsizetype count) {
   return out;
 }
 
-// A condition matching exactly the rows whose integer `column` is one of `codes`: runs of consecutive
-// codes as ranges, the rest in one list. A batch of neighbouring rows then costs the server one range
-// instead of a value each. The codes' values are appended to *values in the placeholders' order.
-QString codesCondition(const QString &column, QList<int> codes, QVariantList *values) {
-  std::sort(codes.begin(), codes.end());
-  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-  QStringList parts;
-  QVariantList singles;
-  for (qsizetype i = 0; i < codes.size();) {
-    qsizetype j = i;
-    while (j + 1 < codes.size() && codes.at(j + 1) == codes.at(j) + 1) ++j;
-    if (j - i >= 2) {
-      parts << column + QStringLiteral(" BETWEEN ? AND ?");
-      *values << codes.at(i) << codes.at(j);
-    } else {
-      for (qsizetype k = i; k <= j; ++k) singles << codes.at(k);
-    }
-    i = j + 1;
-  }
-  if (!singles.isEmpty()) {
-    parts << column + QStringLiteral(" IN (") + placeholders(singles.size()) + u')';
-    *values += singles;
-  }
-  return parts.isEmpty() ? QStringLiteral("FALSE") : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
-}
-
 // A date cell: a date the workbook stores as such, or the first 10 characters of its text in the layout's
 // order. Empty gives no date; anything else is the conversion error naming the cell.
 QDate readDate(const Spreadsheet::Workbook &book, int row, int column, DateOrder order) {
@@ -585,7 +559,6 @@ class Settler {
     }
     return true;
   }
-
 
   bool loadInstallments(const QList<Group> &groups, int begin, int end, const Plans &plans,
                         QHash<InstallmentKey, Installment> *installments, QString *error) {
