@@ -60,7 +60,8 @@ void TestBatchInsert::textsAndMoments() {
               "m datetime(3) null)"));
   BatchInsert batch(programDatabase(), "momentos", {"t", "h", "m"}, 3);
   const QDateTime moment(QDate(2025, 12, 31), QTime(23, 59, 58, 125));
-  // a column holding numbers and texts goes as text; five rows in chunks of three
+  // a column holding numbers and texts goes as text; five rows in chunks of three, then a chunk whose
+  // every column is NULL
   QString error;
   QVERIFY2(batch.insert({{"ação", QTime(8, 5, 9), moment},
                          {7, QTime(), QDateTime()},
@@ -69,10 +70,11 @@ void TestBatchInsert::textsAndMoments() {
                          {true, QTime(12, 30), QDateTime(QDate(2024, 2, 29), QTime(0, 0))}},
                         &error),
            qPrintable(error));
+  QVERIFY2(batch.insert({{QString(), QTime(), QDateTime()}}, &error), qPrintable(error));
   QCOMPARE(firstColumn("select concat_ws('|', coalesce(t, '-'), coalesce(h, '-'), coalesce(m, '-')) from momentos "
                        "order by id"),
            (QStringList{"ação|08:05:09|2025-12-31 23:59:58.125", "7|-|-", "1.5|00:00:00|2026-01-01 23:59:58.125",
-                        "€ 1,00|23:00:01|2025-12-31 23:59:58.125", "1|12:30:00|2024-02-29 00:00:00.000"}));
+                        "€ 1,00|23:00:01|2025-12-31 23:59:58.125", "1|12:30:00|2024-02-29 00:00:00.000", "-|-|-"}));
 }
 
 void TestBatchInsert::connectionOpenedAgain() {
