@@ -210,15 +210,11 @@ struct Column {
       // the library takes the values it has no fixed packed size for (dates, times, texts) as an
       // array of pointers, one per row; texts also with an array of lengths
       case Kind::Date:
-        b.buffer_type = MYSQL_TYPE_DATE;
-        b.buffer = timePointers.data();
-        break;
       case Kind::DateTime:
-        b.buffer_type = MYSQL_TYPE_DATETIME;
-        b.buffer = timePointers.data();
-        break;
       case Kind::Time:
-        b.buffer_type = MYSQL_TYPE_TIME;
+        b.buffer_type = kind == Kind::Date   ? MYSQL_TYPE_DATE
+                        : kind == Kind::Time ? MYSQL_TYPE_TIME
+                                             : MYSQL_TYPE_DATETIME;
         b.buffer = timePointers.data();
         break;
       case Kind::Text:
@@ -262,9 +258,9 @@ struct BatchInsert::Native {
 
 BatchInsert::BatchInsert(QSqlDatabase db, const QString &table, const QStringList &columns, int chunk)
     : db_(std::move(db)), columns_(int(columns.size())), chunk_(chunk < 1 ? 1 : chunk), native_(new Native) {
-  QStringList marks;
-  for (int i = 0; i < columns_; ++i) marks << QStringLiteral("?");
-  sql_ = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(u','), marks.join(u',')).toUtf8();
+  sql_ = QStringLiteral("insert into %1 (%2) values (%3)")
+             .arg(table, columns.join(u','), QStringList(columns_, QStringLiteral("?")).join(u','))
+             .toUtf8();
   native_->columns.resize(size_t(columns_));
   native_->binds.resize(size_t(columns_));
 }
