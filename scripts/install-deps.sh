@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build
   qt6-base-dev libqt6sql6-mysql qt6-translations-l10n libmariadb-dev
   mariadb-server mariadb-client
-  liborcus-dev libixion-dev libboost-dev libfreexl-dev
+  libfreexl-dev
   libquazip1-qt6-dev zlib1g-dev
   libcurl4-openssl-dev
   python3-aiosmtpd poppler-utils xvfb python3-openpyxl
