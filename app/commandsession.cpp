@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/tdm.h"
 #include "app/terminal.h"
+#include "data/connection.h"
 #include "data/session.h"
 #include "data/userlogin.h"
 
@@ -24,6 +25,7 @@ CommandSession::~CommandSession() {
 }
 
 bool CommandSession::open(QString *error) {
+  silenceDriverWarnings();
   ProgramLocale::apply(config_.localeName);
   const QString warning = Startup::passwordFileWarning(config_);
   if (!warning.isEmpty()) QTextStream(stderr) << "Velmora: " << warning << Qt::endl;

@@ -237,7 +237,9 @@ MYSQL *handleOf(const QSqlDatabase &db) {
   return *static_cast<MYSQL *const *>(handle.constData());
 }
 
-QString statementError(MYSQL_STMT *stmt) { return QString::fromUtf8(mysql_stmt_error(stmt)); }
+QString statementError(MYSQL_STMT *stmt) {
+  return clientLibraryText(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+}
 
 }  // namespace
 
@@ -283,7 +285,7 @@ bool BatchInsert::insert(const QList<QVariantList> &rows, QString *error) {
   if (!n.stmt || n.connection != connection || n.stmt->mysql != connection) {
     n.close();
     n.stmt = mysql_stmt_init(connection);
-    if (!n.stmt) return fail(QString::fromUtf8(mysql_error(connection)));
+    if (!n.stmt) return fail(clientLibraryText(QString::fromUtf8(mysql_error(connection)), mysql_errno(connection)));
     n.connection = connection;
     if (mysql_stmt_prepare(n.stmt, sql_.constData(), sql_.size()) != 0) {
       const QString text = statementError(n.stmt);

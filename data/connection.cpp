@@ -39,9 +39,13 @@ bool openSession(QSqlDatabase db, QString *error) {
   // Strict whatever the server is configured with: a value too long for its column is an error, never
   // cut. Zero dates stay admitted (stored rows hold 0000-00-00), and so does every other mode's absence
   // the stored rows and statements rely on.
+  // Read committed: a command that locks a sale or a document and then reads what exists reads what the
+  // workstation that held the lock before it committed, whatever this transaction read earlier; and its
+  // locking reads take no gap locks that would make neighbouring sales wait on each other.
   if (q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
       q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                            "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'")))
+                            "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'")) &&
+      q.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")))
     return true;
   if (error) *error = serverText(q.lastError());
   db.close();
@@ -58,7 +62,40 @@ bool openCopy(const QString &source, const QString &connectionName, QString *err
   return openSession(QSqlDatabase::cloneDatabase(source, connectionName), error);
 }
 
+namespace {
+
+// The client library's codes of a connection that went away: server gone, lost during a query, lost
+// while reading the reply, closed by the server for inactivity.
+bool lostCode(const QString &code) {
+  return code == QLatin1String("2006") || code == QLatin1String("2013") || code == QLatin1String("2055") ||
+         code == QLatin1String("4031");
+}
+
+QString mendedText(const QSqlError &error);
+
+}  // namespace
+
 QString serverText(const QSqlError &error) {
+  const QString text = mendedText(error);
+  return lostCode(error.nativeErrorCode()) ? kConnectionLost + text : text;
+}
+
+QString clientLibraryText(const QString &text, unsigned int code) {
+  return lostCode(QString::number(code)) ? kConnectionLost + text : text;
+}
+
+bool isConnectionLost(const QString &message) { return message.startsWith(kConnectionLost); }
+
+bool isRetryableConflict(const QString &message) {
+  // A deadlock, and a cluster node's certification conflict, roll the whole transaction back and ask for
+  // it to be run again; both carry the server's code 1213 and say so in their text.
+  return message.contains(QLatin1String("try restarting transaction"), Qt::CaseInsensitive) ||
+         message.contains(QLatin1String("Try restarting the transaction"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+QString mendedText(const QSqlError &error) {
   const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
   // Only a text that is entirely Latin-1 and forms valid UTF-8 once re-encoded can have been mis-decoded.
   for (const QChar c : text)
@@ -68,6 +105,8 @@ QString serverText(const QSqlError &error) {
   const QString mended = decoder(bytes);
   return decoder.hasError() ? text : mended;
 }
+
+}  // namespace
 
 QString columnText(const QString &text, int width) {
   if (text.isNull()) return QStringLiteral("");
@@ -145,4 +184,25 @@ QString procedureStatement(const QString &procedure, qsizetype parameters) {
 
 bool callProcedure(QSqlDatabase db, const QString &procedure, const QVariantList &values, QString *error) {
   return execBound(db, procedureStatement(procedure, values.size()), values, error);
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The MySQL driver's own warnings ("QMYSQLResult::cleanup: unable to free statement handle" after a lost
+// connection) are English notes for developers; the failure itself reaches the user as a message.
+void withoutDriverWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QMYSQL"))) return;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+void silenceDriverWarnings() {
+  static const bool installed = [] {
+    previousHandler = qInstallMessageHandler(withoutDriverWarnings);
+    return true;
+  }();
+  Q_UNUSED(installed);
 }

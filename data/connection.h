@@ -32,7 +32,20 @@ bool openCopy(const QString &source, const QString &connectionName, QString *err
 
 // The server's message of a failed statement, as the user should read it. Qt's MySQL driver decodes the
 // message of a failed prepared statement as Latin-1; the server sends UTF-8, so such text is mended here.
+// A connection that went away gives one Portuguese message: kConnectionLost followed by the driver's text.
 QString serverText(const QSqlError &error);
+
+// The same for a message and error code taken from the client library itself (bulk inserts).
+QString clientLibraryText(const QString &text, unsigned int code);
+
+inline const QString kConnectionLost = QStringLiteral("A conexão com o banco de dados foi perdida: ");
+// True for the message of a lost connection: a run stops there instead of failing every row after it.
+bool isConnectionLost(const QString &message);
+// Keeps the MySQL driver's own warnings off standard error; the commands without a window call it once.
+void silenceDriverWarnings();
+// True for the message of a transaction the server rolled back to be run again (a deadlock, a cluster
+// certification conflict).
+bool isRetryableConflict(const QString &message);
 
 // A text as a required text column of `width` characters takes it: never NULL, cut to the width
 // without splitting a character in two.

@@ -23,3 +23,15 @@ bool inTransaction(QSqlDatabase db, const std::function<bool(QString *error)> &w
 bool inTransaction(const std::function<bool(QString *error)> &work, QString *error) {
   return inTransaction(programDatabase(), work, error);
 }
+
+bool inRetriedTransaction(QSqlDatabase db, const std::function<bool(QString *error)> &work, QString *error,
+                          int attempts) {
+  QString failure;
+  for (int attempt = 1;; ++attempt) {
+    failure.clear();
+    if (inTransaction(db, work, &failure)) return true;
+    if (attempt >= attempts || !isRetryableConflict(failure)) break;
+  }
+  if (error) *error = failure;
+  return false;
+}

@@ -103,11 +103,17 @@ int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &c
         }
       });
   clearProgress();
+  if (!summary.lost.isEmpty()) {
+    // the sales after it were not visited; what each sale's transaction committed before stays
+    err << summary.lost << Qt::endl;
+    return 1;
+  }
   out << QStringLiteral(
-             "Vendas verificadas: %1; parcelas geradas: %2; com mensagem da operadora: %3; "
-             "não geradas: %4; com erro: %5")
+             "Vendas verificadas: %1; parcelas geradas: %2; parcelas já existentes: %3; "
+             "com mensagem da operadora: %4; não geradas: %5; com erro: %6")
              .arg(summary.sales)
              .arg(summary.added)
+             .arg(summary.existing)
              .arg(summary.incomplete)
              .arg(summary.skipped)
              .arg(summary.failed)

@@ -13,6 +13,7 @@
 #include "common/spreadsheet/workbook.h"
 #include "data/audit.h"
 #include "data/connection.h"
+#include "data/runlease.h"
 #include "data/session.h"
 #include "data/transaction.h"
 
@@ -116,27 +117,19 @@ bool readLines(const Layout &layout, const Cells &cells, const QString &path, co
   return true;
 }
 
-// The lock of one import at a time on this database, released when the run ends (or its connection does).
+// One import at a time on this database: `retorno` holds the lines of one statement.
 class RunLock {
  public:
-  explicit RunLock(QSqlDatabase db) : db_(db) {}
-  ~RunLock() {
-    if (held_) {
-      QSqlQuery q(db_);
-      execBound(q, QStringLiteral("DO RELEASE_LOCK(?)"), {runLockName(db_)}, nullptr);
-    }
-  }
+  explicit RunLock(QSqlDatabase db) : lease_(db, kImportRunName) {}
   bool take(QString *error) {
-    QSqlQuery q(db_);
-    if (!execBound(q, QStringLiteral("SELECT GET_LOCK(?, 0)"), {runLockName(db_)}, error)) return false;
-    held_ = q.next() && q.value(0).toInt() == 1;
-    if (!held_) *error = kImportRunning;
-    return held_;
+    if (lease_.take(error)) return true;
+    if (error->isEmpty()) *error = kImportRunning;
+    return false;
   }
+  bool renew(QString *error) { return lease_.renew(error); }
 
  private:
-  QSqlDatabase db_;
-  bool held_ = false;
+  RunLease lease_;
 };
 
 // The sales a statement may pay, loaded once, with their keys indexed as the server compares texts
@@ -356,6 +349,8 @@ class Settler {
              QStringLiteral("docorigem"), QStringLiteral("producao")}),
         audit_(db) {}
 
+  std::function<bool(QString *error)> renewLease;
+
   bool settle(const QList<Group> &groups, ImportSummary *summary, const ImportProgress &progress, QString *error) {
     QSqlQuery settleOne(db_);
     if (layout_.settlement == Settlement::LookupByNf || layout_.settlement == Settlement::LookupByDoc) {
@@ -381,7 +376,9 @@ class Settler {
       Plans plans = next.get();
       if (end < total) next = prepareFrom(end);
       Batch batch;
-      if (!inTransaction(
+      // The lease is renewed between batches, outside their transactions.
+      if ((renewLease && !renewLease(error)) ||
+          !inTransaction(
               db_, [&](QString *failure) { return settleBatch(groups, begin, end, plans, &batch, failure); }, error))
         return false;
       summary->groups += end - begin;
@@ -491,7 +488,7 @@ class Settler {
       const QString credits = codesCondition(QStringLiteral("producao"), saleCodes, &values);
       if (!execBound(q,
                      QStringLiteral("SELECT seguradora, producao, parcelas, repasse FROM conta_produtor "
-                                    "WHERE %1 LOCK IN SHARE MODE")
+                                    "FORCE INDEX (ix_conta_produtor_producao) WHERE %1 LOCK IN SHARE MODE")
                          .arg(credits),
                      values, error))
         return false;
@@ -570,8 +567,10 @@ class Settler {
       QVariantList values;
       const QString sales = codesCondition(QStringLiteral("producao"), saleCodes, &values);
       if (!execBound(q,
+                     // indexes named here and below: ordered by code, a plan chosen on statistics not yet
+                     // renewed after a bulk write could walk every installment in code order instead
                      QStringLiteral("SELECT cod, producao, parc, pgto, docorigem FROM docreceber "
-                                    "WHERE %1 ORDER BY cod FOR UPDATE")
+                                    "FORCE INDEX (ix_docreceber_producao) WHERE %1 ORDER BY cod FOR UPDATE")
                          .arg(sales),
                      values, error))
         return false;
@@ -599,9 +598,12 @@ class Settler {
     if (keys.isEmpty()) return true;
     const QString column = layout_.settlement == Settlement::LookupByNf ? QStringLiteral("nf") : QStringLiteral("doc");
     if (!execBound(q,
-                   QStringLiteral("SELECT cod, cliente, %1, parc, pgto, docorigem FROM docreceber WHERE %1 IN (%2) "
-                                  "ORDER BY cod FOR UPDATE")
-                       .arg(column, placeholders(keys.size())),
+                   QStringLiteral("SELECT cod, cliente, %1, parc, pgto, docorigem FROM docreceber %3"
+                                  "WHERE %1 IN (%2) ORDER BY cod FOR UPDATE")
+                       .arg(column, placeholders(keys.size()),
+                            layout_.settlement == Settlement::LookupByDoc
+                                ? QStringLiteral("FORCE INDEX (ix_docreceber_doc) ")
+                                : QString()),
                    keys, error))
       return false;
     while (q.next()) {
@@ -754,6 +756,7 @@ bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *sum
 
   const QList<Group> groups = groupLines(layout, lines);
   Settler settler(db, options, sales, lines);
+  settler.renewLease = [&lock](QString *failure) { return lock.renew(failure); };
   return settler.settle(groups, summary, progress, error);
 }
 
@@ -860,9 +863,5 @@ bool reportLines(QSqlDatabase db, bool analysis, bool byName, QList<ReportLine> 
   return true;
 }
 
-QString runLockName(const QSqlDatabase &db) {
-  // The server takes lock names of at most 64 characters.
-  return (QStringLiteral("velmora.retorno.") + db.databaseName()).left(64);
-}
 
 }  // namespace Statement

@@ -19,9 +19,9 @@ namespace Statement {
 
 // The text said to a second workstation that starts an import while one runs.
 inline const QString kImportRunning = QStringLiteral("Há outra importação em andamento.");
-// The server lock an import holds for its run. It names the database: `retorno` is shared by the
-// workstations of one database, while other databases on the same server import on their own.
-QString runLockName(const QSqlDatabase &db);
+// The run lease an import holds (RunLease): `retorno` is shared by the workstations of one database,
+// while other databases on the same server import on their own.
+inline const QString kImportRunName = QStringLiteral("importacao-extrato");
 
 struct ImportOptions {
   Layout layout;

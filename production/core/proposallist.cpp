@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -132,10 +133,10 @@ class SaleRunner {
 
     if (found) {
       if (isCompanyLine(line.tipo)) {
-        inTransaction(
+        inRetriedTransaction(
             db_, [&](QString *failure) { return generator_.company(sale, &run.outcome, failure); }, &run.error);
       } else if (isIndividualLine(line.tipo) && rates) {
-        inTransaction(
+        inRetriedTransaction(
             db_,
             [&](QString *failure) {
               return generator_.individual(sale, rates->first, rates->second, &run.outcome, failure);
@@ -168,8 +169,10 @@ void count(RunSummary *summary, const SaleRun &run) {
     ++summary->skipped;
   } else {
     summary->added += run.outcome.added;
+    summary->existing += run.outcome.existing;
     if (!run.outcome.complete) ++summary->incomplete;
   }
+  if (isConnectionLost(run.error)) summary->lost = run.error;
 }
 
 // For each sale, the smallest code among the sales of its operator and proposal (as the server compares
@@ -202,6 +205,7 @@ RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &
     if (i % kAhead == 0) runner.readAhead(sales.mid(i, kAhead));
     const SaleRun run = runner.run(sales.at(i));
     count(&summary, run);
+    if (!summary.lost.isEmpty()) break;  // every later sale would fail the same way
     if (progress) progress(int(i + 1), int(sales.size()), run);
   }
   return summary;
@@ -220,6 +224,8 @@ RunSummary regenerateInParallel(QSqlDatabase db, const QList<int> &sales, int co
   std::vector<std::optional<SaleRun>> runs(sales.size());
   std::mutex mutex;
   std::condition_variable ready;
+  std::atomic<bool> lost = false;  // a connection went away: the workers stop, the rest is not visited
+  QString lostMessage;             // its message, under `mutex`
   std::vector<std::thread> workers;
   const QString source = db.connectionName();
   for (int w = 0; w < connections; ++w) {
@@ -234,7 +240,11 @@ RunSummary regenerateInParallel(QSqlDatabase db, const QList<int> &sales, int co
         for (qsizetype k = 0; k < mine.size(); ++k) {
           const int sale = sales.at(mine.at(k));
           SaleRun run;
-          if (open) {
+          if (lost) {
+            run.sale = sale;
+            std::lock_guard lock(mutex);
+            run.error = lostMessage;
+          } else if (open) {
             if (k % kAhead == 0) {
               QList<int> ahead;
               for (qsizetype a = k; a < std::min<qsizetype>(k + kAhead, mine.size()); ++a)
@@ -247,6 +257,10 @@ RunSummary regenerateInParallel(QSqlDatabase db, const QList<int> &sales, int co
             run.error = failure;
           }
           std::lock_guard lock(mutex);
+          if (isConnectionLost(run.error) && !lost) {
+            lostMessage = run.error;
+            lost = true;
+          }
           runs[mine.at(k)] = std::move(run);
           ready.notify_one();
         }
@@ -265,10 +279,15 @@ RunSummary regenerateInParallel(QSqlDatabase db, const QList<int> &sales, int co
       run = std::move(*runs[i]);
     }
     count(&summary, run);
+    if (!summary.lost.isEmpty()) break;  // the workers stop too; the first lost connection is the outcome
     if (progress) progress(int(i + 1), int(sales.size()), run);
   }
   for (std::thread &worker : workers) worker.join();
   return summary;
+}
+
+namespace {
+constexpr int kLackingTimeLimitSeconds = 600;
 }
 
 bool salesLackingInstallments(QSqlDatabase db, QList<int> *sales, QString *error) {
@@ -276,14 +295,21 @@ bool salesLackingInstallments(QSqlDatabase db, QList<int> *sales, QString *error
   QSqlQuery q(db);
   q.setForwardOnly(true);
   // The installment numbers each sale holds, as bits, in one pass over the sales and their installments.
+  // The index is named: right after a bulk write, statistics not yet renewed made the server join through
+  // the operator-and-due-date index and read tens of thousands of installments per sale. The time limit
+  // ends the statement on the server should its client be gone (a killed command leaves no query running
+  // for long); a healthy run takes seconds.
   if (!execBound(q,
-                 QStringLiteral("select s.codigo, s.tipo, c.fantasia, coalesce(bit_or(1 << d.parc), 0) "
+                 QStringLiteral("set statement max_statement_time = %1 for "
+                                "select s.codigo, s.tipo, c.fantasia, coalesce(bit_or(1 << d.parc), 0) "
                                 "from seguros s left join clientes c on c.codigo = s.seguradora "
-                                "left join docreceber d on d.cliente = s.seguradora and d.doc = s.proposta "
+                                "left join docreceber d force index (ix_docreceber_cliente_doc_parc) "
+                                "on d.cliente = s.seguradora and d.doc = s.proposta "
                                 "and d.parc between 1 and ? "
                                 "where s.tipo in ('01', '02', '05') and trim(s.proposta) <> '' "
                                 "and s.efetivacao > '1899-12-30' "
-                                "group by s.codigo, s.tipo, c.fantasia order by s.codigo"),
+                                "group by s.codigo, s.tipo, c.fantasia order by s.codigo")
+                     .arg(kLackingTimeLimitSeconds),
                  {Schedules::kIndividualLast}, error))
     return false;
   while (q.next()) {

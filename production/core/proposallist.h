@@ -41,9 +41,11 @@ struct SaleRun {
 struct RunSummary {
   int sales = 0;       // sales visited
   int added = 0;       // installments inserted
+  int existing = 0;    // installments found stored already (another run's, or settled)
   int incomplete = 0;  // sales whose operator's rule stopped the schedule
   int skipped = 0;
   int failed = 0;
+  QString lost;  // the message of a lost connection, which ends the run at the sale that met it
 };
 
 // Called after each sale: `done` of `total` sales visited.
@@ -52,7 +54,9 @@ using Progress = std::function<void(int done, int total, const SaleRun &run)>;
 // Generates the missing installments of each sale in its own transaction: the company-plan schedule
 // for line "01", the individual-plan one for lines "02" and "05" with installment 3's and the later
 // installments' percentages from the product's commission row (a product without one is skipped).
-// A sale that fails is rolled back and reported, and the run goes on with the next.
+// A sale that fails is rolled back and reported, and the run goes on with the next; a lost connection ends
+// the run there (RunSummary::lost). Each sale's row is locked while its installments are read and written,
+// so runs at two workstations at once, or a run beside a statement import, give the installments of one.
 RunSummary regenerate(QSqlDatabase db, const QList<int> &sales, const Progress &progress = {});
 // The same over `connections` connections to the server of `db` at once, for a command without a window:
 // a run waits mostly on the server's answers, and another connection's work fills that time. Each sale

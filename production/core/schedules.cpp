@@ -94,7 +94,7 @@ struct Sale {
   Money amount;
   QString operatorName;
   QString companyName;
-  QSet<int> stored;  // the numbers of the installments stored for its operator and proposal
+  QSet<int> stored;  // the numbers of the installments stored for its operator and proposal, read under the lock
 
   bool hasSchedule() const { return start.isValid() && !proposal.trimmed().isEmpty(); }
 };
@@ -102,18 +102,11 @@ struct Sale {
 // How many sales one read-ahead statement takes.
 constexpr int kReadAhead = 200;
 
-// A sale with the numbers of the installments stored for its operator and proposal, and whether
-// another sale has that operator and proposal too.
+// A sale as the schedules read it; the installments it holds are read apart, under the sale's lock.
 QString saleSelect(int count) {
   return QStringLiteral(
              "select s.codigo, s.tipo, s.produto, s.seguradora, s.proposta, s.efetivacao, s.vlrcomissionado, "
-             "c.fantasia, f.nome, "
-             // the index named: on a table just filled, statistics not yet renewed can make the operator's
-             // due-date index look as good, and every installment of the operator is then read per sale
-             "(select group_concat(d.parc) from docreceber d force index (ix_docreceber_cliente_doc_parc) "
-             "where d.cliente = s.seguradora and d.doc = s.proposta), "
-             "exists (select 1 from seguros t where t.seguradora = s.seguradora and t.proposta = s.proposta "
-             "and t.codigo <> s.codigo) "
+             "c.fantasia, f.nome "
              "from seguros s left join clientes c on c.codigo = s.seguradora "
              "left join seguros_clientes f on f.codigo = s.segurado where s.codigo in (%1)")
       .arg(QStringList(count, QStringLiteral("?")).join(u','));
@@ -129,9 +122,22 @@ Sale saleOf(const QSqlQuery &q) {
   s.amount = Money::fromStored(q.value(6));
   s.operatorName = q.value(7).toString();
   s.companyName = q.value(8).toString();
-  for (const QString &number : q.value(9).toString().split(u',', Qt::SkipEmptyParts)) s.stored.insert(number.toInt());
   return s;
 }
+
+// What the lock hands back: the sale's fields a schedule depends on, as they stand under the lock.
+struct LockedKey {
+  QString tipo;
+  int operatorCode = 0;
+  QString proposal;
+  QDate start;
+  Money amount;
+
+  bool matches(const Sale &s) const {
+    return tipo == s.tipo && operatorCode == s.operatorCode && proposal == s.proposal && start == s.start &&
+           amount == s.amount;
+  }
+};
 
 // The audit remark of installment p; those of a whole schedule made once.
 QString generationNote(int p) {
@@ -156,6 +162,8 @@ struct Generator::Statements {
       : db(database),
         one(database),
         ahead(database),
+        lock(database),
+        storedOf(database),
         table(database),
         lives(database),
         installments(database, QStringLiteral("docreceber"), kInstallmentColumns),
@@ -165,6 +173,8 @@ struct Generator::Statements {
   bool prepared = false;
   QSqlQuery one;    // one sale
   QSqlQuery ahead;  // kReadAhead sales
+  QSqlQuery lock;      // the sale's row, locked
+  QSqlQuery storedOf;  // the installment numbers stored for an operator and proposal
   QSqlQuery table;
   QSqlQuery lives;
   BatchInsert installments;
@@ -176,6 +186,16 @@ struct Generator::Statements {
   bool prepare(QString *error) {
     if (prepared) return true;
     prepared = prepareBound(one, saleSelect(1), error) && prepareBound(ahead, saleSelect(kReadAhead), error) &&
+               prepareBound(lock,
+                            QStringLiteral("select tipo, seguradora, proposta, efetivacao, vlrcomissionado "
+                                           "from seguros where codigo = ? for update"),
+                            error) &&
+               // the index named: on a table just filled, statistics not yet renewed can make the operator's
+               // due-date index look as good, and every installment of the operator is then read per sale
+               prepareBound(storedOf,
+                            QStringLiteral("select parc from docreceber force index (ix_docreceber_cliente_doc_parc) "
+                                           "where cliente = ? and doc = ?"),
+                            error) &&
                prepareBound(table,
                             QStringLiteral("select com1, com2, com3, com4, com5, vitalicio from com_segur_corretora "
                                            "where seguradora = ? and tipo = '01' limit 1"),
@@ -194,10 +214,7 @@ struct Generator::Statements {
       for (int i = 0; i < kReadAhead; ++i)
         values << (first + i < codes.size() ? codes.at(first + i) : -1);  // -1: no sale
       if (!execPrepared(ahead, values, error)) return false;
-      // A sale sharing its operator and proposal with another sees that one's installments as its own:
-      // it is read again when its turn comes, after the other may have added some.
-      while (ahead.next())
-        if (!ahead.value(10).toBool()) read.insert(ahead.value(0).toInt(), saleOf(ahead));
+      while (ahead.next()) read.insert(ahead.value(0).toInt(), saleOf(ahead));
       ahead.finish();
     }
     return true;
@@ -217,12 +234,33 @@ struct Generator::Statements {
     return exists;
   }
 
-  // The sale for its generation: what was read of it is used once, so that a second generation of
-  // the same sale reads the installments the first one added.
+  // The sale for its generation, inside the caller's transaction: its row is locked first, so that a
+  // second generation of it, a statement settling it or a save of it at another workstation waits until
+  // this one commits; then the installments stored for it are read, as committed by whoever held the lock
+  // before. What was read ahead of the sale is used once, and read again when the lock shows it changed.
   bool take(int code, Sale *out, QString *error) {
-    const bool ok = find(code, out, error);
+    const bool cached = read.contains(code);
+    if (!prepare(error) || !execPrepared(lock, {code}, error)) return false;
+    if (!lock.next()) {
+      lock.finish();
+      read.remove(code);
+      *error = saleNotFound(code);
+      return false;
+    }
+    const LockedKey key{lock.value(0).toString(), lock.value(1).toInt(), lock.value(2).toString(),
+                        storedDate(lock.value(3)), Money::fromStored(lock.value(4))};
+    lock.finish();
+    if (!find(code, out, error)) return false;
     read.remove(code);
-    return ok;
+    if (cached && !key.matches(*out)) {
+      if (!find(code, out, error)) return false;
+    }
+    out->stored.clear();
+    if (!out->hasSchedule()) return true;
+    if (!execPrepared(storedOf, {out->operatorCode, out->proposal}, error)) return false;
+    while (storedOf.next()) out->stored.insert(storedOf.value(0).toInt());
+    storedOf.finish();
+    return true;
   }
 
   bool readBankAccount(QString *error) {
@@ -309,7 +347,10 @@ bool Generator::company(int sale, Outcome *outcome, QString *error) {
     const QString historico = QStringLiteral("P: ") + s.proposal + u' ' + s.companyName;
     const int count = companyInstallments(s.operatorName);
     for (int p = 1; p <= count; ++p) {
-      if (s.stored.contains(p)) continue;
+      if (s.stored.contains(p)) {
+        ++out->existing;
+        continue;
+      }
       const std::optional<Amounts> amounts =
           table ? tableRule(*table, p, s.amount) : operatorRule(s.operatorName, p, s.amount, lives);
       if (!amounts) {
@@ -330,9 +371,12 @@ bool Generator::company(int sale, Outcome *outcome, QString *error) {
 }
 
 bool Generator::individual(int sale, double p3, double p4, Outcome *outcome, QString *error) {
-  return d->generate(sale, outcome, error, [&](const Sale &s, Outcome *, Statements::Rows *rows, QString *) {
+  return d->generate(sale, outcome, error, [&](const Sale &s, Outcome *out, Statements::Rows *rows, QString *) {
     for (int p = kIndividualFirst; p <= kIndividualLast; ++p) {
-      if (s.stored.contains(p)) continue;
+      if (s.stored.contains(p)) {
+        ++out->existing;
+        continue;
+      }
       const Amounts amounts{s.amount, Money::percentOf(s.amount, p == kIndividualFirst ? p3 : p4)};
       rows->installments.append(d->row(s, sale, p, dueDate(s.start, p - 1), amounts));
     }

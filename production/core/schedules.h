@@ -15,7 +15,8 @@
 namespace Schedules {
 
 struct Outcome {
-  int added = 0;  // installments inserted
+  int added = 0;     // installments inserted
+  int existing = 0;  // installments of the schedule found stored already (by another run, or settled)
   bool complete =
       true;         // false when the rule gives no amount for an installment: `message` holds the operator's trade name
   QString message;  // text for the message box (the operator's trade name), empty when complete
@@ -23,7 +24,8 @@ struct Outcome {
 
 // Company-plan schedule (line "01") of sale `sale`, read from `seguros` (operator, proposal, start of cover,
 // commissionable amount). Adds only missing installments with their audit rows, on `db`, inside the CALLER's
-// transaction (it neither begins nor commits). A database error returns false with *error set (the caller rolls
+// transaction (it neither begins nor commits). The sale's row is locked (FOR UPDATE) before its installments
+// are read, so a generation, a settlement or a save of the same sale elsewhere waits for this transaction. A database error returns false with *error set (the caller rolls
 // back); a rule that gives no amount is not an error: the rows added before stay and outcome->complete = false.
 bool generateCompany(QSqlDatabase db, int sale, Outcome *outcome, QString *error);
 // Individual-plan schedule (lines "02"/"05"), installments 3..24 with the given P3/P4 percentages.
@@ -49,9 +51,8 @@ class Generator {
   bool company(int sale, Outcome *outcome, QString *error);
   bool individual(int sale, double p3, double p4, Outcome *outcome, QString *error);
 
-  // Reads these sales ahead, with the numbers of their stored installments, so that a run spends its
-  // round trips on writing. What was read of a sale serves its next generation only, and a sale that
-  // shares its operator and proposal with another is read again when its turn comes.
+  // Reads these sales ahead, so that a run spends its round trips on writing. What was read of a sale
+  // serves its next generation only; the installments it holds are read at that generation, under its lock.
   bool readAhead(const QList<int> &sales, QString *error);
   // The sale's line, product and proposal; false with "Venda N não encontrada." or the server's text.
   bool describe(int sale, SaleLine *line, QString *error);

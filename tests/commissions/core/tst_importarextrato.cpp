@@ -7,6 +7,7 @@
 
 #include "commissions/core/statementimport.h"
 #include "common/scramble.h"
+#include "data/runlease.h"
 #include "data/connection.h"
 #include "tests/commissions/core/statementfixture.h"
 #include "tests/production/core/commandprocess.h"
@@ -157,12 +158,13 @@ void TestImportarExtrato::analysisPrintsTheDivergentLines() {
 
 void TestImportarExtrato::secondImportIsRefused() {
   QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
-  QSqlQuery lock;
-  QVERIFY(execBound(lock, "select get_lock(?, 0)", {Statement::runLockName(QSqlDatabase::database())}, nullptr) &&
-          lock.next());
-  const Result result =
-      velmora({"--administradora", "QUALICORP", "--data", "10/04/2024", "--usuario", "BAIXADOR", statement()});
-  QVERIFY(execBound(lock, "select release_lock(?)", {Statement::runLockName(QSqlDatabase::database())}, nullptr));
+  Result result;
+  {
+    RunLease lease(QSqlDatabase::database(), Statement::kImportRunName);
+    QString error;
+    QVERIFY2(lease.take(&error), qPrintable(error));
+    result = velmora({"--administradora", "QUALICORP", "--data", "10/04/2024", "--usuario", "BAIXADOR", statement()});
+  }
   QCOMPARE(result.code, 1);
   QCOMPARE(result.err, QStringLiteral("Há outra importação em andamento.\n"));
   QCOMPARE(rows("select count(*) from conta_produtor"), 0);

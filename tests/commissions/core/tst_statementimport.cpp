@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "data/runlease.h"
 #include "data/session.h"
 #include "tests/commissions/core/statementfixture.h"
 
@@ -531,25 +532,40 @@ void TestStatementImport::secondImportIsRefused() {
   // another workstation holds the import
   QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("other"));
   QVERIFY(other.open());
-  QSqlQuery lock(other);
-  QVERIFY(execBound(lock, "select get_lock(?, 0)", {Statement::runLockName(QSqlDatabase::database())}, nullptr) &&
-          lock.next());
-  QCOMPARE(lock.value(0).toInt(), 1);
-  QVERIFY(!import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error));
-  QCOMPARE(error, Statement::kImportRunning);
-  QCOMPARE(outcomes(), first);
-  QCOMPARE(credits().size(), 1);
+  {
+    RunLease lease(other, Statement::kImportRunName);
+    QString leaseError;
+    QVERIFY2(lease.take(&leaseError), qPrintable(leaseError));
+    QVERIFY(!import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error));
+    QCOMPARE(error, Statement::kImportRunning);
+    QCOMPARE(outcomes(), first);
+    QCOMPARE(credits().size(), 1);
+  }
 
-  // once it ends, the next import runs, while another database on the same server imports its own statement
-  QVERIFY(execBound(lock, "select release_lock(?)", {Statement::runLockName(QSqlDatabase::database())}, nullptr));
-  QVERIFY(execBound(lock, "select get_lock(?, 0)", {QStringLiteral("velmora.retorno.outra_corretora")}, nullptr) &&
-          lock.next());
-  QCOMPARE(lock.value(0).toInt(), 1);
+  // once it ends, the next import runs
   QVERIFY2(import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error),
            qPrintable(error));
   QCOMPARE(credits().size(), 2);
-  QVERIFY(execBound(lock, "select release_lock(?)", {QStringLiteral("velmora.retorno.outra_corretora")}, nullptr));
-  lock = QSqlQuery();
+
+  // a lease whose program was killed (expired, never given back) is taken over; one still in time is not
+  QVERIFY(execBound(other, "update trava_execucao set titular = 'OUTRA:1:0', expira = now() + interval 1 hour", {},
+                    nullptr));
+  QVERIFY(!import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error));
+  QCOMPARE(error, Statement::kImportRunning);
+  QVERIFY(execBound(other, "update trava_execucao set expira = now() - interval 1 second", {}, nullptr));
+  QVERIFY2(import("S:HUMANA SAUDE", "", "two.xlsx", kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &summary, &error),
+           qPrintable(error));
+
+  // a run whose lease changed hands meanwhile is told when it renews
+  {
+    RunLease lease(other, Statement::kImportRunName, 1);
+    QString leaseError;
+    QVERIFY2(lease.take(&leaseError), qPrintable(leaseError));
+    QVERIFY(lease.renew(&leaseError));
+    QVERIFY(execBound(QSqlDatabase::database(), "update trava_execucao set titular = 'OUTRA:2:0'", {}, nullptr));
+    QTRY_VERIFY_WITH_TIMEOUT(!lease.renew(&leaseError), 5000);
+    QVERIFY2(leaseError.contains(QStringLiteral("perdeu sua reserva")), qPrintable(leaseError));
+  }
   other.close();
   other = {};
   QSqlDatabase::removeDatabase(QStringLiteral("other"));

@@ -147,7 +147,7 @@ int main(int argc, char *argv[]) {
       scalar("select count(*) from docreceber d join seguros s on s.codigo = d.producao "
              "where d.parc = 1 and d.vencto = s.efetivacao and d.pgto = s.efetivacao and d.valorpago = d.valor")
               .toInt() != kSales ||
-      !output.endsWith(QStringLiteral("Vendas verificadas: %1; parcelas geradas: %2; com mensagem da operadora: 0; "
+      !output.endsWith(QStringLiteral("Vendas verificadas: %1; parcelas geradas: %2; parcelas já existentes: 0; com mensagem da operadora: 0; "
                                       "não geradas: 0; com erro: 0\n")
                            .arg(kSales)
                            .arg(installments)))

@@ -114,7 +114,7 @@ void TestGerarParcelas::salesLackingInstallments() {
   QCOMPARE(result.code, 0);
   QCOMPARE(result.out, saleName(bradesco, "C'1") + ": 24 parcela(s) gerada(s)\n" + saleName(unihosp, "C2") +
                            ": UNIHOSP\n"
-                           "Vendas verificadas: 2; parcelas geradas: 24; com mensagem da operadora: 1; não geradas: 0; "
+                           "Vendas verificadas: 2; parcelas geradas: 24; parcelas já existentes: 0; com mensagem da operadora: 1; não geradas: 0; "
                            "com erro: 0\n");
   QCOMPARE(installments(bradesco).size(), 24);
   QCOMPARE(rows("select count(*) from rastro where operador = 'GERADOR' and rotina = 'DOC. RECEBER'"), 24);
@@ -124,7 +124,7 @@ void TestGerarParcelas::salesLackingInstallments() {
   QCOMPARE(result.code, 0);
   QCOMPARE(result.out, saleName(unihosp, "C2") +
                            ": UNIHOSP\n"
-                           "Vendas verificadas: 1; parcelas geradas: 0; com mensagem da operadora: 1; não geradas: 0; "
+                           "Vendas verificadas: 1; parcelas geradas: 0; parcelas já existentes: 0; com mensagem da operadora: 1; não geradas: 0; "
                            "com erro: 0\n");
   QCOMPARE(rows("select count(*) from docreceber"), 24);
 }
@@ -141,7 +141,7 @@ void TestGerarParcelas::chosenSales() {
   QCOMPARE(result.code, 1);
   QCOMPARE(result.out, saleName(hapvida, "H1") + ": 8 parcela(s) gerada(s)\n" + saleName(autoSale, "H3") +
                            ": não gerada: não é venda de plano de saúde\n"
-                           "Vendas verificadas: 3; parcelas geradas: 8; com mensagem da operadora: 0; não geradas: 1; "
+                           "Vendas verificadas: 3; parcelas geradas: 8; parcelas já existentes: 0; com mensagem da operadora: 0; não geradas: 1; "
                            "com erro: 1\n");
   QCOMPARE(result.err, saleName(missing, "") + QStringLiteral(": erro: Venda %1 não encontrada.\n").arg(missing) +
                            "A geração falhou em 1 venda(s).\n");
