@@ -66,7 +66,9 @@ const Command *commandNamed(const char *argument) {
   return nullptr;
 }
 
-bool isHelp(const char *argument) { return std::strcmp(argument, "--ajuda") == 0 || std::strcmp(argument, "--help") == 0; }
+bool isHelp(const char *argument) {
+  return std::strcmp(argument, "--ajuda") == 0 || std::strcmp(argument, "--help") == 0;
+}
 
 }  // namespace
 

@@ -15,11 +15,20 @@ QString escaped(const QString &text) {
   out.reserve(text.size());
   for (const QChar c : text) {
     switch (c.unicode()) {
-      case u'\\': out += QLatin1String("\\\\"); break;
-      case u'\t': out += QLatin1String("\\t"); break;
-      case u'\n': out += QLatin1String("\\n"); break;
-      case u'\r': out += QLatin1String("\\r"); break;
-      default: out += c;
+      case u'\\':
+        out += QLatin1String("\\\\");
+        break;
+      case u'\t':
+        out += QLatin1String("\\t");
+        break;
+      case u'\n':
+        out += QLatin1String("\\n");
+        break;
+      case u'\r':
+        out += QLatin1String("\\r");
+        break;
+      default:
+        out += c;
     }
   }
   return out;
