@@ -25,21 +25,34 @@ const QStringList &rightColumns() {
 
 bool isRightColumn(const QString &column) { return rightColumns().contains(column); }
 
+Decision decide(const QString &column, Rule rule, const QString &user, QString *error) {
+  if (rule == Rule::None) return Decision::Allowed;
+  const Decision refused = rule == Rule::ExactlyFive ? Decision::RefusedSilently : Decision::Refused;
+  if (!isRightColumn(column)) return Decision::RefusedSilently;
+  QString value;
+  const Rights::Read read = user.isEmpty() ? Rights::Read::NoRow : Rights::read(column, user, &value, error);
+  if (read == Rights::Read::Failed) return Decision::Failed;
+  if (read == Rights::Read::NoRow) return refused;
+  if (rule == Rule::ExactlyFive) return value == QLatin1String("5") ? Decision::Allowed : refused;
+  // any other value than "0", an empty one included, opens
+  return value == QLatin1String("0") ? refused : Decision::Allowed;
+}
+
 bool allows(const QString &column, Rule rule, const QString &user) {
-  if (rule == Rule::None) return true;
-  if (!isRightColumn(column)) return false;
-  QString value, error;
-  const Rights::Read read = user.isEmpty() ? Rights::Read::NoRow : Rights::read(column, user, &value, &error);
-  if (read == Rights::Read::Failed) {
-    Messages::error(error);
-    return false;
+  QString error;
+  switch (decide(column, rule, user, &error)) {
+    case Decision::Allowed:
+      return true;
+    case Decision::Refused:
+      Messages::information(QStringLiteral("Acesso não Permitido"));
+      return false;
+    case Decision::RefusedSilently:
+      return false;
+    case Decision::Failed:
+      Messages::error(error);
+      return false;
   }
-  if (rule == Rule::ExactlyFive) return read == Rights::Read::Value && value == QLatin1String("5");
-  if (read == Rights::Read::NoRow || value == QLatin1String("0")) {
-    Messages::information(QStringLiteral("Acesso não Permitido"));
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool allows(const QString &column, Rule rule) { return allows(column, rule, Session::instance().user()); }

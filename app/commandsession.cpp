@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include "app/embeddedserver.h"
+#include "app/mainmenu.h"
 #include "app/programlocale.h"
 #include "app/startup.h"
 #include "app/tdm.h"
@@ -52,9 +53,25 @@ bool CommandSession::login(const QString &user, const QString &password, QString
   return true;
 }
 
-bool CommandSession::start(const QString &user, QTextStream &err) {
+bool CommandSession::allows(const QString &menuEntry, QString *error) {
+  QString failure;
+  switch (decideMenuEntry(menuEntry, Session::instance().user(), &failure)) {
+    case AccessGate::Decision::Allowed:
+      return true;
+    case AccessGate::Decision::Failed:
+      *error = failure;
+      return false;
+    case AccessGate::Decision::Refused:
+    case AccessGate::Decision::RefusedSilently:
+      break;
+  }
+  *error = QStringLiteral("Acesso não permitido");
+  return false;
+}
+
+bool CommandSession::start(const QString &user, QTextStream &err, const QString &menuEntry) {
   QString error;
-  if (open(&error) && login(user, commandPassword(), &error)) return true;
+  if (open(&error) && login(user, commandPassword(), &error) && allows(menuEntry, &error)) return true;
   err << error << Qt::endl;
   return false;
 }

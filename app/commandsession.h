@@ -24,9 +24,14 @@ class CommandSession {
   // Checks the user's password as the login window does (both taken in capitals) and logs the user in.
   // False with "Acesso não permitido" (or the server's message) in *error.
   bool login(const QString &user, const QString &password, QString *error);
-  // open() and login() with the password of commandPassword(), as every command that writes starts;
-  // false after printing the message on `err`.
-  bool start(const QString &user, QTextStream &err);
+  // Whether the logged-in user may use the menu entry of that path ("Movimentação > Baixar Extrato de
+  // Comissões"), decided as its gate decides. False with "Acesso não permitido" (or the server's
+  // message) in *error.
+  bool allows(const QString &menuEntry, QString *error);
+  // open(), login() with the password of commandPassword(), and allows() for the menu entry of the
+  // command's screen, as every command that writes starts, before it writes anything; false after
+  // printing the message on `err`.
+  bool start(const QString &user, QTextStream &err, const QString &menuEntry);
 
  private:
   AppConfig config_;

@@ -132,6 +132,18 @@ const QList<MenuEntry> &mainMenu() {
   return entries;
 }
 
+const MenuEntry *findMenuEntry(const QString &path) {
+  for (const MenuEntry &entry : mainMenu())
+    if (entry.kind == MenuEntry::Kind::Screen && entry.path() == path) return &entry;
+  return nullptr;
+}
+
+AccessGate::Decision decideMenuEntry(const QString &path, const QString &user, QString *error) {
+  const MenuEntry *entry = findMenuEntry(path);
+  if (!entry) return AccessGate::Decision::Refused;
+  return AccessGate::decide(entry->right, entry->rule, user, error);
+}
+
 const QList<ToolButtonEntry> &mainToolButtons() {
   static const QList<ToolButtonEntry> buttons{
       {QStringLiteral("tbvendedores"), QStringLiteral("Vendedores"),

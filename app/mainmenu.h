@@ -31,6 +31,11 @@ struct MenuEntry {
 };
 
 const QList<MenuEntry> &mainMenu();
+// The entry of that path ("Produção > PME > Importar"), or null.
+const MenuEntry *findMenuEntry(const QString &path);
+// Whether `user` may use the entry, decided as its gate decides (AccessGate::decide), saying nothing.
+// A path that names no entry refuses.
+AccessGate::Decision decideMenuEntry(const QString &path, const QString &user, QString *error);
 
 // The tool buttons, left to right; each runs the menu entry named by `entryPath`.
 struct ToolButtonEntry {

@@ -110,11 +110,9 @@ int importStatementCommand(const QStringList &arguments, const AppConfig &config
   }
 
   CommandSession session(config);
+  // the analysis too: the statement screen is for full rights only
+  if (!session.start(options.user, err, QStringLiteral("Movimentação > Baixar Extrato de Comissões"))) return 1;
   QString error;
-  if (!session.open(&error) || !session.login(options.user, commandPassword(), &error)) {
-    err << error << Qt::endl;
-    return 1;
-  }
   Statement::ImportOptions import;
   if (!prepare(programDatabase(), options, &import, &error)) {
     err << error << Qt::endl;

@@ -67,7 +67,8 @@ int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &c
   }
 
   CommandSession session(config);
-  if (!session.start(options.user, err)) return 1;
+  // F5 of the proposal screens: their entries, PME's and Individual/Adesão's, are gated alike.
+  if (!session.start(options.user, err, QStringLiteral("Produção > PME > Cadastro"))) return 1;
   QList<int> sales = options.sales;
   QString error;
   if (sales.isEmpty() && !ProposalList::salesLackingInstallments(programDatabase(), &sales, &error)) {

@@ -72,7 +72,7 @@ int importProposalsCommand(const QStringList &arguments, const AppConfig &config
   }
 
   CommandSession session(config);
-  if (!session.start(options.user, err)) return 1;
+  if (!session.start(options.user, err, QStringLiteral("Produção > PME > Importar"))) return 1;
   std::optional<Spreadsheet::Workbook> book;
   try {
     book.emplace(options.file);

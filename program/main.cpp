@@ -1,6 +1,7 @@
 // Velmora: back-office system of an insurance and health-plan brokerage.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTextStream>
 #include <cstring>
 
 #include "app/config.h"
@@ -19,45 +20,77 @@
 
 namespace {
 
-bool hasArgument(int argc, char *argv[], const char *name) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return true;
-  return false;
+// A command of the command line: it runs with a QCoreApplication made, on the program's arguments without
+// the program's name, and gives the exit code. None needs a display.
+struct Command {
+  const char *name;
+  int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
+};
+
+// A command that works on the configured database (velmora.ini, else the embedded default).
+template <int (*command)(const QStringList &, const AppConfig &, QTextStream &, QTextStream &)>
+int configured(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+  return command(arguments, AppConfig::load(), out, err);
+}
+
+// The installer runs on a terminal, also where there is no display, and asks its own questions.
+int install(const QStringList &, QTextStream &, QTextStream &) {
+  QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+  return installOnSharedServer(AppConfig::load());
+}
+
+const Command kCommands[] = {
+    {"--planilha", Spreadsheet::printSheetCommand},  // what the imports read in a workbook; no database
+    {"--instalar-banco", install},
+    {"--gerar-parcelas", configured<generateInstallmentsCommand>},
+    {"--importar-propostas", configured<importProposalsCommand>},
+    {"--importar-extrato", configured<importStatementCommand>},
+};
+
+// Every command, one line each.
+const char kUsage[] =
+    "Uso: velmora                                  o programa, com as suas janelas\n"
+    "     velmora --planilha ARQUIVO\n"
+    "     velmora --instalar-banco\n"
+    "     velmora --gerar-parcelas [--venda N]... --usuario NOME\n"
+    "     velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
+    "[--pme] [--layout-antigo] [--analisar] --usuario NOME ARQUIVO\n"
+    "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
+    "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
+    "     velmora --relatorios\n"
+    "     velmora --ajuda\n";
+
+const Command *commandNamed(const char *argument) {
+  for (const Command &command : kCommands)
+    if (std::strcmp(argument, command.name) == 0) return &command;
+  return nullptr;
+}
+
+bool isHelp(const char *argument) {
+  return std::strcmp(argument, "--ajuda") == 0 || std::strcmp(argument, "--help") == 0;
 }
 
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  // What the imports read in a workbook, for support staff: no database, no display.
-  if (hasArgument(argc, argv, "--planilha")) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
-    return Spreadsheet::printSheetCommand(QCoreApplication::arguments().mid(1), out, err);
+  // The first argument that names a command runs it; the command itself refuses what it does not know.
+  for (int i = 1; i < argc; ++i) {
+    if (const Command *command = commandNamed(argv[i])) {
+      QCoreApplication app(argc, argv);
+      QTextStream out(stdout), err(stderr);
+      return command->run(QCoreApplication::arguments().mid(1), out, err);
+    }
   }
-  // The installer runs on a terminal, also where there is no display.
-  if (hasArgument(argc, argv, "--instalar-banco")) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    return installOnSharedServer(AppConfig::load());
-  }
-  // The installment schedules of the health-plan sales, run unattended.
-  if (hasArgument(argc, argv, "--gerar-parcelas")) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
-    return generateInstallmentsCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
-  }
-  // An operator's PME proposal spreadsheet, imported unattended.
-  if (hasArgument(argc, argv, "--importar-propostas")) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
-    return importProposalsCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
-  }
-
-  // A commission statement imported unattended.
-  if (hasArgument(argc, argv, "--importar-extrato")) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
-    return importStatementCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
+  // Otherwise a long option is a wrong use (a typo, a command of another version) and never opens the
+  // windows, which would wait for a login nobody gives; the toolkit's own options have a single dash.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--", 2) != 0) continue;
+    if (isHelp(argv[i])) {
+      QTextStream(stdout) << kUsage;
+      return 0;
+    }
+    QTextStream(stderr) << "Opção desconhecida: " << QString::fromLocal8Bit(argv[i]) << '\n' << kUsage;
+    return 2;
   }
 
   // From the first instant of the windowed program, a signal ends it along its normal path.

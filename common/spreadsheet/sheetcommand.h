@@ -15,8 +15,9 @@ namespace Spreadsheet {
 // reader's message on err) when the file cannot be read, 2 for a wrong use.
 int printSheetCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
-// A cell as the command prints it: texts as they are; numbers with a point and no grouping, in
-// the shortest form that reads back to the same value; dates as dd/MM/yyyy.
+// A cell as the command prints it: texts as they are, but for a tab, a line break, a carriage return
+// and a backslash, written \t, \n, \r and \\ so that one line is always one row; numbers with a
+// point and no grouping, in the shortest form that reads back to the same value; dates as dd/MM/yyyy.
 QString commandText(const CellValue &cell);
 
 }  // namespace Spreadsheet

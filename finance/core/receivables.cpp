@@ -316,7 +316,7 @@ struct Conditions {
   }
 };
 
-Conditions conditionsOf(const Filter &f) {
+Conditions conditionsOf(const Filter &f, bool settlementFilters) {
   Conditions c;
   switch (f.mode) {
     case Mode::Overdue:
@@ -344,13 +344,18 @@ Conditions conditionsOf(const Filter &f) {
   if (!f.cliente.isNull() && f.cliente.isValid()) c.add(QStringLiteral("D.cliente = ?"), {f.cliente.toInt()});
   if (!f.adma.isNull() && f.adma.isValid()) c.add(QStringLiteral("D.adma = ?"), {f.adma.toInt()});
   if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
-  if (f.mode == Mode::General) {
+  if (settlementFilters) {
     if (f.pgtoStart.isValid() && f.pgtoEnd.isValid())
       c.add(QStringLiteral("D.pgto between ? and ?"), {f.pgtoStart, f.pgtoEnd});
     if (!f.docorigem.isEmpty()) c.add(QStringLiteral("D.docorigem = ?"), {f.docorigem});
   }
   return c;
 }
+
+// The rows listed take the payment period and the origin document in every mode (an open mode with a
+// payment period lists nothing); the mode totals other than "Geral" leave both out.
+Conditions listingConditions(const Filter &f) { return conditionsOf(f, true); }
+Conditions totalConditions(const Filter &f) { return conditionsOf(f, f.mode == Mode::General); }
 
 // The documents with their debtor. The documents lead and each finds its debtor by key: left to itself
 // the server starts from the few debtors and sorts every document of each. Ordered by insurer, each
@@ -360,7 +365,7 @@ const QString kJoin = QStringLiteral("docreceber D straight_join clientes C on C
 }  // namespace
 
 Statement listing(const Filter &f) {
-  const Conditions c = conditionsOf(f);
+  const Conditions c = listingConditions(f);
   return {QStringLiteral("select coalesce(C.fantasia, '') as nome, D.doc, D.emissao, D.vencto, D.liquido as valor, "
                          "D.cod, D.pgto, D.valorpago, D.cliente, D.nf, D.parc, D.producao "
                          "from ") +
@@ -380,7 +385,7 @@ QStringList listingKeyColumns(const Filter &f) {
 }
 
 Statement insurerGroups(const Filter &f) {
-  const Conditions c = conditionsOf(f);
+  const Conditions c = listingConditions(f);
   // The same name expression as the listing's order, so that the server's collation decides the ties.
   // Each debtor looks for its first document by the index on cliente: an exists would be turned into a
   // join that reads every document.
@@ -391,7 +396,7 @@ Statement insurerGroups(const Filter &f) {
 }
 
 Statement total(const Filter &f) {
-  const Conditions c = conditionsOf(f);
+  const Conditions c = totalConditions(f);
   // Summed as whole centavos, so the total is exact whatever the number of documents.
   return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
               c.terms.join(QStringLiteral(" and ")),

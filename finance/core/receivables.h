@@ -117,10 +117,10 @@ struct Filter {
   QString tipo = {};  // two-letter document type, empty for all
   QDate emissaoStart = {}, emissaoEnd = {};
   QDate venctoStart = {}, venctoEnd = {};
-  QDate pgtoStart = {}, pgtoEnd = {};  // applied in mode General only: open documents have no payment
+  QDate pgtoStart = {}, pgtoEnd = {};  // the settlement period: open documents have no payment
   QVariant cliente = {};               // clientes.codigo
   QVariant adma = {};                  // adma.codigo
-  QString docorigem = {};              // exact, mode General only
+  QString docorigem = {};              // exact
   QString doc = {};                    // prefix
   QString nf = {};                     // prefix
   bool byInsurer = false;              // order by the insurer's name first
@@ -142,7 +142,9 @@ QStringList listingKeyColumns(const Filter &filter);
 // so their documents stay merged in due-date order) and its code second, matched against kGroupMember.
 Statement insurerGroups(const Filter &filter);
 inline const QString kGroupMember = QStringLiteral("D.cliente");
-// The sum of `liquido` of the same documents, in centavos (column "centavos"; NULL when none).
+// The sum of `liquido` of the same documents, in centavos (column "centavos"; NULL when none); but for
+// mode General, the total leaves out the settlement period and the origin document, which the listing
+// applies in every mode.
 Statement total(const Filter &filter);
 bool totalOf(QSqlDatabase db, const Filter &filter, Money *sum, QString *error);
 // How a total shows: "#,##0.00", empty when the sum is not above zero.

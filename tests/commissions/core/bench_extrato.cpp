@@ -68,7 +68,7 @@ bool quietServer() {
 // The operator's 20,000 sales.
 bool seed() {
   if (!StatementFixture::reset() ||
-      !run("insert into usuarios (nome, senha) values ('BAIXADOR', ?)", {Scramble::scramble("SEGR3D")}))
+      !run("insert into usuarios (nome, senha, movimentacao) values ('BAIXADOR', ?, '5')", {Scramble::scramble("SEGR3D")}))
     return fail(QStringLiteral("cadastros"));
   BatchInsert sales(programDatabase(), QStringLiteral("seguros"),
                     {"tipo", "segurado", "produto", "proposta", "seguradora", "vendedor", "produtor", "producao",

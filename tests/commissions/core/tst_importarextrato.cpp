@@ -24,6 +24,8 @@ class TestImportarExtrato : public QObject {
   void wrongUse();
   void refused_data();
   void refused();
+  void checksTheMenuRight_data();
+  void checksTheMenuRight();
   void importPrintsTheOutcome();
   void analysisPrintsTheDivergentLines();
   void secondImportIsRefused();
@@ -46,7 +48,9 @@ const Columns kQualicorp{2, 2, 3, 22, 16, 0, 20, 12};
 void TestImportarExtrato::initTestCase() {
   QString error;
   QVERIFY2(TestDatabase::openFresh(kDatabase, &error), qPrintable(error));
-  QVERIFY(run("insert into usuarios (nome, senha) values ('BAIXADOR', ?)", {Scramble::scramble("SEGR3D")}));
+  // the statement screen's entry is for full rights only
+  QVERIFY(run("insert into usuarios (nome, senha, movimentacao) values ('BAIXADOR', ?, '5')",
+              {Scramble::scramble("SEGR3D")}));
   QVERIFY(config_.isValid());
   QVERIFY(CommandProcess::writeConfig(config_.path(), kDatabase));
 }
@@ -120,6 +124,54 @@ void TestImportarExtrato::refused() {
   QCOMPARE(result.err, message + "\n");
   QCOMPARE(rows("select count(*) from retorno"), 0);
   QCOMPARE(rows("select count(*) from conta_produtor"), 0);
+}
+
+// "Movimentação > Baixar Extrato de Comissões" opens only for the movimentacao level "5": any other, an
+// empty one included, refuses before anything is read or written, the analysis as well.
+void TestImportarExtrato::checksTheMenuRight_data() {
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QVariantMap>("levels");
+  QTest::addColumn<bool>("analysis");
+  QTest::addColumn<bool>("allowed");
+  QTest::newRow("movimentacao 4") << "QUASE" << QVariantMap{{"movimentacao", "4"}} << false << false;
+  QTest::newRow("movimentacao 0") << "NADA" << QVariantMap{{"movimentacao", "0"}} << false << false;
+  QTest::newRow("no level set, every other right 5")
+      << "OUTROS" << QVariantMap{{"individual", "5"}, {"financeiro", "5"}, {"producao", "5"}} << false << false;
+  QTest::newRow("movimentacao 4, analysis") << "QUASE" << QVariantMap{{"movimentacao", "4"}} << true << false;
+  QTest::newRow("movimentacao 5") << "PLENO" << QVariantMap{{"movimentacao", "5"}} << false << true;
+}
+
+void TestImportarExtrato::checksTheMenuRight() {
+  QFETCH(QString, user);
+  QFETCH(QVariantMap, levels);
+  QFETCH(bool, analysis);
+  QFETCH(bool, allowed);
+  run("delete from usuarios where nome = ?", {user});
+  levels.insert("nome", user);
+  levels.insert("senha", Scramble::scramble("SEGR3D"));
+  QVERIFY(insertRow("usuarios", levels) > 0);
+  QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
+  const auto counts = [] {
+    QStringList out;
+    for (const char *table : {"docreceber", "conta_produtor", "retorno", "rastro"})
+      out << QString::number(rows(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))));
+    return out.join(u'/');
+  };
+  const QString before = counts();
+  QStringList arguments{"--administradora", "QUALICORP", "--data", "10/04/2024", "--usuario", user, statement()};
+  if (analysis) arguments.prepend("--analisar");
+  const Result result = velmora(arguments);
+  if (!allowed) {
+    QCOMPARE(result.code, 1);
+    QCOMPARE(result.err, QStringLiteral("Acesso não permitido\n"));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(counts(), before);
+    return;
+  }
+  QCOMPARE(result.err, QString());
+  QCOMPARE(result.code, 0);
+  QVERIFY2(counts() != before, qPrintable(counts()));
+  QCOMPARE(rows("select count(*) from rastro where operador = ?", {user}), 2);
 }
 
 void TestImportarExtrato::importPrintsTheOutcome() {

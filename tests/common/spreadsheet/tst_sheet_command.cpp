@@ -57,6 +57,17 @@ class TestSheetCommand : public QObject {
          {QStringLiteral("Outra"), 2, QStringLiteral("worksheets/sheet2.xml"),
           Fixtures::worksheet(R"(<row r="9"><c r="A9"><v>99</v></c></row>)")}},
         sharedStrings));
+    // Texts holding the characters that separate cells and rows, and the backslash that escapes them.
+    QVERIFY(Fixtures::writeXlsx(
+        path(QStringLiteral("quebras.xlsx")),
+        {{QStringLiteral("Extrato"), 1, QStringLiteral("worksheets/sheet1.xml"),
+          Fixtures::worksheet(
+              R"(<row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve">Rua A&#9;nº 1&#10;Bloco B</t></is></c>)"
+              R"(<c r="B1" t="inlineStr"><is><t>C:\obs\n</t></is></c><c r="C1"><v>7</v></c></row>)"
+              R"(<row r="2"><c r="A2" t="inlineStr"><is><t>linha&#13;&#10;nova</t></is></c><c r="B2"><v>8</v></c></row>)")}},
+        {}));
+    QVERIFY(Fixtures::writeFile(path(QStringLiteral("quebras.csv")),
+                                "Proposta;Obs;Valor\r\nP1;\"duas\r\nlinhas\ttab\";10\r\nP2;\\;20\r\n"));
     QVERIFY(Fixtures::writeFile(path(QStringLiteral("danificada.xlsx")),
                                 Fixtures::readFile(path(QStringLiteral("extrato.xlsx"))).left(900)));
   }
@@ -79,6 +90,18 @@ class TestSheetCommand : public QObject {
            "0012345\t1234.56\t2.5\t30.863999999999997\tabcd\t15/03/2024\tVERDADEIRO\t#DIV/0!\t30.863999999999997\n"
            "Silva\t0.1\t10\t0.01\t\t16/03/2024\tFALSO\t0.05\tSilva\n"
            "Total\t1234.6599999999999\n"
+        << "";
+    // one line per row whatever the texts hold: the count of lines and every later cell stay in place
+    QTest::newRow("texts with tabs and line breaks")
+        << path(QStringLiteral("quebras.xlsx"))
+        << "Rua A\\tnº 1\\nBloco B\tC:\\\\obs\\\\n\t7\n"
+           "linha\\r\\nnova\t8\n"
+        << "";
+    QTest::newRow("a quoted field over two lines, .csv")
+        << path(QStringLiteral("quebras.csv"))
+        << "Proposta\tObs\tValor\n"
+           "P1\tduas\\nlinhas\\ttab\t10\n"
+           "P2\t\\\\\t20\n"
         << "";
   }
 
@@ -134,6 +157,7 @@ class TestSheetCommand : public QObject {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     for (const auto &[name, code] : {std::pair{QStringLiteral("extrato.xlsx"), 0},
+                                     std::pair{QStringLiteral("quebras.xlsx"), 0},
                                      std::pair{QStringLiteral("danificada.xlsx"), 1}}) {
       QProcess program;
       program.setProcessEnvironment(environment);

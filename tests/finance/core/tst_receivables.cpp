@@ -15,6 +15,7 @@ using namespace Receivables;
 namespace {
 
 const QDate kToday = QDate::currentDate();
+constexpr int kNoDate = 9999;
 
 int document(int cliente, const QString &doc, double liquido, const QDate &vencto = kToday.addDays(10),
              const QVariantMap &more = {}) {
@@ -75,6 +76,8 @@ class TestReceivables : public QObject {
   void savesAndDeletionAreAudited();
   void consultation_data();
   void consultation();
+  void settlementFilters_data();
+  void settlementFilters();
   void rowStates();
 
  private:
@@ -431,6 +434,90 @@ void TestReceivables::consultation() {
   QStringList docs;
   while (q.next()) docs << q.value(QStringLiteral("doc")).toString();
   QCOMPARE(docs, listed);
+  Money sum;
+  QVERIFY2(totalOf(QSqlDatabase::database(), f, &sum, &error), qPrintable(error));
+  QCOMPARE(totalText(sum), total);
+}
+
+void TestReceivables::settlementFilters_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("from");  // the payment period, in days from today; kNoDate leaves a date blank
+  QTest::addColumn<int>("to");
+  QTest::addColumn<QString>("docorigem");
+  QTest::addColumn<bool>("byInsurer");
+  QTest::addColumn<QStringList>("listed");
+  QTest::addColumn<QString>("total");
+  // Documents: V1 acme overdue 10,00 "FAT-1"; V2 zeta overdue 20,00; F1 zeta due today 30,00 "FAT-1"; F2 acme
+  // due later 40,00; P1 acme settled yesterday 50,00 "FAT-1"; P2 zeta settled 10 days ago 60,00 "FAT-2".
+  // The totals of the modes other than "Geral" leave both filters out.
+  const int none = kNoDate;
+  QTest::newRow("general, payment period") << int(Mode::General) << -2 << 0 << "" << false << QStringList{"P1"}
+                                           << "50,00";
+  QTest::newRow("general, origin") << int(Mode::General) << none << none << "FAT-1" << false
+                                   << QStringList{"P1", "V1", "F1"} << "90,00";
+  QTest::newRow("general, both") << int(Mode::General) << -15 << 0 << "FAT-2" << false << QStringList{"P2"} << "60,00";
+  QTest::newRow("general, period without its end") << int(Mode::General) << -2 << none << "" << false
+                                                   << QStringList{"P2", "P1", "V2", "V1", "F1", "F2"} << "210,00";
+  QTest::newRow("overdue, origin") << int(Mode::Overdue) << none << none << "FAT-1" << false << QStringList{"V1"}
+                                   << "30,00";
+  QTest::newRow("upcoming, origin") << int(Mode::Upcoming) << none << none << "FAT-1" << false << QStringList{"F1"}
+                                    << "70,00";
+  QTest::newRow("open, origin") << int(Mode::Open) << none << none << "FAT-1" << false << QStringList{"V1", "F1"}
+                                << "100,00";
+  QTest::newRow("open by insurer, origin") << int(Mode::Open) << none << none << "FAT-1" << true
+                                           << QStringList{"V1", "F1"} << "100,00";
+  QTest::newRow("open, a settled origin") << int(Mode::Open) << none << none << "FAT-2" << true << QStringList{}
+                                          << "100,00";
+  QTest::newRow("overdue, payment period") << int(Mode::Overdue) << -15 << 0 << "" << false << QStringList{} << "30,00";
+  QTest::newRow("upcoming, payment period") << int(Mode::Upcoming) << -15 << 0 << "" << false << QStringList{}
+                                            << "70,00";
+  QTest::newRow("open by insurer, payment period") << int(Mode::Open) << -15 << 0 << "" << true << QStringList{}
+                                                   << "100,00";
+}
+
+void TestReceivables::settlementFilters() {
+  QFETCH(int, mode);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(QString, docorigem);
+  QFETCH(bool, byInsurer);
+  QFETCH(QStringList, listed);
+  QFETCH(QString, total);
+  const QString fat1 = QStringLiteral("FAT-1");
+  document(acme_, QStringLiteral("V1"), 10.0, kToday.addDays(-5), {{QStringLiteral("docorigem"), fat1}});
+  document(zeta_, QStringLiteral("V2"), 20.0, kToday.addDays(-9));
+  document(zeta_, QStringLiteral("F1"), 30.0, kToday, {{QStringLiteral("docorigem"), fat1}});
+  document(acme_, QStringLiteral("F2"), 40.0, kToday.addDays(20));
+  document(acme_, QStringLiteral("P1"), 50.0, kToday.addDays(-20),
+           {{QStringLiteral("pgto"), kToday.addDays(-1)}, {QStringLiteral("valorpago"), 50.0},
+            {QStringLiteral("docorigem"), fat1}});
+  document(zeta_, QStringLiteral("P2"), 60.0, kToday.addDays(-30),
+           {{QStringLiteral("pgto"), kToday.addDays(-10)}, {QStringLiteral("valorpago"), 60.0},
+            {QStringLiteral("docorigem"), QStringLiteral("FAT-2")}});
+
+  Filter f{.mode = Mode(mode), .docorigem = docorigem, .byInsurer = byInsurer, .today = kToday};
+  if (from != kNoDate) f.pgtoStart = kToday.addDays(from);
+  if (to != kNoDate) f.pgtoEnd = kToday.addDays(to);
+  const Statement s = listing(f);
+  QSqlQuery q;
+  QString error;
+  QVERIFY2(execBound(q, s.sql + QStringLiteral(" order by ") + listingKeys(f).join(QStringLiteral(", ")), s.values, &error),
+           qPrintable(error));
+  QStringList docs;
+  QSet<int> debtors;
+  while (q.next()) {
+    docs << q.value(QStringLiteral("doc")).toString();
+    debtors << q.value(QStringLiteral("cliente")).toInt();
+  }
+  QCOMPARE(docs, listed);
+  // Read by insurer, a page holds the documents of the debtors the groups name: the same filters.
+  if (byInsurer) {
+    const Statement groups = insurerGroups(f);
+    QSet<int> grouped;
+    QVERIFY2(execBound(q, groups.sql, groups.values, &error), qPrintable(error));
+    while (q.next()) grouped << q.value(1).toInt();
+    QCOMPARE(grouped, debtors);
+  }
   Money sum;
   QVERIFY2(totalOf(QSqlDatabase::database(), f, &sum, &error), qPrintable(error));
   QCOMPARE(totalText(sum), total);

@@ -23,6 +23,8 @@ class TestGerarParcelas : public QObject {
   void wrongUse();
   void refusedUser_data();
   void refusedUser();
+  void checksTheMenuRight_data();
+  void checksTheMenuRight();
   void salesLackingInstallments();
   void chosenSales();
   void unreachableServer();
@@ -100,6 +102,47 @@ void TestGerarParcelas::refusedUser() {
   QCOMPARE(result.code, 1);
   QCOMPARE(result.err, QStringLiteral("Acesso não permitido\n"));
   QCOMPARE(installments(code), QStringList{});
+}
+
+// The schedules are F5 of the proposal screens, whose entries are gated on the individual right: "0"
+// refuses before anything is written, whatever the other rights; any other level, an empty one
+// included, generates.
+void TestGerarParcelas::checksTheMenuRight_data() {
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QVariantMap>("levels");
+  QTest::addColumn<bool>("allowed");
+  QTest::newRow("individual 0") << "SEMPLANO" << QVariantMap{{"individual", "0"}} << false;
+  QTest::newRow("individual 0, every other right 5")
+      << "SOFINANCEIRO"
+      << QVariantMap{{"individual", "0"}, {"pme", "5"}, {"producao", "5"}, {"financeiro", "5"}, {"movimentacao", "5"}}
+      << false;
+  QTest::newRow("individual 1") << "COMPLANO" << QVariantMap{{"individual", "1"}, {"producao", "0"}} << true;
+  QTest::newRow("no level set") << "GERADOR" << QVariantMap{} << true;
+}
+
+void TestGerarParcelas::checksTheMenuRight() {
+  QFETCH(QString, user);
+  QFETCH(QVariantMap, levels);
+  QFETCH(bool, allowed);
+  if (!levels.isEmpty()) {
+    levels.insert("nome", user);
+    levels.insert("senha", Scramble::scramble("SEGR3D"));
+    QVERIFY(insertRow("usuarios", levels) > 0);
+  }
+  const int code = sale("BRADESCO", "D1", QDate(2024, 3, 15), 1000);
+  const Result result = velmora({"--usuario", user});
+  if (!allowed) {
+    QCOMPARE(result.code, 1);
+    QCOMPARE(result.err, QStringLiteral("Acesso não permitido\n"));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(rows("select count(*) from docreceber"), 0);
+    QCOMPARE(rows("select count(*) from rastro"), 0);
+    return;
+  }
+  QCOMPARE(result.err, QString());
+  QCOMPARE(result.code, 0);
+  QCOMPARE(installments(code).size(), 24);
+  QCOMPARE(rows("select count(*) from rastro where operador = ?", {user}), 24);
 }
 
 void TestGerarParcelas::salesLackingInstallments() {

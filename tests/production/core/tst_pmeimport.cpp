@@ -221,6 +221,8 @@ class TestPmeImport : public QObject {
   void refusedBeforeAnyRow();
   void command_data();
   void command();
+  void commandChecksTheMenuRight_data();
+  void commandChecksTheMenuRight();
 
  private:
   QString file(const QString &name, Format format, const QList<Line> &lines);
@@ -500,6 +502,47 @@ void TestPmeImport::command() {
   QCOMPARE(rows("select count(*) from seguros where proposta like 'F-%'"), sales);
   if (sales > 0)
     QCOMPARE(scalar("select operador from seguros where proposta = 'F-1'").toString(), QStringLiteral("IMPORTADOR"));
+}
+
+// "Produção > PME > Importar" is gated on the individual right: "0" refuses before any row, whatever the
+// other rights; any other level, an empty one included, imports.
+void TestPmeImport::commandChecksTheMenuRight_data() {
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QVariantMap>("levels");
+  QTest::addColumn<bool>("allowed");
+  QTest::newRow("individual 0") << "SEMPME" << QVariantMap{{"individual", "0"}} << false;
+  QTest::newRow("individual 0, every other right 5")
+      << "SOPME" << QVariantMap{{"individual", "0"}, {"pme", "5"}, {"producao", "5"}, {"movimentacao", "5"}} << false;
+  QTest::newRow("individual 1") << "COMPME" << QVariantMap{{"individual", "1"}} << true;
+}
+
+void TestPmeImport::commandChecksTheMenuRight() {
+  QFETCH(QString, user);
+  QFETCH(QVariantMap, levels);
+  QFETCH(bool, allowed);
+  levels.insert("nome", user);
+  levels.insert("senha", Scramble::scramble("SEGR3D"));
+  QVERIFY(insertRow("usuarios", levels) > 0);
+  const QString path = file("direito", Format::Csv, faultLines());
+  const QStringList before = contents();
+  const int audit = rows("select count(*) from rastro");
+
+  const CommandProcess::Result result =
+      CommandProcess::run(VELMORA_EXECUTABLE,
+                          {"--importar-propostas", "--operadora", "BRADESCO", "--produto", "PME SAUDE", "--usuario",
+                           user, path},
+                          config_.path(), "segr3d");
+  if (!allowed) {
+    QCOMPARE(result.code, 1);
+    QCOMPARE(result.err, QStringLiteral("Acesso não permitido\n"));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(contents(), before);
+    QCOMPARE(rows("select count(*) from rastro"), audit);
+    return;
+  }
+  QCOMPARE(result.err, QString());
+  QCOMPARE(result.code, 0);
+  QCOMPARE(rows("select count(*) from seguros where proposta like 'F-%'"), 4);
 }
 
 QTEST_GUILESS_MAIN(TestPmeImport)

@@ -1,0 +1,127 @@
+// The program's command line run as the program itself: a known command runs, a long option that names no
+// command is a wrong use that prints every command and never opens the windows, and the help prints the
+// same on standard output. The windowed program would wait for a login: each run has a short time to end.
+#include <QtTest>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+  int code = -1;  // -1: it did not end by itself in time (the windows opened) or it crashed
+  QString out;
+  QString err;
+};
+
+// The commands, as README lists them: each has its line in the usage.
+const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ",
+                            "--importar-propostas ", "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
+                            "--ajuda"};
+
+}  // namespace
+
+class TestCommandLine : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void wrongUse_data();
+  void wrongUse();
+  void help_data();
+  void help();
+  void aCommandAnywhereRuns();
+  void withoutOptionsTheWindowsOpen();
+
+ private:
+  Result velmora(const QStringList &arguments, int timeoutMs = 10000);
+  QTemporaryDir dir_;
+};
+
+void TestCommandLine::initTestCase() {
+  QVERIFY(dir_.isValid());
+  // A configured server that is not there: the windows, if they opened, would stop at its message; no
+  // embedded server is ever started in the user's folders.
+  QVERIFY(QDir().mkpath(dir_.filePath("config/velmora")));
+  QVERIFY(QDir().mkpath(dir_.filePath("data")));
+  QFile ini(dir_.filePath("config/velmora/velmora.ini"));
+  QVERIFY(ini.open(QIODevice::WriteOnly));
+  ini.write("[database]\nsocket=" + dir_.filePath("nenhum.sock").toUtf8() + "\nname=velmora\n");
+}
+
+Result TestCommandLine::velmora(const QStringList &arguments, int timeoutMs) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+  environment.insert("XDG_DATA_HOME", dir_.filePath("data"));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("VELMORA_SENHA", "x");
+  process.setProcessEnvironment(environment);
+  process.start(VELMORA_EXECUTABLE, arguments);
+  process.closeWriteChannel();
+  Result result;
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return result;
+  }
+  if (process.exitStatus() == QProcess::NormalExit) result.code = process.exitCode();
+  result.out = QString::fromUtf8(process.readAllStandardOutput());
+  result.err = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
+
+void TestCommandLine::wrongUse_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("unknown");
+  QTest::newRow("a command not built") << QStringList{"--pagar-repasses", "--de", "01/01/2025"} << "--pagar-repasses";
+  QTest::newRow("a misspelt command") << QStringList{"--gerar-parcela", "--usuario", "GERADOR"} << "--gerar-parcela";
+  QTest::newRow("a command's option alone") << QStringList{"--usuario", "GERADOR"} << "--usuario";
+  QTest::newRow("after the toolkit's options") << QStringList{"-platform", "offscreen", "relatorio.pdf", "--relatório"}
+                                               << "--relatório";
+  QTest::newRow("before the help") << QStringList{"--ajudar", "--ajuda"} << "--ajudar";
+}
+
+void TestCommandLine::wrongUse() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, unknown);
+  const Result result = velmora(arguments);
+  QVERIFY2(result.code != -1, "the program did not end: it opened the windows");
+  QCOMPARE(result.code, 2);
+  QCOMPARE(result.out, QString());
+  const Result help = velmora({"--ajuda"});
+  QCOMPARE(result.err, "Opção desconhecida: " + unknown + "\n" + help.out);
+}
+
+void TestCommandLine::help_data() {
+  QTest::addColumn<QString>("option");
+  QTest::newRow("ajuda") << "--ajuda";
+  QTest::newRow("help") << "--help";
+}
+
+void TestCommandLine::help() {
+  QFETCH(QString, option);
+  const Result result = velmora({option});
+  QCOMPARE(result.code, 0);
+  QCOMPARE(result.err, QString());
+  // one line per command, each naming the program first
+  const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), kCommands.size() + 1);
+  QVERIFY2(lines.first().startsWith("Uso: velmora "), qPrintable(lines.first()));
+  for (qsizetype i = 0; i < kCommands.size(); ++i)
+    QVERIFY2(lines.at(i + 1).trimmed().startsWith("velmora " + kCommands.at(i)), qPrintable(lines.at(i + 1)));
+}
+
+// A command named after other arguments still runs, and speaks for itself: its own usage, not the list.
+void TestCommandLine::aCommandAnywhereRuns() {
+  const Result result = velmora({"planilha.xlsx", "--planilha"});
+  QCOMPARE(result.code, 2);
+  QCOMPARE(result.err, QStringLiteral("Uso: velmora --planilha ARQUIVO\n"));
+}
+
+// What the runs above would do if they did not end: the windowed program waits, and is caught in time.
+void TestCommandLine::withoutOptionsTheWindowsOpen() {
+  QCOMPARE(velmora({"-platform", "offscreen"}, 3000).code, -1);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
