@@ -7,14 +7,20 @@
 #include "app/corescreens.h"
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
+#include "app/rastroreport.h"
+#include "app/reportcommand.h"
 #include "app/startup.h"
 #include "commissions/commissionscreens.h"
 #include "commissions/importarextratocommand.h"
+#include "commissions/ledgerreports.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
+#include "finance/receiptreport.h"
 #include "production/gerarparcelascommand.h"
+#include "production/clientcard.h"
 #include "production/importarpropostascommand.h"
 #include "production/productionscreens.h"
+#include "registries/registryreports.h"
 #include "registries/registryscreens.h"
 
 namespace {
@@ -58,6 +64,16 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     return importStatementCommand(QCoreApplication::arguments().mid(1), AppConfig::load(), out, err);
+  }
+
+  // The registered reports written as PDF, CSV or spreadsheet without a display, and their list.
+  if (ReportCommand::wanted(argc, argv)) {
+    registerCoreReports();
+    registerRegistryReports();
+    registerProductionReports();
+    registerCommissionReports();
+    registerFinanceReports();
+    return ReportCommand::run(argc, argv);
   }
 
   // From the first instant of the windowed program, a signal ends it along its normal path.
