@@ -142,6 +142,15 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
     return 2;
   }
 
+  // a folder that cannot take the file is known before anything is read (or a receipt issued)
+  const QFileInfo folder(QFileInfo(o.output).absolutePath());
+  if (!folder.isDir() || !folder.isWritable()) {
+    err << QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe ou não aceita gravação.")
+               .arg(QFileInfo(o.output).absoluteFilePath())
+        << Qt::endl;
+    return 1;
+  }
+
   CommandSession session(AppConfig::load());
   if (!session.start(o.user, err)) return 1;
   QString error;

@@ -379,13 +379,18 @@ void TestReportCommand::refusedUserWritesNothing() {
   QVERIFY(!QFile::exists(path));
 }
 
+// A missing folder is found before the report is read; a name taken by a folder fails as it is written.
 void TestReportCommand::unwritableOutput() {
   for (const char *extension : {"pdf", "csv", "xlsx"}) {
-    const QString path = out_.filePath(QStringLiteral("falta/relatorio.") + QLatin1String(extension));
-    const CommandProcess::Result result = velmora(
-        {"--relatorio", "rastro", "--de", "01/05/2024", "--ate", "31/05/2024", "--saida", path, "--usuario", kUser});
-    QCOMPARE(result.code, 1);
-    QVERIFY2(result.err.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(result.err));
+    const QString taken = out_.filePath(QStringLiteral("pasta.") + QLatin1String(extension));
+    QVERIFY(QDir().mkpath(taken));
+    for (const QString &path : {out_.filePath(QStringLiteral("falta/relatorio.") + QLatin1String(extension)), taken}) {
+      const CommandProcess::Result result = velmora({"--relatorio", "rastro", "--de", "01/05/2024", "--ate",
+                                                     "31/05/2024", "--saida", path, "--usuario", kUser});
+      QCOMPARE(result.code, 1);
+      QVERIFY2(result.err.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(result.err));
+      QVERIFY(result.out.isEmpty());
+    }
   }
 }
 
