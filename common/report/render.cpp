@@ -1,10 +1,6 @@
 #include "common/report/render.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
