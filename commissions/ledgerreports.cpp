@@ -205,10 +205,20 @@ const Report::Declaration &statementReport() {
       .rows =
           [](QSqlDatabase db, const Report::Values &values, Report::MapSource *rows, QString *error) {
             const Ledger::Filter f = filterOf(values);
-            Money opening;
-            // the running balances the listing prints are stored by the balance routine
-            if (!f.producer.isNull() && !Ledger::computeBalance(db, f, &opening, error)) return false;
-            return Report::queryRows(db, queryOf(Ledger::listing(f)), rows, error);
+            if (!Report::queryRows(db, queryOf(Ledger::listing(f)), rows, error)) return false;
+            if (f.producer.isNull()) return true;
+            // The running balance the screen's filter stores with the balance routine, worked out here the
+            // same way (the opening balance of the period, then credits less debits in the listing's order)
+            // so that reading the report writes nothing.
+            const QDate from = f.start.isValid() && f.end.isValid() ? f.start : QDate();
+            Money balance;
+            if (!Ledger::openingBalance(db, f.producer.toInt(), from, &balance, error)) return false;
+            for (int i = 0; i < rows->rowCount(); ++i) {
+              balance += Money::fromStored(rows->value(i, QStringLiteral("credito"))) -
+                         Money::fromStored(rows->value(i, QStringLiteral("debito")));
+              rows->setValue(i, QStringLiteral("saldo"), balance.toVariant());
+            }
+            return true;
           },
       .bands =
           [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {

@@ -35,7 +35,7 @@ Report::Definition receipt(const Ledger::Receipt &receipt);
 Ledger::Filter filterOf(const Report::Values &values);
 
 // "extrato-produtor": the statement of account as "Extrato" of "Conta do Vendedor" prints the listing;
-// with a producer its running balances are worked out first, as the screen's filter does.
+// with a producer, the running balances its filter stores are worked out in the rows (nothing written).
 const Report::Declaration &statementReport();
 // "recibo-produtor": issues the producer's receipt as "Recibo" of "Conta do Vendedor" does (the next
 // number with its audit row) and prints it.

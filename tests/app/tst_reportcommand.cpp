@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "app/programlocale.h"
+#include "commissions/core/ledger.h"
 #include "app/rastroreport.h"
 #include "commissions/ledgerreports.h"
 #include "common/report/layout.h"
@@ -32,6 +33,7 @@ class TestReportCommand : public QObject {
 
   void writesWhatThePreviewShows_data();
   void writesWhatThePreviewShows();
+  void producerBalancesAsTheScreenStoresThem();
   void wrongUse_data();
   void wrongUse();
   void refusedUserWritesNothing();
@@ -317,6 +319,38 @@ void TestReportCommand::writesWhatThePreviewShows() {
       }
     }
   }
+}
+
+// The statement's running balances are those the screen's filter stores, and the command stores none.
+void TestReportCommand::producerBalancesAsTheScreenStoresThem() {
+  const QString path = out_.filePath(QStringLiteral("saldos.csv"));
+  const CommandProcess::Result result =
+      velmora({"--relatorio", "extrato-produtor", "--de", "01/01/2024", "--ate", "31/12/2024", "--repasse",
+               QString::number(kProducer), "--saida", path, "--usuario", kUser});
+  QVERIFY2(result.code == 0, qPrintable(result.err));
+  QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor where saldo is not null")), 0);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const int column = int(lines.first().split(u';').indexOf(QStringLiteral("Saldo")));
+  QVERIFY(column >= 0);
+  QStringList printed;
+  for (const QString &line : lines.mid(1)) printed << line.split(u';').at(column);
+  // the 10,00 of the year before opens the period
+  QCOMPARE(printed, (QStringList{"160,25", "1160,25", "710,15"}));
+
+  Ledger::Filter filter;
+  filter.start = QDate(2024, 1, 1);
+  filter.end = QDate(2024, 12, 31);
+  filter.producer = kProducer;
+  QString error;
+  QVERIFY2(Ledger::computeBalance(QSqlDatabase::database(), filter, nullptr, &error), qPrintable(error));
+  QStringList stored;
+  for (const QString &saldo : firstColumn(
+           QStringLiteral("select saldo from conta_produtor where data >= '2024-01-01' order by data, codigo")))
+    stored << Money::fromStored(saldo.toDouble()).toString(QLocale(QLocale::Portuguese, QLocale::Brazil)).remove(u'.');
+  QCOMPARE(stored, printed);
+  QVERIFY(run(QStringLiteral("update conta_produtor set saldo = null")));
 }
 
 void TestReportCommand::wrongUse_data() {
