@@ -189,6 +189,7 @@ void TFrmRastro::btfiltrarClick() {
   rastro_->setStatement(q.sql, q.values);
   rastro_->openOrShow();
 }
+
 void TFrmRastro::btrelatorioClick() {
   if (behaviour_->clickRefused(sender())) return;
   const Report::Declaration &declared = RastroReport::declaration();
