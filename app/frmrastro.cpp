@@ -4,7 +4,7 @@
 #include "app/rastroreport.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
-#include "data/likepattern.h"
+#include "data/connection.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
@@ -171,46 +171,36 @@ void TFrmRastro::btfiltrarClick() {
   // pressed by its shortcut the button takes no focus, so the dates have not been left yet
   if (!dateAccepted(medatainicial) || !dateAccepted(medatafinal)) return;
 
-  QStringList sql{
-      QStringLiteral("select data, hora, operador, rotina, favorecido, valor, operacao, historico, obs from rastro"),
-      QStringLiteral("where (data between ? and ?)")};
-  QVariantList values{medatainicial->date(), medatafinal->date()};
-  auto add = [&](const QString &line, const QVariant &value) {
-    sql << line;
-    values << value;
-  };
-  if (filled(cboperador->currentText())) add(QStringLiteral("and (operador = ?)"), cboperador->currentText());
-  if (filled(edrotina->text())) add(QStringLiteral("and (rotina = ?)"), edrotina->text());
-  if (filled(cboperacao->currentText()))
-    add(QStringLiteral("and (operacao = ?)"), QString(cboperacao->currentText().trimmed().at(0)));
-  if (filled(edhistorico->text()))
-    add(QStringLiteral("and (%1)").arg(LikePattern::condition(QStringLiteral("historico"))),
-        LikePattern::contains(edhistorico->text()));
-  if (filled(edobs->text()))
-    add(QStringLiteral("and (%1)").arg(LikePattern::condition(QStringLiteral("obs"))),
-        LikePattern::contains(edobs->text()));
+  Report::Values values{{QStringLiteral("de"), medatainicial->date()}, {QStringLiteral("ate"), medatafinal->date()}};
+  values.set(QStringLiteral("operador"), cboperador->currentText());
+  values.set(QStringLiteral("rotina"), edrotina->text());
+  values.set(QStringLiteral("operacao"), cboperacao->currentText());
+  values.set(QStringLiteral("historico"), edhistorico->text());
+  values.set(QStringLiteral("obs"), edobs->text());
   if (filled(edvalor->text())) {
     const std::optional<Money> amount = edvalor->checkedValue();  // "1.234,50" is 1234.5
     if (!amount) {
       behaviour_->focusWithoutExit(edvalor);
       return;
     }
-    // rows written before amounts were whole centavos: a row matches when it shows as the amount typed
-    add(QStringLiteral("and (abs(valor - ?) < 0.005)"), amount->toVariant());
+    values.setAmount(QStringLiteral("valor"), *amount);
   }
-  sql << QStringLiteral("order by data, operador, hora");
-
-  rastro_->setStatement(sql.join(u'\n'), values);
+  const Report::Query q = RastroReport::query(values);
+  rastro_->setStatement(q.sql, q.values);
   rastro_->openOrShow();
 }
 
 void TFrmRastro::btrelatorioClick() {
   if (behaviour_->clickRefused(sender())) return;
-  const QString title = RastroReport::title(typed(medatainicial), typed(medatafinal));
-  const Report::Definition report = RastroReport::definition(title);
+  const Report::Declaration &declared = RastroReport::declaration();
+  Report::Definition report;
+  QString error;
+  declared.bands(programDatabase(),
+                 {{QStringLiteral("de"), typed(medatainicial)}, {QStringLiteral("ate"), typed(medatafinal)}}, &report,
+                 &error);
   // the rows the grid holds now, none before the first filter
   const Report::Document doc =
       rastro_->isOpen() ? report.layout(Report::ModelSource(*rastro_->model(), Report::fieldNames(*rastro_->model())))
                         : report.layout(Report::MapSource());
-  Report::preview(doc, QStringLiteral("Auditoria"), this);
+  Report::preview(doc, declared.caption, this);
 }

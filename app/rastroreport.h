@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/report/registry.h"
 #include "common/report/report.h"
 
 #include <QString>
@@ -16,4 +17,14 @@ Report::Definition definition(const QString &title);
 // The title for the period as the user typed it: "Rastro no Período de 01/05/2024 à 31/05/2024".
 QString title(const QString &initialDate, const QString &finalDate);
 
+// The report "rastro", as the screen "Auditoria" filters and prints it: the period (--de, --ate), and
+// optionally the operator, operation, routine, history, amount and remark. The screen fills the same
+// values from its fields: the query is its grid's statement, the bands its printed report.
+const Report::Declaration &declaration();
+// The statement of the rows for the filters.
+Report::Query query(const Report::Values &values);
+
 }  // namespace RastroReport
+
+// Registers the reports of the application core with the report runner.
+void registerCoreReports();

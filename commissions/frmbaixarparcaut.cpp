@@ -22,6 +22,7 @@
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "commissions/core/statementimport.h"
+#include "commissions/statementreport.h"
 #include "common/report/render.h"
 #include "common/report/report.h"
 #include "common/report/source.h"
@@ -36,52 +37,6 @@ QStringList column(const QString &sql) {
   if (dm().query(q, sql))
     while (q.next()) out << q.value(0).toString();
   return out;
-}
-
-const QStringList kHeadings{QStringLiteral("Data Pagto"),   QStringLiteral("Valor Base"),
-                            QStringLiteral("Valor Comis."), QStringLiteral("Data Baixa"),
-                            QStringLiteral("Valor Doc."),   QStringLiteral("Proposta / Apólice"),
-                            QStringLiteral("Parcela"),      QStringLiteral("Nome")};
-
-// Landscape A4, the columns of the statement lines.
-Report::Definition reportDefinition(const QString &title) {
-  using Report::Align;
-  Report::Definition r;
-  r.setLandscape();
-  const double x[] = {0, 24, 52, 80, 104, 132, 172, 186, 277};
-  r.pageHeader(24)
-      .text({0, 0, 30, 5}, QStringLiteral("Página    :"))
-      .page({30, 0, 30, 5})
-      .text({0, 5, 30, 5}, QStringLiteral("Data       :"))
-      .date({30, 5, 30, 5})
-      .text({0, 10, 30, 5}, QStringLiteral("Hora       :"))
-      .time({30, 10, 30, 5})
-      .text({60, 2, 217, 7}, title, {.size = 12, .bold = true})
-      .rule(17);
-  for (int i = 0; i < kHeadings.size(); ++i) {
-    const bool amount = i == 1 || i == 2 || i == 4;
-    r.pageHeader().text({x[i], 18, x[i + 1] - x[i] - 2, 5}, kHeadings.at(i),
-                        {.bold = true, .align = amount ? Align::Right : Align::Left});
-  }
-  const Report::Style line{.size = 8};
-  Report::Style amount = line;
-  amount.align = Align::Right;
-  const QString fields[] = {QStringLiteral("data_pgto"),       QStringLiteral("valor_base"),
-                            QStringLiteral("vlrcomissionado"), QStringLiteral("data_baixa"),
-                            QStringLiteral("valor_doc"),       QStringLiteral("apolice"),
-                            QStringLiteral("parcela"),         QStringLiteral("nome")};
-  auto &detail = r.detail(4.5);
-  for (int i = 0; i < 8; ++i) {
-    const bool isAmount = i == 1 || i == 2 || i == 4;
-    const bool isDate = i == 0 || i == 3;
-    detail.field({x[i], 0, x[i + 1] - x[i] - 2, 4.5}, fields[i],
-                 isAmount ? QStringLiteral("#,##0.00")
-                 : isDate ? QStringLiteral("dd/MM/yyyy")
-                          : QString(),
-                 isAmount ? amount : line);
-  }
-  r.pageFooter(8).rule(1).text({0, 2, 277, 5}, QStringLiteral("Velmora"), {.size = 8});
-  return r;
 }
 
 }  // namespace
@@ -321,15 +276,12 @@ void TFrmBaixarParcAut::btrelatorioClick() {
     Messages::information(error);
     return;
   }
-  QString title = analysis ? QStringLiteral("Relatório de Valores Divergentes: Valor Base X Valor Comissionado")
-                           : QStringLiteral("Relatório de Comissões");
-  if (!cbseguradora->currentText().trimmed().isEmpty())
-    title += QStringLiteral(" - Seguradora: ") + cbseguradora->currentText().trimmed();
+  const QString title = StatementReport::title(analysis, cbseguradora->currentText());
 
   if (chExcel->isChecked()) {
     try {
       Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"));
-      for (int c = 0; c < kHeadings.size(); ++c) sheet.setText(1, c + 1, kHeadings.at(c));
+      for (int c = 0; c < StatementReport::headings().size(); ++c) sheet.setText(1, c + 1, StatementReport::headings().at(c));
       int row = 2;
       for (const Statement::ReportLine &l : lines) {
         sheet.setDate(row, 1, l.dataPgto);
@@ -348,15 +300,5 @@ void TFrmBaixarParcAut::btrelatorioClick() {
     }
     return;
   }
-  Report::MapSource rows;
-  for (const Statement::ReportLine &l : lines)
-    rows.append({{QStringLiteral("data_pgto"), l.dataPgto},
-                 {QStringLiteral("valor_base"), l.valorBase.toVariant()},
-                 {QStringLiteral("vlrcomissionado"), l.vlrComissionado.toVariant()},
-                 {QStringLiteral("data_baixa"), l.dataBaixa},
-                 {QStringLiteral("valor_doc"), l.valorDoc.toVariant()},
-                 {QStringLiteral("apolice"), l.apolice},
-                 {QStringLiteral("parcela"), l.parcela},
-                 {QStringLiteral("nome"), l.nome}});
-  Report::preview(reportDefinition(title).layout(rows), title, this);
+  Report::preview(StatementReport::definition(title).layout(StatementReport::rowsOf(lines)), title, this);
 }

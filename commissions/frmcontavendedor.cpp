@@ -435,17 +435,7 @@ void TFrmContaVendedor::showRow() {
 }
 
 void TFrmContaVendedor::btfiltrarClick() {
-  Ledger::Filter f;
-  if (medatainicial_->date().isValid() && medatafinal_->date().isValid()) {
-    f.start = medatainicial_->date();
-    f.end = medatafinal_->date();
-  }
-  if (!cbvendedor_->code().isNull()) f.producer = cbvendedor_->code();
-  f.insured = edsegurado_->text();
-  if (!cbseguradora2_->code().isNull()) f.insurer = cbseguradora2_->code();
-  f.history = edhistoricoI_->text();
-  f.proposal = edpropostaI_->text();
-  f.policy = edapoliceI_->text();
+  const Ledger::Filter f = LedgerReports::filterOf(filterValues());
   if (!f.producer.isNull()) {
     QString error;
     if (!Ledger::computeBalance(programDatabase(), f, &opening_, &error)) {
@@ -457,6 +447,20 @@ void TFrmContaVendedor::btfiltrarClick() {
   dataset_->setStatement(s.sql, s.values);
   if (dataset_->openOrShow() && !f.producer.isNull()) dataset_->last();
   behaviour_->focusWithoutExit(grid_);
+}
+
+// The filter fields as the ledger reports take them.
+Report::Values TFrmContaVendedor::filterValues() const {
+  Report::Values values;
+  if (medatainicial_->date().isValid()) values.set(QStringLiteral("de"), medatainicial_->date());
+  if (medatafinal_->date().isValid()) values.set(QStringLiteral("ate"), medatafinal_->date());
+  if (!cbvendedor_->code().isNull()) values.set(QStringLiteral("repasse"), cbvendedor_->code());
+  values.set(QStringLiteral("segurado"), edsegurado_->text());
+  if (!cbseguradora2_->code().isNull()) values.set(QStringLiteral("seguradora"), cbseguradora2_->code());
+  values.set(QStringLiteral("historico"), edhistoricoI_->text());
+  values.set(QStringLiteral("proposta"), edpropostaI_->text());
+  values.set(QStringLiteral("apolice"), edapoliceI_->text());
+  return values;
 }
 
 void TFrmContaVendedor::btnovoClick() {
@@ -572,20 +576,19 @@ void TFrmContaVendedor::btreciboClick() {
   }
   const std::optional<Money> value = edvalor_->checkedValue();
   if (!value) return;
-  Ledger::Receipt receipt;
+  Report::Values values{{QStringLiteral("repasse"), producer()},
+                        {QStringLiteral("pagamento"), cbpagamento_->currentText()},
+                        {QStringLiteral("cheque"), edncheque_->text()},
+                        {QStringLiteral("obs"), edobs_->text()}};
+  values.setAmount(QStringLiteral("valor"), *value);
+  const Report::Declaration &declared = LedgerReports::receiptReport();
+  Report::Definition report;
   QString error;
-  if (!Ledger::issueReceipt(programDatabase(),
-                            {.producer = producer(),
-                             .value = *value,
-                             .payment = payment,
-                             .cheque = edncheque_->text(),
-                             .description = edobs_->text()},
-                            &receipt, &error)) {
+  if (!declared.bands(programDatabase(), values, &report, &error)) {
     Messages::error(error);
     return;
   }
-  const Report::Definition report = LedgerReports::receipt(receipt);
-  Report::preview(report.layout(Report::MapSource({QVariantMap()})), QStringLiteral("Recibo"), this);
+  Report::preview(report.layout(Report::MapSource({QVariantMap()})), declared.caption, this);
 }
 
 void TFrmContaVendedor::btextratoClick() {
@@ -594,16 +597,18 @@ void TFrmContaVendedor::btextratoClick() {
     behaviour_->focusWithoutExit(medatainicial_);
     return;
   }
-  Ledger::ProducerDetails bank;
+  // the header shows the period as typed and the producer chosen
+  Report::Values values{{QStringLiteral("de"), typed(medatainicial_)}, {QStringLiteral("ate"), typed(medatafinal_)}};
+  if (producer() > 0) values.set(QStringLiteral("repasse"), producer());
+  const Report::Declaration &declared = LedgerReports::statementReport();
+  Report::Definition report;
   QString error;
-  if (producer() > 0 && !Ledger::producerDetails(programDatabase(), producer(), &bank, &error)) {
+  if (!declared.bands(programDatabase(), values, &report, &error)) {
     Messages::error(error);
     return;
   }
-  const Report::Definition report =
-      LedgerReports::statement(typed(medatainicial_), typed(medatafinal_), cbvendedor_->shownText(), bank);
   Report::preview(report.layout(Report::ModelSource(*dataset_->model(), Report::fieldNames(*dataset_->model()))),
-                  QStringLiteral("Extrato de Conta"), this);
+                  declared.caption, this);
 }
 
 void TFrmContaVendedor::btpagamentoClick() {
@@ -616,18 +621,22 @@ void TFrmContaVendedor::btpagamentoClick() {
     behaviour_->focusWithoutExit(cbvendedor_);
     return;
   }
-  const Ledger::Statement s = Ledger::payments(medatainicial_->date(), medatafinal_->date(), producer());
-  dataset_->setStatement(s.sql, s.values);
+  const Report::Declaration &declared = LedgerReports::paymentsReport();
+  const Report::Values values{{QStringLiteral("de"), medatainicial_->date()},
+                              {QStringLiteral("ate"), medatafinal_->date()},
+                              {QStringLiteral("repasse"), producer()},
+                              {QStringLiteral("data"), typed(medata_)}};
+  const Report::Query q = declared.query(values);
+  dataset_->setStatement(q.sql, q.values);
   if (!dataset_->openOrShow()) return;
-  Ledger::ProducerDetails details;
+  Report::Definition report;
   QString error;
-  if (!Ledger::producerDetails(programDatabase(), producer(), &details, &error)) {
+  if (!declared.bands(programDatabase(), values, &report, &error)) {
     Messages::error(error);
     return;
   }
-  const Report::Definition report = LedgerReports::payments(typed(medata_), details);
   Report::preview(report.layout(Report::ModelSource(*dataset_->model(), Report::fieldNames(*dataset_->model()))),
-                  QStringLiteral("Relatório - Recebimento"), this);
+                  declared.caption, this);
 }
 
 void TFrmContaVendedor::notYet() {

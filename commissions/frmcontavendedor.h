@@ -4,6 +4,9 @@
 
 #include "common/money.h"
 
+namespace Report {
+class Values;
+}
 class AmountEdit;
 class DateEdit;
 class Dataset;
@@ -44,6 +47,7 @@ class TFrmContaVendedor : public QDialog {
   void showEvent(QShowEvent *event) override;
 
  private:
+  Report::Values filterValues() const;
   void build();
   void declareChecks();
   void FormShow();

@@ -2,6 +2,7 @@
 
 #include "app/frmprincipal.h"
 #include "app/record/display.h"
+#include "commissions/statementreport.h"
 
 namespace LedgerReports {
 
@@ -29,7 +30,7 @@ void declareColumns(Report::Definition &r, const QList<Column> &columns) {
     header.text({c.x, 0, c.width, 5}, c.title, {.size = 7.5, .bold = true, .align = c.align});
     Report::Style s = line;
     s.align = c.align;
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, s);
+    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, s).asColumn(c.title);
   }
   header.rule(5.5);
 }
@@ -124,12 +125,18 @@ Report::Definition receiptPage(const Receipts::Printed &rc, const ReceiptStyle &
   const double w = r.width();
   r.title(150)
       .text({0, 10, w * 0.6, 10}, rc.title, {.size = 16, .bold = true})
+      .asColumn(QStringLiteral("Recibo"))
       .text({w * 0.6, 10, w * 0.4, 10}, rc.valueLine, {.size = 14, .bold = true, .align = Align::Right})
+      .asColumn(QStringLiteral("Valor"))
       .text({0, 35, w, 60}, rc.body, {.size = style.bodySize, .align = Align::Justify, .wrap = true})
+      .asColumn(QStringLiteral("Texto"))
       .line({w * 0.2, 110}, {w * 0.8, 110})
       .text({0, 112, w, 6}, rc.signature, {.size = 11, .align = Align::Center})
+      .asColumn(QStringLiteral("Assinatura"))
       .text({0, 118, w, 6}, rc.document, {.size = 11, .align = Align::Center})
-      .text({0, 135, w, 6}, rc.placeDate, {.size = 11, .align = style.placeAlign});
+      .asColumn(QStringLiteral("Documento"))
+      .text({0, 135, w, 6}, rc.placeDate, {.size = 11, .align = style.placeAlign})
+      .asColumn(QStringLiteral("Local e data"));
   return r;
 }
 
@@ -139,4 +146,156 @@ Report::Definition receipt(const Ledger::Receipt &rc) {
   return receiptPage(page);
 }
 
+namespace {
+
+using K = Report::Filter::Kind;
+
+// A date filter as a header shows it: the date, or the text typed when it is no date.
+QString shown(const Report::Values &values, const QString &name) {
+  const QVariant v = values.value(name);
+  return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+}
+
+// A page printed once, over one row.
+bool oneRow(QSqlDatabase, const Report::Values &, Report::MapSource *rows, QString *) {
+  *rows = Report::MapSource({QVariantMap{}});
+  return true;
+}
+
+Report::Query queryOf(const Ledger::Statement &s) { return {s.sql, s.values}; }
+
+bool bankOf(QSqlDatabase db, const Report::Values &values, Ledger::ProducerDetails *details, QString *error) {
+  const int producer = int(values.integer(QStringLiteral("repasse")));
+  return producer <= 0 || Ledger::producerDetails(db, producer, details, error);
+}
+
+}  // namespace
+
+Ledger::Filter filterOf(const Report::Values &values) {
+  Ledger::Filter f;
+  const QDate start = values.date(QStringLiteral("de")), end = values.date(QStringLiteral("ate"));
+  if (start.isValid() && end.isValid()) {
+    f.start = start;
+    f.end = end;
+  }
+  if (values.has(QStringLiteral("repasse"))) f.producer = values.integer(QStringLiteral("repasse"));
+  f.insured = values.text(QStringLiteral("segurado"));
+  if (values.has(QStringLiteral("seguradora"))) f.insurer = values.integer(QStringLiteral("seguradora"));
+  f.history = values.text(QStringLiteral("historico"));
+  f.proposal = values.text(QStringLiteral("proposta"));
+  f.policy = values.text(QStringLiteral("apolice"));
+  return f;
+}
+
+const Report::Declaration &statementReport() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("extrato-produtor"),
+      .caption = QStringLiteral("Extrato de Conta"),
+      .description = QStringLiteral("extrato de conta do produtor (Movimentação > Conta do Vendedor, \"Extrato\")"),
+      .screen = QStringLiteral("TFrmContaVendedor"),
+      .filters = {{QStringLiteral("de"), K::Date, QStringLiteral("início do período (com --ate)")},
+                  {QStringLiteral("ate"), K::Date, QStringLiteral("fim do período (com --de)")},
+                  {QStringLiteral("repasse"), K::Integer, QStringLiteral("código do produtor (repasse)")},
+                  {QStringLiteral("segurado"), K::Text, QStringLiteral("início do nome do segurado")},
+                  {QStringLiteral("seguradora"), K::Integer, QStringLiteral("código da seguradora")},
+                  {QStringLiteral("historico"), K::Text, QStringLiteral("texto do histórico")},
+                  {QStringLiteral("proposta"), K::Text, QStringLiteral("número da proposta")},
+                  {QStringLiteral("apolice"), K::Text, QStringLiteral("número da apólice")}},
+      .query = {},
+      .rows =
+          [](QSqlDatabase db, const Report::Values &values, Report::MapSource *rows, QString *error) {
+            const Ledger::Filter f = filterOf(values);
+            if (!Report::queryRows(db, queryOf(Ledger::listing(f)), rows, error)) return false;
+            if (f.producer.isNull()) return true;
+            // The running balance the screen's filter stores with the balance routine, worked out here the
+            // same way (the opening balance of the period, then credits less debits in the listing's order)
+            // so that reading the report writes nothing.
+            const QDate from = f.start.isValid() && f.end.isValid() ? f.start : QDate();
+            Money balance;
+            if (!Ledger::openingBalance(db, f.producer.toInt(), from, &balance, error)) return false;
+            for (int i = 0; i < rows->rowCount(); ++i) {
+              balance += Money::fromStored(rows->value(i, QStringLiteral("credito"))) -
+                         Money::fromStored(rows->value(i, QStringLiteral("debito")));
+              rows->setValue(i, QStringLiteral("saldo"), balance.toVariant());
+            }
+            return true;
+          },
+      .bands =
+          [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
+            Ledger::ProducerDetails bank;
+            if (!bankOf(db, values, &bank, error)) return false;
+            *report = statement(shown(values, QStringLiteral("de")), shown(values, QStringLiteral("ate")),
+                                bank.apelido, bank);
+            return true;
+          },
+  };
+  return report;
+}
+
+const Report::Declaration &receiptReport() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("recibo-produtor"),
+      .caption = QStringLiteral("Recibo"),
+      .description = QStringLiteral("emite o recibo do produtor, numerado e auditado (Conta do Vendedor, \"Recibo\")"),
+      .screen = QStringLiteral("TFrmContaVendedor"),
+      .filters = {{QStringLiteral("repasse"), K::Integer, QStringLiteral("código do produtor (repasse)"), true},
+                  {QStringLiteral("valor"), K::Amount, QStringLiteral("valor do recibo"), true},
+                  {QStringLiteral("pagamento"), K::Choice, QStringLiteral("forma de pagamento"), true, {},
+                   {QStringLiteral("DINHEIRO"), QStringLiteral("TRANSFERÊNCIA"), QStringLiteral("CHEQUE")}},
+                  {QStringLiteral("cheque"), K::Text, QStringLiteral("número do cheque")},
+                  {QStringLiteral("obs"), K::Text, QStringLiteral("histórico")}},
+      .query = {},
+      .rows = oneRow,
+      .bands =
+          [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
+            Ledger::Receipt receipt;
+            if (!Ledger::issueReceipt(db,
+                                      {.producer = int(values.integer(QStringLiteral("repasse"))),
+                                       .value = values.amount(QStringLiteral("valor")).value_or(Money()),
+                                       .payment = Ledger::paymentOf(values.text(QStringLiteral("pagamento"))),
+                                       .cheque = values.text(QStringLiteral("cheque")),
+                                       .description = values.text(QStringLiteral("obs"))},
+                                      &receipt, error))
+              return false;
+            *report = LedgerReports::receipt(receipt);
+            return true;
+          },
+  };
+  return report;
+}
+
+const Report::Declaration &paymentsReport() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("recebimento-produtor"),
+      .caption = QStringLiteral("Relatório - Recebimento"),
+      .description = QStringLiteral("débitos do produtor no período (Conta do Vendedor, \"Pagamento\")"),
+      .screen = QStringLiteral("TFrmContaVendedor"),
+      .filters = {{QStringLiteral("de"), K::Date, QStringLiteral("início do período"), true},
+                  {QStringLiteral("ate"), K::Date, QStringLiteral("fim do período"), true},
+                  {QStringLiteral("repasse"), K::Integer, QStringLiteral("código do produtor (repasse)"), true},
+                  {QStringLiteral("data"), K::Date, QStringLiteral("data do pagamento impressa no cabeçalho")}},
+      .query =
+          [](const Report::Values &values) {
+            return queryOf(Ledger::payments(values.date(QStringLiteral("de")), values.date(QStringLiteral("ate")),
+                                            int(values.integer(QStringLiteral("repasse")))));
+          },
+      .rows = {},
+      .bands =
+          [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
+            Ledger::ProducerDetails details;
+            if (!bankOf(db, values, &details, error)) return false;
+            *report = payments(shown(values, QStringLiteral("data")), details);
+            return true;
+          },
+  };
+  return report;
+}
+
 }  // namespace LedgerReports
+
+void registerCommissionReports() {
+  Report::Registry::add(LedgerReports::statementReport());
+  Report::Registry::add(LedgerReports::paymentsReport());
+  Report::Registry::add(LedgerReports::receiptReport());
+  Report::Registry::add(StatementReport::declaration());
+}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "commissions/core/ledger.h"
+#include "common/report/registry.h"
 #include "common/report/report.h"
 
 // The producer ledger's printed pieces: the statement of account, the payment report and the receipt.
@@ -29,4 +30,20 @@ Report::Definition receiptPage(const Receipts::Printed &receipt, const ReceiptSt
 // The producer ledger's receipt: the producer signs under "CPF: " and the masked digits.
 Report::Definition receipt(const Ledger::Receipt &receipt);
 
+// The ledger filter of the report values: --de, --ate (the period when both are given), --repasse (the
+// producer's code), --segurado, --seguradora (the insurer's code), --historico, --proposta, --apolice.
+Ledger::Filter filterOf(const Report::Values &values);
+
+// "extrato-produtor": the statement of account as "Extrato" of "Conta do Vendedor" prints the listing;
+// with a producer, the running balances its filter stores are worked out in the rows (nothing written).
+const Report::Declaration &statementReport();
+// "recibo-produtor": issues the producer's receipt as "Recibo" of "Conta do Vendedor" does (the next
+// number with its audit row) and prints it.
+const Report::Declaration &receiptReport();
+// "recebimento-produtor": "Relatório - Recebimento", the producer's debits of the period.
+const Report::Declaration &paymentsReport();
+
 }  // namespace LedgerReports
+
+// Registers the reports of the commissions folder with the report runner.
+void registerCommissionReports();

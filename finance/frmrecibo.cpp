@@ -20,6 +20,7 @@
 #include "app/record/screenbehaviour.h"
 #include "app/screens.h"
 #include "commissions/ledgerreports.h"
+#include "finance/receiptreport.h"
 #include "common/report/render.h"
 #include "data/connection.h"
 #include "finance/core/receipt.h"
@@ -191,9 +192,8 @@ void TFrmRecibo::btgravarClick() {
     Messages::error(error);
     return;
   }
-  const Report::Definition report =
-      LedgerReports::receiptPage(receipt, {.bodySize = 14, .placeAlign = Report::Align::Center});
-  Report::preview(report.layout(Report::MapSource({QVariantMap()})), QStringLiteral("Recibo"), this);
+  const Report::Definition report = ReceiptReport::page(receipt);
+  Report::preview(report.layout(Report::MapSource({QVariantMap()})), ReceiptReport::declaration().caption, this);
   behaviour_->focusWithoutExit(mecpf_);
   mecpf_->selectAll();
 }

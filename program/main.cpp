@@ -8,14 +8,20 @@
 #include "app/corescreens.h"
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
+#include "app/rastroreport.h"
+#include "app/reportcommand.h"
 #include "app/startup.h"
 #include "commissions/commissionscreens.h"
 #include "commissions/importarextratocommand.h"
+#include "commissions/ledgerreports.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
+#include "finance/receiptreport.h"
+#include "production/clientcard.h"
 #include "production/gerarparcelascommand.h"
 #include "production/importarpropostascommand.h"
 #include "production/productionscreens.h"
+#include "registries/registryreports.h"
 #include "registries/registryscreens.h"
 
 namespace {
@@ -75,6 +81,16 @@ bool isHelp(const char *argument) {
 int main(int argc, char *argv[]) {
   // The first argument that names a command runs it; the command itself refuses what it does not know.
   for (int i = 1; i < argc; ++i) {
+    // The registered reports written as PDF, CSV or spreadsheet without a display, and their list: they
+    // draw with Qt Gui, so they make an application of their own.
+    if (std::strcmp(argv[i], "--relatorio") == 0 || std::strcmp(argv[i], "--relatorios") == 0) {
+      registerCoreReports();
+      registerRegistryReports();
+      registerProductionReports();
+      registerCommissionReports();
+      registerFinanceReports();
+      return ReportCommand::run(argc, argv);
+    }
     if (const Command *command = commandNamed(argv[i])) {
       QCoreApplication app(argc, argv);
       QTextStream out(stdout), err(stderr);

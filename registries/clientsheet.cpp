@@ -3,6 +3,9 @@
 #include <QList>
 
 #include "common/routines.h"
+#include "data/connection.h"
+
+#include <QSqlQuery>
 
 namespace ClientSheet {
 
@@ -13,6 +16,7 @@ struct Line {
   Report::TextFn value;
   double height = 6;
   bool wrap = false;
+  Report::ValueFn typed = {};  // the table's value when it is a date
 };
 
 Report::TextFn column(const QString &name, const QString &mask = {}) {
@@ -103,7 +107,8 @@ Report::Definition definition(bool company) {
         {QStringLiteral("Fax:"), fone(QStringLiteral("fone3"))},
         {QStringLiteral("C.P.F.:"), doc},
         {QStringLiteral("RG:"), column(QStringLiteral("ie_rg"))},
-        {QStringLiteral("Data de Nascimento:"), column(QStringLiteral("dtnasc"), QStringLiteral("dd/MM/yyyy"))},
+        {QStringLiteral("Data de Nascimento:"), column(QStringLiteral("dtnasc"), QStringLiteral("dd/MM/yyyy")), 6, false,
+         [](const Report::Context &c) { return c.value(QStringLiteral("dtnasc")); }},
         {QStringLiteral("Observação"), column(QStringLiteral("obs")), 20, true},
     };
   }
@@ -114,12 +119,43 @@ Report::Definition definition(bool company) {
   for (const Line &line : lines) {
     Report::Style shown = value;
     shown.wrap = line.wrap;
+    QString title = line.label;
+    if (title.endsWith(u':')) title.chop(1);
     block.text({0, y, kLabelWidth, 6}, line.label, label)
-        .expr({kValueLeft, y, width - kValueLeft, line.height}, line.value, shown);
+        .expr({kValueLeft, y, width - kValueLeft, line.height}, line.value, shown)
+        .asColumn(title, line.typed);
     y += line.height;
   }
   block.setHeight(y + 2);
   return r;
+}
+
+Report::Query query(int code) { return {QStringLiteral("select * from clientes where codigo = ?"), {code}}; }
+
+const Report::Declaration &declaration() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("ficha-cliente"),
+      .caption = QStringLiteral("Relatório de Clientes"),
+      .description = QStringLiteral("ficha do cliente ou seguradora (Cadastro > Clientes/Seguradoras, \"Relatório\")"),
+      .screen = QStringLiteral("TFrmClientes"),
+      .filters = {{QStringLiteral("codigo"), Report::Filter::Kind::Integer, QStringLiteral("código do cliente"), true}},
+      .query = [](const Report::Values &values) { return query(int(values.integer(QStringLiteral("codigo")))); },
+      .rows = {},
+      .bands =
+          [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
+            QSqlQuery q(db);
+            if (!execBound(q, QStringLiteral("select cnpj_cpf from clientes where codigo = ?"),
+                           {values.integer(QStringLiteral("codigo"))}, error))
+              return false;
+            if (!q.next()) {
+              *error = QStringLiteral("Cliente não encontrado: código %1").arg(values.integer(QStringLiteral("codigo")));
+              return false;
+            }
+            *report = definition(isCompany(q.value(0).toString()));
+            return true;
+          },
+  };
+  return report;
 }
 
 }  // namespace ClientSheet

@@ -17,6 +17,7 @@
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "common/report/render.h"
+#include "data/connection.h"
 #include "common/routines.h"
 #include "registries/employeereports.h"
 
@@ -310,8 +311,14 @@ void EmployeeTabs::btrelatorioEClick() {
                         {QStringLiteral("debito"), r.value(QStringLiteral("debito"))},
                         {QStringLiteral("saldo"), r.value(QStringLiteral("saldo"))}};
   }
-  Report::preview(EmployeeReports::loanStatement(p->name, rows), QStringLiteral("EXTRATO EMPRÉSTIMO"),
-                  loans_.page->window());
+  const Report::Declaration &declared = EmployeeReports::loanReport();
+  Report::Definition report;
+  QString error;
+  if (!declared.bands(programDatabase(), {{QStringLiteral("codigo"), p->code}}, &report, &error)) {
+    Messages::error(error);
+    return;
+  }
+  Report::preview(report.layout(rows), declared.caption, loans_.page->window());
 }
 
 // ---- absences ----

@@ -25,6 +25,7 @@
 #include "app/screens.h"
 #include "app/tdm.h"
 #include "common/report/render.h"
+#include "data/connection.h"
 #include "common/money.h"
 #include "common/routines.h"
 #include "registries/employeereports.h"
@@ -606,8 +607,15 @@ void TFrmCadFornecedores::btavisoprevioClick() {
     behaviour().focusWithoutExit(searchField());
     return;
   }
-  Report::preview(EmployeeReports::resignationNotice(person, EmployeeReports::employer(), QDate::currentDate()),
-                  QStringLiteral("Aviso Prévio"), this);
+  const Report::Declaration &declared = EmployeeReports::noticeReport();
+  Report::Definition report;
+  Report::MapSource rows;
+  QString error;
+  if (!Report::prepare(declared, programDatabase(), {{QStringLiteral("codigo"), *code}}, &report, &rows, &error)) {
+    Messages::error(error);
+    return;
+  }
+  Report::preview(report.layout(rows), declared.caption, this);
 }
 
 void TFrmCadFornecedores::report() {

@@ -257,7 +257,8 @@ void TFrmClientes::report() {
     return;
   }
   QSqlQuery q;
-  if (!dm().query(q, QStringLiteral("select * from clientes where codigo = ?"), {shownKey()})) return;
+  const Report::Query statement = ClientSheet::query(shownKey().toInt());
+  if (!dm().query(q, statement.sql, statement.values)) return;
   const Report::MapSource rows = Report::rowsOf(q);
   const bool company =
       rows.rowCount() > 0 && ClientSheet::isCompany(rows.value(0, QStringLiteral("cnpj_cpf")).toString());

@@ -2,6 +2,7 @@
 // bands on pages.
 
 #include "common/report/layout.h"
+#include "common/report/table.h"
 
 #include <QHash>
 #include <QPair>
@@ -35,7 +36,7 @@ bool visible(const Band &band, const Context &c) { return band.isDeclared() && (
 
 class Engine {
  public:
-  Engine(const Definition &def, const Source &src) : m_def(def), m_src(src) {}
+  Engine(const Definition &def, const Source &src, Table *table = nullptr) : m_def(def), m_src(src), m_table(table) {}
   Document run();
 
   const Source &source() const { return m_src; }
@@ -49,9 +50,12 @@ class Engine {
   void ensure(double height, int row);
   void place(const Band &band, Context c);
   void groupFooter(int g, int first, int last);
+  QList<Cell> columns(const Band &band, const Context &c) const;
 
   const Definition &m_def;
   const Source &m_src;
+  Table *m_table = nullptr;  // filled along the layout when asked for
+  std::vector<QList<Cell>> m_headerCells;
   QDateTime m_now;
   Document m_doc;
   int m_rows = 0;
@@ -171,6 +175,36 @@ void Engine::place(const Band &band, Context c) {
   m_y += band.height;
 }
 
+// The cells of a band's columns in that band's context.
+QList<Cell> Engine::columns(const Band &band, const Context &c) const {
+  QList<Cell> cells;
+  for (const Element &e : band.elements) {
+    if (e.column.isEmpty()) continue;
+    if (e.columnValue) {
+      cells << Cell::of(e.columnValue(c), e.mask);
+      continue;
+    }
+    switch (e.kind) {
+      case Element::Kind::Field:
+        cells << Cell::of(c.value(e.field), e.mask);
+        break;
+      case Element::Kind::Expression:
+        cells << Cell::ofText(e.expression ? e.expression(c) : QString());
+        break;
+      case Element::Kind::Date:
+        cells << Cell::of(m_now.date());
+        break;
+      case Element::Kind::Time:
+        cells << Cell::ofText(m_now.toString(QStringLiteral("hh:mm:ss")));
+        break;
+      default:
+        cells << Cell::ofText(e.text);
+        break;
+    }
+  }
+  return cells;
+}
+
 void Engine::groupFooter(int g, int first, int last) {
   const Band &footer = m_def.m_groups[g].footer;
   const Context c = context(last, first, last, last);
@@ -220,6 +254,27 @@ Document Engine::run() {
     }
   }
 
+  auto titlesOf = [](const Band &band) {
+    QStringList titles;
+    for (const Element &e : band.elements)
+      if (!e.column.isEmpty()) titles << e.column;
+    return titles;
+  };
+  const bool detailColumns = !titlesOf(d.m_detail).isEmpty();
+  if (m_table) {
+    m_table->titles.clear();
+    m_table->rows.clear();
+    m_headerCells.assign(groups, {});
+    if (detailColumns) {
+      for (int g = 0; g < groups; ++g) m_table->titles << titlesOf(d.m_groups[g].header);
+      m_table->titles << titlesOf(d.m_detail);
+    } else {
+      m_table->titles = titlesOf(d.m_title);
+      if (!m_table->titles.isEmpty())
+        m_table->rows << columns(d.m_title, context(m_rows > 0 ? 0 : -1, 0, m_rows - 1, m_rows - 1));
+    }
+  }
+
   openPage(m_rows > 0 ? 0 : -1);
   std::vector<int> start(groups, 0);
   for (int i = 0; i < m_rows; ++i) {
@@ -232,6 +287,7 @@ Document Engine::run() {
       for (int g = level; g < groups; ++g) {
         start[g] = i;
         newPage = newPage || d.m_groups[g].newPage;
+        if (m_table && detailColumns) m_headerCells[g] = columns(d.m_groups[g].header, context(i, i, end[g][i], i));
       }
       if (i > 0 && newPage && m_y > m_freshY + eps) {
         closePage();
@@ -260,6 +316,12 @@ Document Engine::run() {
     if (visible(d.m_detail, c)) {
       ensure(d.m_detail.height, i);
       place(d.m_detail, c);
+      if (m_table && detailColumns) {
+        QList<Cell> row;
+        for (const QList<Cell> &header : m_headerCells) row << header;
+        row << columns(d.m_detail, c);
+        m_table->rows << row;
+      }
     }
     m_done = i;
   }
@@ -282,6 +344,12 @@ Document Engine::run() {
 }
 
 Document Definition::layout(const Source &rows) const { return Engine(*this, rows).run(); }
+
+Table Definition::table(const Source &rows) const {
+  Table table;
+  Engine(*this, rows, &table).run();
+  return table;
+}
 
 Row Context::row() const { return m_engine ? Row(&m_engine->source(), m_row) : Row(); }
 

@@ -99,6 +99,13 @@ Band &Band::image(const QRectF &rect, const QImage &image) {
   return *this;
 }
 
+Band &Band::asColumn(const QString &title, ValueFn value) {
+  if (elements.isEmpty()) return *this;
+  elements.last().column = title;
+  elements.last().columnValue = std::move(value);
+  return *this;
+}
+
 Definition &Definition::setLandscape(bool landscape) {
   page.orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
   return *this;

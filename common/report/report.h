@@ -30,6 +30,7 @@ namespace Report {
 
 class Document;
 class Engine;
+struct Table;
 
 enum class Align { Left, Center, Right, Justify };
 
@@ -77,6 +78,7 @@ class Context {
 };
 
 using TextFn = std::function<QString(const Context &)>;
+using ValueFn = std::function<QVariant(const Context &)>;
 using WhenFn = std::function<bool(const Context &)>;
 using KeyFn = std::function<QVariant(const Row &)>;
 
@@ -91,6 +93,11 @@ struct Element {
   double pen = 0.2;        // millimetres
   bool fullWidth = false;  // a rule across the printable width
   QImage image;
+  // The element's column in the report as a table (CSV, spreadsheet): its title, empty for an element
+  // that is no column. The cell is the field's value under its mask, or the element's printed text,
+  // or what `columnValue` gives when set (a date or number behind a computed text).
+  QString column;
+  ValueFn columnValue;
 };
 
 class Band {
@@ -121,6 +128,9 @@ class Band {
   Band &rule(double y, double pen = 0.2);  // horizontal line across the printable width
   Band &box(const QRectF &rect, double pen = 0.2);
   Band &image(const QRectF &rect, const QImage &image);  // scaled to fit, keeping its proportions
+  // Makes the element added last a column of the report's table, titled `title`; `value`, when given,
+  // is the cell's typed value (the element's mask still shapes it).
+  Band &asColumn(const QString &title, ValueFn value = {});
 };
 
 struct Group {
@@ -169,6 +179,10 @@ class Definition {
 
   Document layout(const Source &rows) const;
   Document layout(const QList<QVariantMap> &rows) const;
+  // The report as a table (table.h): the column titles, then one row per printed detail line, the
+  // columns of its group headers (outermost first) before the detail's own, in declaration order. A
+  // report whose detail has no columns gives one row of its title band's columns.
+  Table table(const Source &rows) const;
 
  private:
   friend class Engine;

@@ -47,6 +47,7 @@ class MapSource : public Source {
   int rowCount() const override { return int(m_rows.size()); }
   QVariant value(int row, const QString &field) const override { return m_rows.at(row).value(field); }
   void append(const QVariantMap &row) { m_rows.append(row); }
+  void setValue(int row, const QString &field, const QVariant &value) { m_rows[row].insert(field, value); }
 
  private:
   QList<QVariantMap> m_rows;
