@@ -6,11 +6,9 @@
 
 #include <cstring>
 
-#include "app/accessgate.h"
 #include "app/commandsession.h"
 #include "app/config.h"
 #include "app/mainmenu.h"
-#include "app/messages.h"
 #include "common/report/layout.h"
 #include "common/report/pdf.h"
 #include "common/report/registry.h"
@@ -38,32 +36,11 @@ QString filtersOf(const Report::Declaration &report) {
          (lines.isEmpty() ? QStringLiteral("  (nenhum)") : lines.join(u'\n'));
 }
 
-// The messages the access gate would show in a window, kept to be printed on standard error.
-class KeptMessages : public Messages {
- public:
-  KeptMessages() : previous_(&Messages::current()) { Messages::install(this); }
-  ~KeptMessages() override { Messages::install(previous_); }
-  Button box(Icon, const QString &, const QString &text, Buttons, Button defaultButton) override {
-    texts << text;
-    return defaultButton;
-  }
-  std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-  QStringList texts;
-
- private:
-  Messages *previous_;
-};
-
-// The right of the menu entry that opens the report's screen, checked as the menu checks it.
-bool allowed(const Report::Declaration &report, QString *refusal) {
-  for (const MenuEntry &entry : mainMenu()) {
-    if (entry.kind != MenuEntry::Kind::Screen || entry.screen != report.screen) continue;
-    KeptMessages kept;
-    if (AccessGate::allows(entry.right, entry.rule, Session::instance().user())) return true;
-    *refusal = kept.texts.isEmpty() ? QStringLiteral("Acesso não Permitido") : kept.texts.join(u'\n');
-    return false;
-  }
-  return true;  // a screen no menu entry gates
+// The menu entry that opens the report's screen: the command checks its right as the menu does.
+QString menuEntryOf(const Report::Declaration &report) {
+  for (const MenuEntry &entry : mainMenu())
+    if (entry.kind == MenuEntry::Kind::Screen && entry.screen == report.screen) return entry.path();
+  return {};
 }
 
 // The offscreen platform warns that a terminal session has no runtime folder; it needs none to draw
@@ -152,12 +129,8 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
   }
 
   CommandSession session(AppConfig::load());
-  if (!session.start(o.user, err)) return 1;
+  if (!session.start(o.user, err, menuEntryOf(*report))) return 1;
   QString error;
-  if (!allowed(*report, &error)) {
-    err << error << Qt::endl;
-    return 1;
-  }
   Report::Definition definition;
   Report::MapSource rows;
   if (!Report::prepare(*report, programDatabase(), values, &definition, &rows, &error)) {
