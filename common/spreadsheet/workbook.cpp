@@ -1,5 +1,7 @@
 #include "common/spreadsheet/workbook.h"
 
+#include <limits>
+
 #include "common/spreadsheet/sheetsource.h"
 
 #include <QFile>
@@ -176,6 +178,16 @@ qint64 Workbook::integer(int row, int column) const {
   if (std::fabs(value - whole) > 1e-9 * std::max(1.0, std::fabs(value)) || std::fabs(whole) > 9e18)
     throw conversionError(m_path, row, column, text(row, column), QStringLiteral("um número inteiro"));
   return static_cast<qint64>(whole);
+}
+
+int Workbook::intValue(int row, int column) const {
+  const qint64 value = integer(row, column);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    throw conversionError(m_path, row, column, text(row, column),
+                          QStringLiteral("um número inteiro entre %1 e %2")
+                              .arg(std::numeric_limits<int>::min())
+                              .arg(std::numeric_limits<int>::max()));
+  return int(value);
 }
 
 }  // namespace Spreadsheet

@@ -61,6 +61,9 @@ class Workbook {
 
   // As number(), and the value must be whole ("3", "3,0"); "2,5" or "abc" throws Error.
   qint64 integer(int row, int column) const;
+  // As integer(), for an installment, a code or a count: a value that does not fit an int throws Error
+  // naming the cell and the value, where a plain cast would keep only its low bits.
+  int intValue(int row, int column) const;
 
  private:
   QString m_path;
