@@ -52,6 +52,14 @@ std::optional<Money> AmountEdit::checkedValue() const {
 
 void AmountEdit::setValue(Money value) { setText(value.toString(locale())); }
 
+void AmountEdit::setStored(const QVariant &stored) {
+  try {
+    setValue(Money::fromStored(stored));
+  } catch (const MoneyOverflow &) {
+    setText(locale().toString(stored.toDouble(), 'f', 2));
+  }
+}
+
 void AmountEdit::formatText() {
   if (text().isEmpty()) return;
   // A text that cannot be read is kept as typed.

@@ -35,6 +35,9 @@ class AmountEdit : public QLineEdit {
   std::optional<Money> checkedValue() const;
   // Shows the amount as "#,##0.00".
   void setValue(Money value);
+  // Shows a column's value as setValue() does; a value beyond the money limit is shown as the number it
+  // is, so that the field's check refuses it instead of the limit being saved in its place.
+  void setStored(const QVariant &stored);
 
   // Rewrites a readable non-empty text as "#,##0.00"; a text that cannot be read stays as typed
   // (the screen's own check reports it).
