@@ -832,7 +832,12 @@ bool findInsurer(QSqlDatabase db, const QString &fantasia, int *code, Money *fee
     return false;
   }
   *code = q.value(0).toInt();
-  *fee = Money::fromStored(q.value(1));
+  try {
+    *fee = Money::fromStored(q.value(1));
+  } catch (const MoneyOverflow &e) {
+    *error = e.message();
+    return false;
+  }
   return true;
 }
 
@@ -917,10 +922,17 @@ bool reportLines(QSqlDatabase db, bool analysis, bool byName, QList<ReportLine> 
           analysis ? QVariantList{} : QVariantList{Outcome::kNotFoundSecond}, error))
     return false;
   lines->clear();
-  while (q.next())
-    lines->append(ReportLine{storedDate(q.value(0)), Money::fromStored(q.value(1)), Money::fromStored(q.value(2)),
-                             storedDate(q.value(3)), Money::fromStored(q.value(4)), q.value(5).toString(),
-                             q.value(6).toInt(), q.value(7).toString()});
+  try {
+    while (q.next())
+      lines->append(ReportLine{storedDate(q.value(0)), Money::fromStored(q.value(1)), Money::fromStored(q.value(2)),
+                               storedDate(q.value(3)), Money::fromStored(q.value(4)), q.value(5).toString(),
+                               q.value(6).toInt(), q.value(7).toString()});
+  } catch (const MoneyOverflow &e) {
+    // retorno written by hand or by another tool: said, not listed at the limit
+    lines->clear();
+    *error = e.message();
+    return false;
+  }
   return true;
 }
 

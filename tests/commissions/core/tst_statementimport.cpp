@@ -26,7 +26,7 @@ class TestStatementImport : public QObject {
   void unreadableStatementKeepsThePreviousLines_data();
   void unreadableStatementKeepsThePreviousLines();
   void reversalThenTheCorrectLine();
-  void overflowInsideAWriteRollsBack();
+  void overflowIsSaidNotEscaped();
   void sameStatementTwice();
   void connectionCutAfterSomeGroups_data();
   void connectionCutAfterSomeGroups();
@@ -494,9 +494,9 @@ void TestStatementImport::reversalThenTheCorrectLine() {
   QVERIFY(Statement::summaryText(summary, false).split(u'\n').contains("ESTORNO: 0"));
 }
 
-// An amount beyond the money limit met inside a write: the transaction rolls back and says why, instead
-// of the exception leaving the command.
-void TestStatementImport::overflowInsideAWriteRollsBack() {
+// An amount beyond the money limit met inside a write, or read from rows some other tool wrote: said as a
+// message, never carried on at the limit nor left to end the program.
+void TestStatementImport::overflowIsSaidNotEscaped() {
   QString error;
   const bool ok = inTransaction(
       QSqlDatabase::database(),
@@ -513,6 +513,20 @@ void TestStatementImport::overflowInsideAWriteRollsBack() {
   QVERIFY(!ok);
   QCOMPARE(error, QStringLiteral("O valor excede o limite de 9.999.999.999.999,99 para mais ou para menos."));
   QCOMPARE(rows("select count(*) from retorno"), 0);
+
+  const QString beyond =
+      QStringLiteral("O valor \"1e+300\" excede o limite de 9.999.999.999.999,99 para mais ou para menos.");
+  QVERIFY(run("insert into retorno (apolice, parcela, data_pgto, valor_doc, valor_base, obs) "
+              "values ('X1', 1, '2024-04-10', 0, 1e300, 'NÃO LOC.')"));
+  QList<Statement::ReportLine> report;
+  QVERIFY(!Statement::reportLines(QSqlDatabase::database(), false, false, &report, &error));
+  QCOMPARE(error, beyond);
+  QVERIFY(report.isEmpty());
+
+  QVERIFY(run("update clientes set taxaind = 1e300 where codigo = 101"));
+  ImportOptions options;
+  QVERIFY(!Statement::chooseRoute(QSqlDatabase::database(), "UNIHOSP", {}, false, true, &options, &error));
+  QCOMPARE(error, beyond);
 }
 
 void TestStatementImport::sameStatementTwice() {
