@@ -52,15 +52,6 @@ QString placeholders(qsizetype count) {
   return out;
 }
 
-Spreadsheet::Error cellError(const Spreadsheet::Workbook &book, int row, int column, const QString &value,
-                             const QString &why) {
-  return Spreadsheet::Error(
-      QStringLiteral("Não foi possível ler a célula %1 da planilha %2: o valor \"%3\" %4.")
-          .arg(Spreadsheet::cellName(row, column), QFileInfo(book.path()).fileName(), value, why));
-}
-
-QString beyondLimit() { return QStringLiteral("excede o limite de %1").arg(Money::limitText()); }
-
 // A date cell: a date the workbook stores as such, or the first 10 characters of its text in the layout's
 // order. Anything else, an empty cell included, is the conversion error naming the cell.
 QDate readDate(const Spreadsheet::Workbook &book, int row, int column, DateOrder order) {
@@ -77,14 +68,11 @@ QDate readDate(const Spreadsheet::Workbook &book, int row, int column, DateOrder
     date = QDate::fromString(head, QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid()) date = QDate::fromString(head.section(u' ', 0, 0), QStringLiteral("d/M/yyyy"));
   }
-  if (!date.isValid()) throw cellError(book, row, column, text, QStringLiteral("não é uma data"));
+  if (!date.isValid())
+    throw Spreadsheet::Error(QStringLiteral("Não foi possível ler a célula %1 da planilha %2: o valor \"%3\" não é "
+                                            "uma data.")
+                                 .arg(Spreadsheet::cellName(row, column), QFileInfo(book.path()).fileName(), text));
   return date;
-}
-
-// An amount cell, refused beyond the money limit rather than credited at it.
-Money readAmount(const Spreadsheet::Workbook &book, int row, int column) {
-  if (const std::optional<Money> amount = Money::checkedStored(book.number(row, column))) return *amount;
-  throw cellError(book, row, column, book.text(row, column), beyondLimit());
 }
 
 // Reads every line of the statement, from the first data row to the first empty key cell.
@@ -102,18 +90,19 @@ bool readLines(const Layout &layout, const Cells &cells, const QString &path, co
       // every key is read and looked up alike: a title or a total line simply finds no sale
       line.date = readDate(book, row, cells.date, layout.dateOrder);
       line.installment = book.intValue(row, cells.installment);
-      line.base = readAmount(book, row, cells.base);
+      line.base = book.amount(row, cells.base);
       if (cells.base2) {
-        const Money second = readAmount(book, row, cells.base2);
+        const Money second = book.amount(row, cells.base2);
         const std::optional<Money> sum = Money::checkedCentavos(line.base.centavos() + second.centavos());
         if (!sum)
           throw Spreadsheet::Error(
               QStringLiteral("Não foi possível ler as células %1 e %2 da planilha %3: a soma dos valores %4.")
                   .arg(Spreadsheet::cellName(row, cells.base), Spreadsheet::cellName(row, cells.base2),
-                       QFileInfo(book.path()).fileName(), beyondLimit()));
+                       QFileInfo(book.path()).fileName(),
+                       QStringLiteral("excede o limite de %1").arg(Money::limitText())));
         line.base = *sum;
       }
-      line.paid = readAmount(book, row, cells.paid);
+      line.paid = book.amount(row, cells.paid);
       if (cells.name) line.name = book.text(row, cells.name).left(layout.nameWidth);
       if (layout.dropZeroBase && line.base.isZero()) continue;
       if (layout.dropZeroPaid && line.paid <= Money()) continue;

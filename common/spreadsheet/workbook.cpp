@@ -128,10 +128,14 @@ void checkPosition(const QString &path, int row, int column) {
                     .arg(QFileInfo(path).fileName()));
 }
 
+// "… o valor "<value>" <why>."
+Error valueError(const QString &path, int row, int column, const QString &value, const QString &why) {
+  return Error(QStringLiteral("Não foi possível ler a célula %1 da planilha %2: o valor \"%3\" %4.")
+                   .arg(cellName(row, column), QFileInfo(path).fileName(), value, why));
+}
+
 Error conversionError(const QString &path, int row, int column, const QString &value, const QString &expected) {
-  return Error(QStringLiteral("Não foi possível ler a célula %1 da planilha %2: o valor \"%3\" "
-                              "não é %4.")
-                   .arg(cellName(row, column), QFileInfo(path).fileName(), value, expected));
+  return valueError(path, row, column, value, QStringLiteral("não é ") + expected);
 }
 
 }  // namespace
@@ -188,6 +192,12 @@ int Workbook::intValue(int row, int column) const {
                               .arg(std::numeric_limits<int>::min())
                               .arg(std::numeric_limits<int>::max()));
   return int(value);
+}
+
+Money Workbook::amount(int row, int column) const {
+  if (const std::optional<Money> value = Money::checkedStored(number(row, column))) return *value;
+  throw valueError(m_path, row, column, text(row, column),
+                   QStringLiteral("excede o limite de %1").arg(Money::limitText()));
 }
 
 }  // namespace Spreadsheet
