@@ -204,7 +204,7 @@ QString TFrmBaixarParcAut::chosenPath() const {
   return QDir(folder_).filePath(file);
 }
 
-bool TFrmBaixarParcAut::runImport(bool analysis) {
+bool TFrmBaixarParcAut::runImport(bool analysis, Statement::ImportSummary *summary) {
   // pressed by its shortcut the button takes no focus, so the fields have not been left yet
   for (QWidget *field : {static_cast<QWidget *>(cbseguradora), static_cast<QWidget *>(cbadministradora),
                          static_cast<QWidget *>(mepagto), static_cast<QWidget *>(cbconta)})
@@ -238,10 +238,11 @@ bool TFrmBaixarParcAut::runImport(bool analysis) {
   progress.start(0);
   QElapsedTimer sinceShown;
   sinceShown.start();
-  Statement::ImportSummary summary;
+  Statement::ImportSummary ownSummary;
+  if (!summary) summary = &ownSummary;
   setEnabled(false);
   const bool ok =
-      Statement::runImport(programDatabase(), options, &summary, &error, [&](const QString &text, int done, int total) {
+      Statement::runImport(programDatabase(), options, summary, &error, [&](const QString &text, int done, int total) {
         if (total > 0) {
           Gauge1->setRange(0, total);
           Gauge1->setValue(done);
@@ -263,7 +264,9 @@ bool TFrmBaixarParcAut::runImport(bool analysis) {
 
 void TFrmBaixarParcAut::btbaixarClick() {
   if (behaviour_->clickRefused(sender()) || chAnalisar->isChecked()) return;
-  if (runImport(false)) Messages::plain(QStringLiteral("Importação Finalizada!!!"), QString());
+  Statement::ImportSummary summary;
+  if (runImport(false, &summary))
+    Messages::plain(QStringLiteral("Importação Finalizada!!!\n\n") + Statement::summaryText(summary, false), QString());
 }
 
 void TFrmBaixarParcAut::btrelatorioClick() {

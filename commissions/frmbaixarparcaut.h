@@ -10,6 +10,9 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class ScreenBehaviour;
+namespace Statement {
+struct ImportSummary;
+}
 
 // "Baixar Extrato de Comissões": reads an operator's or administrator's commission statement from its
 // folder, credits the producers and settles the installments ("Baixar"), or reads it for the comparison
@@ -36,7 +39,8 @@ class TFrmBaixarParcAut : public QDialog {
   void listFiles(const QString &folder, const QStringList &patterns);
   // The file chosen, with its folder; empty when no file is chosen.
   QString chosenPath() const;
-  bool runImport(bool analysis);
+  // The import (or the analysis read) with the screen's choices; what it did in *summary when given.
+  bool runImport(bool analysis, Statement::ImportSummary *summary = nullptr);
 
   ScreenBehaviour *behaviour_ = nullptr;
   QString root_;

@@ -324,7 +324,13 @@ bool TFrmContaVendedor::edpremioExit() {
   if (commission->isNull() || edpremio_->text().trimmed().isEmpty()) return true;
   const std::optional<Money> premium = edpremio_->checkedValue();
   if (!premium) return false;
-  edvalor_->setValue(Money::percentOf(*premium, commission->toDouble()));
+  try {
+    edvalor_->setValue(Money::percentOf(*premium, commission->toDouble()));
+  } catch (const MoneyOverflow &e) {
+    // a percentage that takes the credit beyond the money limit: said, never shown at the limit
+    Messages::error(e.message());
+    return false;
+  }
   return true;
 }
 

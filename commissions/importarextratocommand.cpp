@@ -136,15 +136,6 @@ int importStatementCommand(const QStringList &arguments, const AppConfig &config
     err << error << Qt::endl;
     return 1;
   }
-  out << QStringLiteral("Linhas lidas: %1").arg(summary.lines) << Qt::endl;
-  if (import.analysis) {
-    out << QStringLiteral("Linhas com valor base diferente do valor comissionado: %1").arg(summary.divergent)
-        << Qt::endl;
-    return 0;
-  }
-  for (auto it = summary.outcomes.cbegin(); it != summary.outcomes.cend(); ++it)
-    out << it.key() << ": " << it.value() << Qt::endl;
-  out << QStringLiteral("Créditos gerados: %1; total: %2").arg(summary.credits).arg(summary.credited.toString())
-      << Qt::endl;
+  out << Statement::summaryText(summary, import.analysis) << Qt::endl;
   return 0;
 }

@@ -70,11 +70,19 @@ std::optional<std::int64_t> roundScaled(bool negative, Wide magnitude, int power
   return negative ? -whole : whole;
 }
 
-constexpr Money limitOf(bool negative) {
-  return Money::fromCentavos(negative ? -Money::kMaxCentavos : Money::kMaxCentavos);
-}
-
 }  // namespace
+
+QString Money::limitText() { return Money(kMaxCentavos).toString(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+MoneyOverflow::MoneyOverflow()
+    : std::overflow_error(QStringLiteral("O valor excede o limite de %1 para mais ou para menos.")
+                              .arg(Money::limitText())
+                              .toStdString()) {}
+
+MoneyOverflow::MoneyOverflow(const QString &value)
+    : std::overflow_error(QStringLiteral("O valor \"%1\" excede o limite de %2 para mais ou para menos.")
+                              .arg(value, Money::limitText())
+                              .toStdString()) {}
 
 namespace MoneyRounding {
 
@@ -86,10 +94,16 @@ std::optional<std::int64_t> scaled(double value, int decimals) {
 
 }  // namespace MoneyRounding
 
+std::optional<Money> Money::checkedStored(double value) {
+  if (std::isnan(value)) return std::nullopt;
+  if (const std::optional<std::int64_t> c = MoneyRounding::scaled(value, 2)) return checkedCentavos(*c);
+  return std::nullopt;
+}
+
 Money Money::fromStored(double value) {
   if (std::isnan(value)) return {};
-  if (const std::optional<std::int64_t> c = MoneyRounding::scaled(value, 2)) return fromCentavos(*c);
-  return limitOf(value < 0);
+  if (const std::optional<Money> amount = checkedStored(value)) return *amount;
+  throw MoneyOverflow(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
 Money Money::fromStored(const QVariant &value) {
@@ -130,22 +144,23 @@ Money Money::parse(const QString &typed, const QLocale &locale) {
     }
     magnitude = magnitude * 10 + digit;
     if (fractionDigits >= 0) ++fractionDigits;
-    if (magnitude > Wide(kMaxCentavos)) throw Routines::ConversionError(typed);
+    if (magnitude > Wide(kMaxCentavos)) throw MoneyOverflow(typed);
   }
   for (int k = fractionDigits < 0 ? 0 : fractionDigits; k < 2; ++k) magnitude *= 10;
   if (roundUp) ++magnitude;
-  if (magnitude > Wide(kMaxCentavos)) throw Routines::ConversionError(typed);
+  if (magnitude > Wide(kMaxCentavos)) throw MoneyOverflow(typed);
   const auto centavos = static_cast<std::int64_t>(magnitude);
   return Money(negative ? -centavos : centavos);
 }
 
 Money Money::percentOf(Money base, double percent) {
+  if (std::isnan(percent)) return {};
   const std::optional<Decimal> p = shortestDecimal(percent);
-  if (!p) return {};
+  if (!p) throw MoneyOverflow();  // an infinite percent
   const bool negative = base.isNegative() != p->negative;
   const Wide magnitude = Wide(base.m_centavos < 0 ? -base.m_centavos : base.m_centavos) * p->digits;
   if (const std::optional<std::int64_t> c = roundScaled(negative, magnitude, p->exponent - 2)) return fromCentavos(*c);
-  return limitOf(negative);
+  throw MoneyOverflow();
 }
 
 Money Money::dividedBy(int parts) const {

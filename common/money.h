@@ -16,7 +16,9 @@
 // - base × percent / 100 is computed exactly on the centavos and the percent's decimal digits,
 //   and only the product is rounded (1.234,57 × 2,5% = 30,86425 gives 30,86).
 // Amounts stay within ±kMaxCentavos (15 digits, where a centavo count also survives the trip through
-// a DOUBLE column unchanged); a result beyond it stops at the limit instead of wrapping round.
+// a DOUBLE column unchanged). Making an amount beyond it (from centavos, a stored value, a typed text, a
+// percentage) or adding or subtracting past it throws MoneyOverflow: a wrong amount is never credited.
+// Readers that test a value rather than catch use the checked makers, which give nothing instead.
 // Percentages are not amounts: they stay plain doubles.
 
 #include <QLocale>
@@ -27,6 +29,16 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+
+// An amount beyond ±9.999.999.999.999,99. The message is Portuguese, ready to be shown as it is, and
+// quotes the value when the maker knows it.
+class MoneyOverflow : public std::overflow_error {
+ public:
+  MoneyOverflow();
+  explicit MoneyOverflow(const QString &value);
+  QString message() const { return QString::fromUtf8(what()); }
+};
 
 class Money {
  public:
@@ -34,18 +46,31 @@ class Money {
 
   constexpr Money() = default;
 
-  static constexpr Money fromCentavos(std::int64_t centavos) { return Money(clamped(centavos)); }
-  // A stored or computed value: rounded to the centavo as described above. NaN gives 0.
+  // Throws MoneyOverflow beyond ±kMaxCentavos.
+  static constexpr Money fromCentavos(std::int64_t centavos) { return Money(checked(centavos)); }
+  // Nothing beyond ±kMaxCentavos.
+  static constexpr std::optional<Money> checkedCentavos(std::int64_t centavos) {
+    if (!within(centavos)) return std::nullopt;
+    return Money(centavos);
+  }
+  // A stored or computed value: rounded to the centavo as described above. NaN gives 0; an infinity
+  // or a value that rounds beyond the limit throws MoneyOverflow.
   static Money fromStored(double value);
+  // fromStored() for a reader that tests: nothing for NaN, an infinity or a value beyond the limit.
+  static std::optional<Money> checkedStored(double value);
   // A column's value: NULL, an empty text and a value that is no number give 0; a text is read as
-  // the database writes numbers ("1234.5").
+  // the database writes numbers ("1234.5"). Throws MoneyOverflow beyond the limit.
   static Money fromStored(const QVariant &value);
   // An amount as the user typed it, read as Routines::readNumber reads it ("R$ 1.234,56", "1,5,0"
   // is 15,00, "-5") with the locale's decimal separator (the program's locale by default). Throws
-  // Routines::ConversionError for a text without digits or an amount beyond the limits.
+  // Routines::ConversionError for a text without digits and MoneyOverflow for an amount beyond the
+  // limit.
   static Money parse(const QString &typed, const QLocale &locale = QLocale());
   // base × percent / 100, rounded once. The percent is taken as its shortest decimal (0.15 is 0.15).
+  // A NaN percent gives 0; a product beyond the limit throws MoneyOverflow.
   static Money percentOf(Money base, double percent);
+  // The limit as the messages quote it: "9.999.999.999.999,99".
+  static QString limitText();
   // The amount split into `parts` equal parts, rounded half away from zero to the centavo
   // (1.200,00 / 4 is 300,00; 1.000,00 / 3 is 333,33; 0,05 / 2 is 0,03). No parts gives 0.
   Money dividedBy(int parts) const;
@@ -62,12 +87,14 @@ class Money {
   QString toString(const QLocale &locale = QLocale()) const;
 
   constexpr Money operator-() const { return Money(-m_centavos); }
+  // Both within 15 digits, so the 64-bit sum itself cannot wrap; a sum beyond the limit throws
+  // MoneyOverflow and leaves the amount as it was.
   constexpr Money &operator+=(Money other) {
-    m_centavos = clamped(m_centavos + other.m_centavos);  // both within 15 digits: no overflow
+    m_centavos = checked(m_centavos + other.m_centavos);
     return *this;
   }
   constexpr Money &operator-=(Money other) {
-    m_centavos = clamped(m_centavos - other.m_centavos);
+    m_centavos = checked(m_centavos - other.m_centavos);
     return *this;
   }
   friend constexpr Money operator+(Money a, Money b) { return a += b; }
@@ -77,8 +104,10 @@ class Money {
 
  private:
   constexpr explicit Money(std::int64_t centavos) : m_centavos(centavos) {}
-  static constexpr std::int64_t clamped(std::int64_t c) {
-    return c > kMaxCentavos ? kMaxCentavos : c < -kMaxCentavos ? -kMaxCentavos : c;
+  static constexpr bool within(std::int64_t c) { return c <= kMaxCentavos && c >= -kMaxCentavos; }
+  static constexpr std::int64_t checked(std::int64_t c) {
+    if (!within(c)) throw MoneyOverflow();
+    return c;
   }
 
   std::int64_t m_centavos = 0;

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 
+#include "common/money.h"
 #include "data/connection.h"
 
 bool inTransaction(QSqlDatabase db, const std::function<bool(QString *error)> &work, QString *error) {
@@ -9,7 +10,13 @@ bool inTransaction(QSqlDatabase db, const std::function<bool(QString *error)> &w
   bool ok = db.transaction();
   if (!ok) failure = serverText(db.lastError());
   if (ok) {
-    ok = work(&failure);
+    try {
+      ok = work(&failure);
+    } catch (const MoneyOverflow &e) {
+      // an amount beyond the limit met halfway: nothing of the command is kept
+      failure = e.message();
+      ok = false;
+    }
     if (ok && !db.commit()) {
       failure = serverText(db.lastError());
       ok = false;

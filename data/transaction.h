@@ -6,7 +6,8 @@
 
 // Runs `work` inside one transaction on `db`: commits when it returns true, rolls back otherwise, so a
 // command is written whole or not at all. *error holds the server's text of whatever failed (or the
-// work's own message). Nothing is shown.
+// work's own message). An amount beyond the money limit met inside `work` (MoneyOverflow) rolls back too,
+// with its message in *error. Nothing is shown.
 bool inTransaction(QSqlDatabase db, const std::function<bool(QString *error)> &work, QString *error);
 // The same on the program's connection.
 bool inTransaction(const std::function<bool(QString *error)> &work, QString *error);

@@ -30,21 +30,35 @@ Money AmountEdit::value() const {
   return Money::parse(text(), locale());
 }
 
-std::optional<Money> AmountEdit::readValue() const {
+std::optional<Money> AmountEdit::read(QString *why) const {
   try {
     return value();
-  } catch (const Routines::ConversionError &) {
-    return std::nullopt;
+  } catch (const Routines::ConversionError &e) {
+    if (why) *why = QString::fromUtf8(e.what());
+  } catch (const MoneyOverflow &e) {
+    if (why) *why = e.message();
   }
+  return std::nullopt;
 }
 
+std::optional<Money> AmountEdit::readValue() const { return read(nullptr); }
+
 std::optional<Money> AmountEdit::checkedValue() const {
-  const std::optional<Money> amount = readValue();
-  if (!amount) Messages::error(QString::fromUtf8(Routines::ConversionError(text()).what()));
+  QString why;
+  const std::optional<Money> amount = read(&why);
+  if (!amount) Messages::error(why);
   return amount;
 }
 
 void AmountEdit::setValue(Money value) { setText(value.toString(locale())); }
+
+void AmountEdit::setStored(const QVariant &stored) {
+  try {
+    setValue(Money::fromStored(stored));
+  } catch (const MoneyOverflow &) {
+    setText(locale().toString(stored.toDouble(), 'f', 2));
+  }
+}
 
 void AmountEdit::formatText() {
   if (text().isEmpty()) return;

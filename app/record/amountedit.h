@@ -24,15 +24,20 @@ class AmountEdit : public QLineEdit {
   void setTextAlignment(Alignment alignment);
 
   // The amount shown, to the centavo (what the field shows once left): 0 for an empty field;
-  // throws Routines::ConversionError for a text that cannot be read.
+  // throws Routines::ConversionError for a text that cannot be read and MoneyOverflow for an amount
+  // beyond the money limit.
   Money value() const;
-  // value() without the exception: nothing for a text that cannot be read.
+  // value() without the exceptions: nothing for a text that cannot be read or an amount beyond the
+  // limit (never the limit itself).
   std::optional<Money> readValue() const;
-  // readValue(), saying why (the reader's message, as an error box) when the text cannot be read:
-  // the check every screen runs before it uses a typed amount.
+  // readValue(), saying why (the reader's message, or the limit's, as an error box) when the text
+  // cannot be taken: the check every screen runs before it uses a typed amount.
   std::optional<Money> checkedValue() const;
   // Shows the amount as "#,##0.00".
   void setValue(Money value);
+  // Shows a column's value as setValue() does; a value beyond the money limit is shown as the number it
+  // is, so that the field's check refuses it instead of the limit being saved in its place.
+  void setStored(const QVariant &stored);
 
   // Rewrites a readable non-empty text as "#,##0.00"; a text that cannot be read stays as typed
   // (the screen's own check reports it).
@@ -42,5 +47,8 @@ class AmountEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent *event) override;
 
  private:
+  // value(), with the reason in *why when it gives nothing.
+  std::optional<Money> read(QString *why) const;
+
   Alignment m_alignment = Alignment::Right;
 };

@@ -1,13 +1,28 @@
 #include "app/record/display.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 #include "common/money.h"
 #include "data/connection.h"
 
 namespace Shown {
 
-QString amount(double value) { return Money::fromStored(value).toString(); }
+QString amount(double value) {
+  if (std::isnan(value)) return Money().toString();
+  if (const std::optional<Money> shown = Money::checkedStored(value)) return shown->toString();
+  // beyond the money limit (a value some other tool wrote): the number as it is, never the limit
+  return QLocale().toString(value, 'f', 2);
+}
 
-QString amount(const QVariant &value) { return Money::fromStored(value).toString(); }
+QString amount(const QVariant &value) {
+  try {
+    return Money::fromStored(value).toString();
+  } catch (const MoneyOverflow &) {
+    return amount(value.toDouble());
+  }
+}
 
 QString date(const QVariant &value) {
   const QDate d = ::storedDate(value);

@@ -10,7 +10,8 @@
 namespace Shown {
 
 // "1.234,56" (Money's one "#,##0.00" text, rounded to the centavo as Money rounds a stored value);
-// 0, NULL and an unreadable value show "0,00".
+// 0, NULL and an unreadable value show "0,00"; a value beyond the money limit shows as the number it is
+// ("20.000.000.000.000,00"), never as the limit.
 QString amount(double value);
 QString amount(const QVariant &value);
 

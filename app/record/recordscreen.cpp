@@ -366,7 +366,7 @@ void RecordScreen::showFields(const QSqlRecord &row) {
     else if (auto *m = qobject_cast<MaskedEdit *>(w))
       m->setValue(v.toString());
     else if (auto *a = qobject_cast<AmountEdit *>(w))
-      a->setValue(Money::fromStored(v));
+      a->setStored(v);
     else if (auto *e = qobject_cast<QLineEdit *>(w))
       e->setText(v.toString());
     else if (auto *cc = qobject_cast<CodeCombo *>(w))

@@ -30,7 +30,6 @@ struct Line {
   QString key;
   QString lookupKey;  // the key the analysis finds the sale by
   QString name;
-  QString outcome;  // set when the line takes no part in the settlement
   Money vlrComissionado;
   int codigo = 0;
 };
@@ -47,10 +46,6 @@ QString normalKey(const QString &key) {
   return plain || key.isEmpty() ? key : key.trimmed().toUpper();
 }
 
-bool hasDigit(const QString &text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
-
 QString placeholders(qsizetype count) {
   QString out;
   out.reserve(count * 2);
@@ -59,14 +54,13 @@ QString placeholders(qsizetype count) {
 }
 
 // A date cell: a date the workbook stores as such, or the first 10 characters of its text in the layout's
-// order. Empty gives no date; anything else is the conversion error naming the cell.
+// order. Anything else, an empty cell included, is the conversion error naming the cell.
 QDate readDate(const Spreadsheet::Workbook &book, int row, int column, DateOrder order) {
   const Spreadsheet::CellValue cell = book.value(row, column);
   if (cell.kind == Spreadsheet::CellValue::Kind::Number &&
       (cell.style == Spreadsheet::NumberStyle::Date || cell.style == Spreadsheet::NumberStyle::DateTime))
     return Spreadsheet::dateOfSerial(cell.number);
   const QString text = book.text(row, column).trimmed();
-  if (text.isEmpty()) return {};
   const QString head = text.left(10);
   QDate date;
   if (order == DateOrder::YearMonthDay) {
@@ -94,17 +88,22 @@ bool readLines(const Layout &layout, const Cells &cells, const QString &path, co
       line.key = (layout.cleanKey ? layout.cleanKey(raw) : raw).trimmed().left(20);
       line.lookupKey = layout.analysisLooksUpRawKey ? raw.left(20) : line.key;
       if (progress) progress(QStringLiteral("Aguarde...Lendo Apólice: ") + line.key, 0, 0);
-      if (!hasDigit(line.key)) {
-        // a title or a total where a proposal should stand: kept and reported, never read as a line
-        line.outcome = Outcome::kNotProposal;
-        lines->append(line);
-        continue;
-      }
+      // every key is read and looked up alike: a title or a total line simply finds no sale
       line.date = readDate(book, row, cells.date, layout.dateOrder);
-      line.installment = int(book.integer(row, cells.installment));
-      line.base = Money::fromStored(book.number(row, cells.base));
-      if (cells.base2) line.base += Money::fromStored(book.number(row, cells.base2));
-      line.paid = Money::fromStored(book.number(row, cells.paid));
+      line.installment = book.intValue(row, cells.installment);
+      line.base = book.amount(row, cells.base);
+      if (cells.base2) {
+        const Money second = book.amount(row, cells.base2);
+        const std::optional<Money> sum = Money::checkedCentavos(line.base.centavos() + second.centavos());
+        if (!sum)
+          throw Spreadsheet::Error(
+              QStringLiteral("Não foi possível ler as células %1 e %2 da planilha %3: a soma dos valores %4.")
+                  .arg(Spreadsheet::cellName(row, cells.base), Spreadsheet::cellName(row, cells.base2),
+                       QFileInfo(book.path()).fileName(),
+                       QStringLiteral("excede o limite de %1").arg(Money::limitText())));
+        line.base = *sum;
+      }
+      line.paid = book.amount(row, cells.paid);
       if (cells.name) line.name = book.text(row, cells.name).left(layout.nameWidth);
       if (layout.dropZeroBase && line.base.isZero()) continue;
       if (layout.dropZeroPaid && line.paid <= Money()) continue;
@@ -220,28 +219,51 @@ struct Group {
   QList<int> members;
   Money base;
   Money paid;
+  QString key;          // the grouped key, as the server compares it
+  int installment = 0;  // the grouped installment; 0 when the layout groups by key alone
+
+  // A negative base or paid amount takes a payment back: nothing is credited or settled for it.
+  bool isReversal() const { return base.isNegative() || paid.isNegative(); }
 };
 
-QList<Group> groupLines(const Layout &layout, const QList<Line> &lines) {
-  QList<Group> groups;
+// The groups of the statement, in the order a query grouped and ordered by key (and installment) gives
+// them: where one sale's installment stands under two keys (its contract and its proposal), the key that
+// comes first is the one credited. False when a group's sum goes beyond the money limit.
+bool groupLines(const Layout &layout, const QString &path, const QList<Line> &lines, QList<Group> *groups,
+                QString *error) {
   QHash<QString, int> byKey;
   for (int i = 0; i < lines.size(); ++i) {
     const Line &line = lines.at(i);
-    if (!line.outcome.isEmpty()) continue;
     QString key = normalKey(line.key);
     if (layout.grouping == Grouping::KeyPrefixInstallment) key = key.left(12);
-    if (layout.grouping != Grouping::Key) key += u'\x1f' + QString::number(line.installment);
-    auto found = byKey.constFind(key);
+    const int installment = layout.grouping == Grouping::Key ? 0 : line.installment;
+    const QString id = layout.grouping == Grouping::Key ? key : key + u'\x1f' + QString::number(installment);
+    auto found = byKey.constFind(id);
     if (found == byKey.cend()) {
-      found = byKey.insert(key, int(groups.size()));
-      groups.append(Group{i, {}, {}, {}});
+      found = byKey.insert(id, int(groups->size()));
+      groups->append(Group{i, {}, {}, {}, key, installment});
     }
-    Group &g = groups[*found];
+    Group &g = (*groups)[*found];
     g.members << i;
-    g.base += line.base;
-    if (layout.sumPaid || g.members.size() == 1) g.paid += line.paid;
+    const std::optional<Money> base = Money::checkedCentavos(g.base.centavos() + line.base.centavos());
+    const std::optional<Money> paid = layout.sumPaid || g.members.size() == 1
+                                          ? Money::checkedCentavos(g.paid.centavos() + line.paid.centavos())
+                                          : g.paid;
+    if (!base || !paid) {
+      *error = QStringLiteral("A soma dos valores da apólice %1, parcela %2, na planilha %3 excede o limite de %4.")
+                   .arg(line.key)
+                   .arg(line.installment)
+                   .arg(QFileInfo(path).fileName(), Money::limitText());
+      return false;
+    }
+    g.base = *base;
+    g.paid = *paid;
   }
-  return groups;
+  std::stable_sort(groups->begin(), groups->end(), [](const Group &a, const Group &b) {
+    const int byKey = QString::compare(a.key, b.key);
+    return byKey != 0 ? byKey < 0 : a.installment < b.installment;
+  });
+  return true;
 }
 
 // Empties retorno and stores the lines read, with the reading's audit row, in one transaction; the lines
@@ -267,7 +289,7 @@ bool storeLines(QSqlDatabase db, const ImportOptions &options, QList<Line> *line
                                line.key,
                                line.installment,
                                columnText(line.name, 50),
-                               line.outcome.isEmpty() ? options.layout.initialOutcome : line.outcome};
+                               options.layout.initialOutcome};
         if (!rows.isEmpty() && !insert.insert(rows, failure)) return false;
         if (!options.analysis) {
           const QString file = QFileInfo(options.path).fileName();
@@ -403,7 +425,7 @@ class Settler {
   // What one group writes when its batch finds no earlier credit and its installment open: everything that
   // does not depend on what the database holds, worked out before the batch's transaction.
   struct Plan {
-    int sale = -1;  // index in sales_, -1 for none (or an installment below 1)
+    int sale = -1;  // index in sales_, -1 for none (or an installment below 1, or a reversal)
     std::optional<Credit> credit;
     QVariantList creditRow;
     std::optional<AuditEntry> audit;
@@ -424,7 +446,7 @@ class Settler {
       const Line &line = lines_.at(group.first);
       const int n = line.installment;
       Plan &p = plans.groups[size_t(g - begin)];
-      p.sale = n >= 1 ? sales_.find(layout_.match, line.key) : -1;
+      p.sale = n >= 1 && !group.isReversal() ? sales_.find(layout_.match, line.key) : -1;
       if (p.sale < 0) continue;
       const Sale &sale = sales_.sales.at(p.sale);
       if (!seen.contains(p.sale)) {
@@ -510,7 +532,9 @@ class Settler {
       Plan &p = plans.groups[size_t(g - begin)];
       const int s = p.sale;
       QString outcome;
-      if (n < 1) {
+      if (group.isReversal()) {
+        outcome = Outcome::kReversal;
+      } else if (n < 1) {
         outcome = Outcome::kNoCommission;
       } else if (s < 0) {
         outcome = layout_.noSale;
@@ -716,9 +740,10 @@ bool loadSales(QSqlDatabase db, const ImportOptions &options, SaleIndex *sales, 
 
 }  // namespace
 
-bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *summary, QString *error,
-               const ImportProgress &progress) {
-  *summary = {};
+namespace {
+
+bool importStatement(QSqlDatabase db, const ImportOptions &options, ImportSummary *summary, QString *error,
+                     const ImportProgress &progress) {
   if (!options.creditDate.isValid()) {
     *error = QStringLiteral("Informe a data do crédito.");
     return false;
@@ -733,6 +758,8 @@ bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *sum
                         error)) {
     return false;
   }
+  QList<Group> groups;
+  if (!options.analysis && !groupLines(layout, options.path, lines, &groups, error)) return false;
 
   RunLock lock(db);
   if (!lock.take(error)) return false;
@@ -742,22 +769,48 @@ bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *sum
 
   if (options.analysis) {
     for (Line &line : lines) {
-      const int s = line.outcome.isEmpty() ? sales.find(Match::InsurerProposalOrContract, line.lookupKey) : -1;
+      const int s = sales.find(Match::InsurerProposalOrContract, line.lookupKey);
       line.vlrComissionado = s >= 0 ? sales.sales.at(s).vlrcomissionado : Money();
-      if (line.outcome.isEmpty() && line.base != line.vlrComissionado) ++summary->divergent;
+      if (line.base != line.vlrComissionado) ++summary->divergent;
     }
   }
   if (!storeLines(db, options, &lines, error)) return false;
   if (progress) progress(QStringLiteral("Dados Importados..."), 0, 0);
   summary->lines = int(lines.size());
-  for (const Line &line : std::as_const(lines))
-    if (!line.outcome.isEmpty()) ++summary->outcomes[line.outcome];
   if (options.analysis) return true;
 
-  const QList<Group> groups = groupLines(layout, lines);
   Settler settler(db, options, sales, lines);
   settler.renewLease = [&lock](QString *failure) { return lock.renew(failure); };
   return settler.settle(groups, summary, progress, error);
+}
+
+}  // namespace
+
+bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *summary, QString *error,
+               const ImportProgress &progress) {
+  *summary = {};
+  try {
+    return importStatement(db, options, summary, error, progress);
+  } catch (const MoneyOverflow &e) {
+    // a stored amount or a credit beyond the limit: the groups settled until then stay, as after a
+    // database failure, and nothing is credited at the limit
+    *error = e.message();
+    return false;
+  }
+}
+
+QString summaryText(const ImportSummary &summary, bool analysis) {
+  QStringList text{QStringLiteral("Linhas lidas: %1").arg(summary.lines)};
+  if (analysis) {
+    text << QStringLiteral("Linhas com valor base diferente do valor comissionado: %1").arg(summary.divergent);
+    return text.join(u'\n');
+  }
+  QMap<QString, int> outcomes = summary.outcomes;
+  outcomes.insert(Outcome::kReversal, outcomes.value(Outcome::kReversal));  // shown also when there is none
+  for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+    text << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+  text << QStringLiteral("Créditos gerados: %1; total: %2").arg(summary.credits).arg(summary.credited.toString());
+  return text.join(u'\n');
 }
 
 bool findInsurer(QSqlDatabase db, const QString &fantasia, int *code, Money *fee, QString *error) {
@@ -771,7 +824,12 @@ bool findInsurer(QSqlDatabase db, const QString &fantasia, int *code, Money *fee
     return false;
   }
   *code = q.value(0).toInt();
-  *fee = Money::fromStored(q.value(1));
+  try {
+    *fee = Money::fromStored(q.value(1));
+  } catch (const MoneyOverflow &e) {
+    *error = e.message();
+    return false;
+  }
   return true;
 }
 
@@ -856,10 +914,17 @@ bool reportLines(QSqlDatabase db, bool analysis, bool byName, QList<ReportLine> 
           analysis ? QVariantList{} : QVariantList{Outcome::kNotFoundSecond}, error))
     return false;
   lines->clear();
-  while (q.next())
-    lines->append(ReportLine{storedDate(q.value(0)), Money::fromStored(q.value(1)), Money::fromStored(q.value(2)),
-                             storedDate(q.value(3)), Money::fromStored(q.value(4)), q.value(5).toString(),
-                             q.value(6).toInt(), q.value(7).toString()});
+  try {
+    while (q.next())
+      lines->append(ReportLine{storedDate(q.value(0)), Money::fromStored(q.value(1)), Money::fromStored(q.value(2)),
+                               storedDate(q.value(3)), Money::fromStored(q.value(4)), q.value(5).toString(),
+                               q.value(6).toInt(), q.value(7).toString()});
+  } catch (const MoneyOverflow &e) {
+    // retorno written by hand or by another tool: said, not listed at the limit
+    lines->clear();
+    *error = e.message();
+    return false;
+  }
   return true;
 }
 

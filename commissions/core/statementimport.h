@@ -38,7 +38,7 @@ struct ImportOptions {
 struct ImportSummary {
   int lines = 0;                // lines kept in retorno
   int groups = 0;               // groups settled
-  QMap<QString, int> outcomes;  // groups (and lines not processed) per final outcome
+  QMap<QString, int> outcomes;  // groups per final outcome
   int credits = 0;
   Money credited;
   int divergent = 0;  // analysis: lines whose base differs from the sale's amount
@@ -49,10 +49,19 @@ struct ImportSummary {
 using ImportProgress = std::function<void(const QString &text, int done, int total)>;
 
 // Runs the import (or the analysis read) on `db`. False with the message in *error: a statement that
-// cannot be read (the previous statement's lines stay in retorno), another import running, or a database
-// failure (the groups settled until then stay, the rest untouched, and a re-run completes them).
+// cannot be read — a cell that is no number, no date (an empty date cell too), an installment beyond an
+// int, an amount or a group's sum beyond the money limit — (the previous statement's lines stay in
+// retorno, nothing is credited), another import running, or a database failure (the groups settled until
+// then stay, the rest untouched, and a re-run completes them). Groups are settled in key order, then
+// installment; a group with a negative base or paid amount is a reversal ("ESTORNO"): nothing credited or
+// settled.
 bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *summary, QString *error,
                const ImportProgress &progress = {});
+
+// What an import did, as the screen shows it at its end and the command prints it, one line each: the
+// lines read; the groups per outcome ("ESTORNO" always among them); the credits and their total. For
+// the analysis read, the lines read and the divergent ones.
+QString summaryText(const ImportSummary &summary, bool analysis);
 
 // The chosen names as the screen and the command look them up: an insurer by trade name, an administrator
 // by name among the active ones, an account by description. False with the screen's message.

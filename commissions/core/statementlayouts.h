@@ -123,7 +123,8 @@ inline const QString kNoCommission = QStringLiteral("SEM COMISSÃO");
 inline const QString kEarlierCredit = QStringLiteral("COM. JÁ GERADA");
 inline const QString kNotFound = QStringLiteral("N LOC");
 inline const QString kNotFoundSecond = QStringLiteral("NÃO LOC.");
-inline const QString kNotProposal = QStringLiteral("NÃO É PROPOSTA");
+// A group whose base or paid amount is negative: the operator takes a payment back.
+inline const QString kReversal = QStringLiteral("ESTORNO");
 // Appended when the sale's installment was already settled from elsewhere and was left as it was.
 inline const QString kSettlementKept = QStringLiteral(" (BAIXA MANTIDA)");
 }  // namespace Outcome

@@ -112,8 +112,9 @@ QString formatNumber(double value, const QString &mask) {
 
   if (!std::isfinite(value)) return QString::number(value);
   const QLocale loc = currentLocale();
-  if (core == QLatin1String("#,##0.00")) {
-    // amounts: the one "#,##0.00" text of fields and grids, with the sign before any prefix
+  if (core == QLatin1String("#,##0.00") && Money::checkedStored(value)) {
+    // amounts: the one "#,##0.00" text of fields and grids, with the sign before any prefix (a value
+    // beyond the money limit is printed as the number it is, below)
     const Money amount = Money::fromStored(value);
     const QString sign = amount.isNegative() ? loc.negativeSign() : QString();
     return sign + prefix + (amount.isNegative() ? -amount : amount).toString(loc) + suffix;

@@ -1,5 +1,7 @@
 #include "common/spreadsheet/workbook.h"
 
+#include <limits>
+
 #include "common/spreadsheet/sheetsource.h"
 
 #include <QFile>
@@ -126,10 +128,14 @@ void checkPosition(const QString &path, int row, int column) {
                     .arg(QFileInfo(path).fileName()));
 }
 
+// "… o valor "<value>" <why>."
+Error valueError(const QString &path, int row, int column, const QString &value, const QString &why) {
+  return Error(QStringLiteral("Não foi possível ler a célula %1 da planilha %2: o valor \"%3\" %4.")
+                   .arg(cellName(row, column), QFileInfo(path).fileName(), value, why));
+}
+
 Error conversionError(const QString &path, int row, int column, const QString &value, const QString &expected) {
-  return Error(QStringLiteral("Não foi possível ler a célula %1 da planilha %2: o valor \"%3\" "
-                              "não é %4.")
-                   .arg(cellName(row, column), QFileInfo(path).fileName(), value, expected));
+  return valueError(path, row, column, value, QStringLiteral("não é ") + expected);
 }
 
 }  // namespace
@@ -176,6 +182,22 @@ qint64 Workbook::integer(int row, int column) const {
   if (std::fabs(value - whole) > 1e-9 * std::max(1.0, std::fabs(value)) || std::fabs(whole) > 9e18)
     throw conversionError(m_path, row, column, text(row, column), QStringLiteral("um número inteiro"));
   return static_cast<qint64>(whole);
+}
+
+int Workbook::intValue(int row, int column) const {
+  const qint64 value = integer(row, column);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    throw conversionError(m_path, row, column, text(row, column),
+                          QStringLiteral("um número inteiro entre %1 e %2")
+                              .arg(std::numeric_limits<int>::min())
+                              .arg(std::numeric_limits<int>::max()));
+  return int(value);
+}
+
+Money Workbook::amount(int row, int column) const {
+  if (const std::optional<Money> value = Money::checkedStored(number(row, column))) return *value;
+  throw valueError(m_path, row, column, text(row, column),
+                   QStringLiteral("excede o limite de %1").arg(Money::limitText()));
 }
 
 }  // namespace Spreadsheet

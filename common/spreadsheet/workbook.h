@@ -15,6 +15,7 @@
 // or cannot be had at all (a formula whose result the file does not hold, a shared text that does
 // not exist).
 
+#include "common/money.h"
 #include "common/spreadsheet/cellvalue.h"
 #include "common/spreadsheet/error.h"
 
@@ -61,6 +62,12 @@ class Workbook {
 
   // As number(), and the value must be whole ("3", "3,0"); "2,5" or "abc" throws Error.
   qint64 integer(int row, int column) const;
+  // As integer(), for an installment, a code or a count: a value that does not fit an int throws Error
+  // naming the cell and the value, where a plain cast would keep only its low bits.
+  int intValue(int row, int column) const;
+  // As number(), an amount of money rounded to the centavo: a value beyond the money limit throws Error
+  // naming the cell and the value, where Money would refuse it with no cell to name.
+  Money amount(int row, int column) const;
 
  private:
   QString m_path;

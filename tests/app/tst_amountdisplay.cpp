@@ -71,6 +71,7 @@ class TestAmountDisplay : public QObject {
   void totalAddsTheAmountsAsShown();
   void savedAmountsAreWholeCentavos_data();
   void savedAmountsAreWholeCentavos();
+  void storedBeyondTheLimitIsNeverShownAtIt();
 };
 
 void TestAmountDisplay::initTestCase() {
@@ -167,6 +168,28 @@ void TestAmountDisplay::savedAmountsAreWholeCentavos() {
   const double written = scalar(QStringLiteral("select valorcontrato from clientes")).toDouble();
   QVERIFY2(written == saved, qPrintable(QString::number(written, 'g', 17)));
   QCOMPARE(screen.edvalorcontrato->text(), shown);
+}
+
+// A value beyond the money limit, written by some other tool: the field, the grid and a report line show
+// the number it is, never 9.999.999.999.999,99, and saving the record says why it cannot be kept.
+void TestAmountDisplay::storedBeyondTheLimitIsNeverShownAtIt() {
+  QVERIFY(insertAmounts({2e13}));
+  ScriptedMessages messages;
+  ContratosDeTeste screen;
+  QVERIFY(showActive(&screen));
+  const QString shown = QStringLiteral("20.000.000.000.000,00");
+  QCOMPARE(screen.edvalorcontrato->text(), shown);
+  QCOMPARE(child<RecordGrid>(&screen, QStringLiteral("DBGrid1"))->cellText(0, 1), shown);
+  QCOMPARE(Report::format(QVariant(2e13), QStringLiteral("#,##0.00")), shown);
+  QVERIFY2(messages.calls.isEmpty(), qPrintable(messages.texts().join('|')));
+
+  screen.btalterarClick();
+  screen.btgravarClick();
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("O valor \"%1\" excede o limite de 9.999.999.999.999,99 para "
+                                                        "mais ou para menos.")
+                                             .arg(shown)});
+  QCOMPARE(screen.state(), RecordScreen::State::Edit);
+  QCOMPARE(scalar(QStringLiteral("select valorcontrato from clientes")).toDouble(), 2e13);
 }
 
 QTEST_MAIN(TestAmountDisplay)

@@ -1,5 +1,6 @@
 // The amount edit: alignment that shows at once, and the "#,##0.00" form on leaving the field.
 
+#include "app/messages.h"
 #include "app/record/amountedit.h"
 #include "common/routines.h"
 
@@ -22,6 +23,8 @@ class TstAmountEdit : public QObject {
   void value_data();
   void value();
   void valueOfUnreadableText();
+  void amountBeyondTheLimitIsSaid_data();
+  void amountBeyondTheLimitIsSaid();
   void setValueFormats();
 };
 
@@ -156,6 +159,30 @@ void TstAmountEdit::valueOfUnreadableText() {
   AmountEdit edit;
   edit.setText(QStringLiteral("abc"));
   QVERIFY_THROWS_EXCEPTION(Routines::ConversionError, edit.value());
+}
+
+void TstAmountEdit::amountBeyondTheLimitIsSaid_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("one centavo beyond") << "10.000.000.000.000,00";
+  QTest::newRow("negative") << "-10.000.000.000.000,00";
+  QTest::newRow("many digits") << "123456789012345678901234567890";
+}
+
+// Typed beyond the money limit: a message, never the limit taken in its place.
+void TstAmountEdit::amountBeyondTheLimitIsSaid() {
+  QFETCH(QString, text);
+  ScriptedMessages messages;
+  AmountEdit edit;
+  edit.setText(text);
+  QVERIFY_THROWS_EXCEPTION(MoneyOverflow, edit.value());
+  QVERIFY(!edit.readValue());
+  edit.formatText();
+  QCOMPARE(edit.text(), text);
+  QVERIFY(!edit.checkedValue());
+  QCOMPARE(messages.texts(),
+           QStringList{QStringLiteral("O valor \"%1\" excede o limite de 9.999.999.999.999,99 para mais ou para menos.")
+                           .arg(text)});
+  QCOMPARE(messages.calls.at(0).icon, Messages::Icon::Error);
 }
 
 void TstAmountEdit::setValueFormats() {

@@ -82,9 +82,11 @@ void TestFrmBaixarParcAut::initTestCase() {
   qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
   registerCommissionScreens();
   Session::instance().login(QStringLiteral("BAIXADOR"));
-  // a statement in the operator's folder: one line paid, one without sale
+  // a statement in the operator's folder: one line paid, one without sale, one taken back
   QVERIFY2(writeStatement(dir_.filePath("extratos/HUMANA/marco.xlsx"), kHumana,
-                          {"H1|15/03/2024|1|200|0|20|UM", "H9|15/03/2024|1|50|0|5|NINGUEM"}, false, &error),
+                          {"H1|15/03/2024|1|200|0|20|UM", "H9|15/03/2024|1|50|0|5|NINGUEM",
+                           "H1|15/03/2024|2|-200|0|-20|UM"},
+                          false, &error),
            qPrintable(error));
   QVERIFY(writeStatement(dir_.filePath("extratos/HUMANA/abril.csv"), kHumana, {"H1|15/04/2024|2|200|0|20|UM"}, false,
                          &error));
@@ -133,13 +135,19 @@ void TestFrmBaixarParcAut::baixarImportsTheStatement() {
   s.type(s.seguradora, "HUMANA SAUDE");
   s.arquivo->setCurrentText("marco.xlsx");
   QTest::mouseClick(s.baixar, Qt::LeftButton);
-  QCOMPARE(messages.texts(), QStringList{"Importação Finalizada!!!"});
+  // one message: the end, and under it what the import did, as the command prints it
+  QCOMPARE(messages.texts(), QStringList{"Importação Finalizada!!!\n\n"
+                                         "Linhas lidas: 3\n"
+                                         "COM.GERADA: 1\n"
+                                         "ESTORNO: 1\n"
+                                         "NÃO LOC.: 1\n"
+                                         "Créditos gerados: 1; total: 20,00"});
   QCOMPARE(messages.calls.at(0).title, QString());
   QCOMPARE(messages.calls.at(0).icon, Messages::Icon::None);
   QCOMPARE(credits(), QStringList{"H1|1|10|200.00|20.00|0.00|20|Pgto Com. Parc. 1"});
   QCOMPARE(rows("select count(*) from docreceber where pgto is not null and conta = 'BB1'"), 1);
   QCOMPARE(s.gauge->value(), s.gauge->maximum());
-  QCOMPARE(s.gauge->maximum(), 2);
+  QCOMPARE(s.gauge->maximum(), 3);
   QCOMPARE(s.panel->text(), QStringLiteral("Dados Importados..."));
 }
 

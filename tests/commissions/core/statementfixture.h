@@ -96,11 +96,13 @@ struct Columns {
   int firstRow, key, date, installment, base, base2, paid, name;
 };
 
-// Lines "key|dd/mm/yyyy|installment|base|base2|paid|name"; a value that is no number is written as text.
+// Lines "key|dd/mm/yyyy|installment|base|base2|paid|name"; a value that is no number is written as text,
+// and so is one that begins with "'" (without it), as a spreadsheet keeps "'1e300".
 inline bool writeStatement(const QString &path, const Columns &c, const QStringList &lines, bool ymd, QString *error) {
   QList<StatementFiles::Cell> cells;
   if (c.firstRow > 1) cells << StatementFiles::Cell{c.firstRow - 1, c.key, QStringLiteral("Proposta")};
   const auto value = [](const QString &text) -> QVariant {
+    if (text.startsWith(u'\'')) return QVariant(text.mid(1));
     bool number = false;
     const double v = text.toDouble(&number);
     return number ? QVariant(v) : QVariant(text);

@@ -27,6 +27,7 @@ class TestImportarExtrato : public QObject {
   void checksTheMenuRight_data();
   void checksTheMenuRight();
   void importPrintsTheOutcome();
+  void amountBeyondTheLimitIsRefused();
   void analysisPrintsTheDivergentLines();
   void secondImportIsRefused();
 
@@ -62,13 +63,13 @@ CommandProcess::Result TestImportarExtrato::velmora(const QStringList &arguments
                              "segr3d");
 }
 
-// A QUALICORP statement: a line credited, one without sale, one of installment 0.
+// A QUALICORP statement: a line credited, one without sale, one of installment 0, a reversal.
 QString TestImportarExtrato::statement() {
   const QString path = config_.filePath("qualicorp.csv");
   QString error;
   if (!writeStatement(path, kQualicorp,
                       {"Q100|15/03/2024|1|100|0|10|ANA", "Q100|15/03/2024|1|50|0|5|ANA", "Q300|15/03/2024|1|70|0|7|",
-                       "Q200|15/03/2024|0|80|0|8|"},
+                       "Q200|15/03/2024|0|80|0|8|", "Q500|15/03/2024|1|-70|0|-7|"},
                       false, &error))
     qWarning("%s", qPrintable(error));
   return path;
@@ -184,13 +185,30 @@ void TestImportarExtrato::importPrintsTheOutcome() {
       {"--administradora", "qualicorp", "--data", "10/04/2024", "--conta", "CAIXA", "--usuario", "baixador", statement()});
   QCOMPARE(result.err, QString());
   QCOMPARE(result.code, 0);
-  QCOMPARE(result.out, QStringLiteral("Linhas lidas: 4\n"
+  QCOMPARE(result.out, QStringLiteral("Linhas lidas: 5\n"
                                       "COM.GERADA: 1\n"
+                                      "ESTORNO: 1\n"
                                       "N LOC: 1\n"
                                       "SEM COMISSÃO: 1\n"
                                       "Créditos gerados: 1; total: 30,00\n"));
   QCOMPARE(receivables(), QStringList{"99|Q100|Q100|1|150.00|15.00|15.00|2024-04-10|CX|qualicorp.csv"});
   QCOMPARE(rows("select count(*) from rastro where operador = 'BAIXADOR'"), 2);
+}
+
+// An amount beyond the money limit stops the command with the cell named, instead of crediting the limit.
+void TestImportarExtrato::amountBeyondTheLimitIsRefused() {
+  QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
+  const QString path = config_.filePath("grande.xlsx");
+  QString error;
+  QVERIFY2(writeStatement(path, kQualicorp, {"Q100|15/03/2024|1|'1e300|0|10|ANA"}, false, &error), qPrintable(error));
+  const Result result =
+      velmora({"--administradora", "QUALICORP", "--data", "10/04/2024", "--usuario", "BAIXADOR", path});
+  QCOMPARE(result.code, 1);
+  QCOMPARE(result.err, QStringLiteral("Não foi possível ler a célula P2 da planilha grande.xlsx: o valor \"1e300\" "
+                                      "excede o limite de 9.999.999.999.999,99.\n"));
+  QCOMPARE(result.out, QString());
+  QCOMPARE(rows("select count(*) from conta_produtor"), 0);
+  QCOMPARE(rows("select count(*) from docreceber"), 0);
 }
 
 void TestImportarExtrato::analysisPrintsTheDivergentLines() {

@@ -9,6 +9,7 @@
 
 #include "data/runlease.h"
 #include "data/session.h"
+#include "data/transaction.h"
 #include "tests/commissions/core/statementfixture.h"
 
 using namespace StatementFixture;
@@ -25,6 +26,8 @@ class TestStatementImport : public QObject {
   void layouts();
   void unreadableStatementKeepsThePreviousLines_data();
   void unreadableStatementKeepsThePreviousLines();
+  void reversalThenTheCorrectLine();
+  void overflowIsSaidNotEscaped();
   void sameStatementTwice();
   void connectionCutAfterSomeGroups_data();
   void connectionCutAfterSomeGroups();
@@ -116,16 +119,16 @@ void TestStatementImport::layouts_data() {
   const QString d = "15/03/2024", day = "2024-03-15";
 
   // by proposal within the administrator; lines of one key summed whatever their installment; base 0 dropped;
-  // a total line reported; the open installment replaced by a settled one
+  // a total line looked up as any key, finding no sale; the open installment replaced by a settled one
   QTest::newRow("QUALICORP xlsx")
       << "A:QUALICORP" << "" << "q.xlsx" << false << QList<int>{2, 2, 3, 22, 16, 0, 20, 12}
       << QStringList{"99;Q100;K100;02;20/0/0/0/0/0;20;;0;1", "99;Q200;K200;02;20/0/0/0/0/0;20;;0;1",
                      "99;Q400;K400;02;20/0/0/0/0/0;20;;0;2"}
       << QStringList{"R;99;Q100;;1;999;0;;;Q100"}
       << QStringList{"Q100|" + d + "|1|100|0|10|ANA", "Q100|" + d + "|1|50|0|5|ANA", "Q200|" + d + "|0|80|0|8|BIA",
-                     "Q400|" + d + "|1|70|0|7|CAIO", "Q200|" + d + "|1|0|0|0|BIA", "TOTAL|geral|x|y|0|z|"}
+                     "Q400|" + d + "|1|70|0|7|CAIO", "Q200|" + d + "|1|0|0|0|BIA", "TOTAL|" + d + "|1|220|0|22|"}
       << QStringList{"Q100|1|" + day + "|COM.GERADA", "Q100|1|" + day + "|", "Q200|0|" + day + "|SEM COMISSÃO",
-                     "Q400|1|" + day + "|N LOC", "TOTAL|0||NÃO É PROPOSTA"}
+                     "Q400|1|" + day + "|N LOC", "TOTAL|1|" + day + "|N LOC"}
       << QStringList{credit("Q100", 1, "20", "150.00", "30.00", 20)}
       << QStringList{settled(99, "Q100", "Q100", 1, "150.00", "15.00", "q.xlsx")}
       << QStringList{creditAudit(1, "150.00"), readAudit("QUALICORP", "q.xlsx")};
@@ -305,6 +308,34 @@ void TestStatementImport::layouts_data() {
                                           settled(107, "55566677788", "55566677788", 4, "100.00", "9.00", "c.ods")}
                            << QStringList{creditAudit(3, "100.00"), readAudit("CNU", "c.ods")};
 
+  // keys without a digit are keys all the same: a contract of letters finds its sale and is credited, a title
+  // line finds none and is settled nowhere
+  QTest::newRow("HUMANA keys of letters")
+      << "S:HUMANA SAUDE" << "" << "hl.xlsx" << false << QList<int>{2, 1, 10, 8, 12, 0, 13, 2}
+      << QStringList{"102;PHNC;HNC;01;10/10/10/10/10/10;20;2025-01-01;0;0"} << QStringList{}
+      << QStringList{"HNC|" + d + "|1|300|0|30|LETRAS", "Sub-Total|" + d + "|1|300|0|30|"}
+      << QStringList{"HNC|1|" + day + "|COM.GERADA", "Sub-Total|1|" + day + "|NÃO LOC."}
+      << QStringList{credit("PHNC", 1, "10", "300.00", "30.00", 20)}
+      << QStringList{settled(102, "PHNC", "HNC", 1, "300.00", "30.00", "hl.xlsx")}
+      << QStringList{creditAudit(1, "300.00"), readAudit("Humana", "hl.xlsx")};
+  QTest::newRow("SUL AMERICA key of letters without sale")
+      << "S:SUL AMERICA" << "" << "sx.csv" << true << QList<int>{2, 25, 1, 8, 10, 0, 11, 6}
+      << QStringList{"104;S1;;02;10/10/10/10/0/0;20;;0;0"} << QStringList{}
+      << QStringList{"SAX|" + d + "|1|100|0|10|SUL"} << QStringList{"SAX|1|" + day + "|NÃO LOC."} << QStringList{}
+      << QStringList{} << QStringList{readAudit("SulAmerica", "sx.csv")};
+
+  // one sale's installment under its proposal and under its contract: the groups are settled in key order, so
+  // the contract "K1" (listed second) is credited and settles the installment, and the proposal "P2" then
+  // finds the credit made
+  QTest::newRow("HUMANA one installment under two keys")
+      << "S:HUMANA SAUDE" << "" << "hk.xlsx" << false << QList<int>{2, 1, 10, 8, 12, 0, 13, 2}
+      << QStringList{"102;P2;K1;01;10/10/10/10/10/10;20;2025-01-01;0;0"} << QStringList{"R;102;P2;;1;200;20;;;P2"}
+      << QStringList{"P2|" + d + "|1|100|0|10|PELA PROPOSTA", "K1|" + d + "|1|200|0|20|PELO CONTRATO"}
+      << QStringList{"K1|1|" + day + "|COM.GERADA", "P2|1|" + day + "|COM. JÁ GERADA"}
+      << QStringList{credit("P2", 1, "10", "200.00", "20.00", 20)}
+      << QStringList{settled(102, "P2", "K1", 1, "200.00", "20.00", "hk.xlsx")}
+      << QStringList{creditAudit(1, "200.00"), readAudit("Humana", "hk.xlsx")};
+
   // the proposal before the first blank, a key without one skipped; the paid amount of one line, not summed;
   // the installment's debtor is the sale's operator
   QTest::newRow("generic administrators xlsx")
@@ -376,6 +407,32 @@ void TestStatementImport::unreadableStatementKeepsThePreviousLines_data() {
   QTest::newRow("a date that is none") << "d.csv" << QStringList{"Q1|31/02/2024|1|100|0|10|"}
                                        << "Não foi possível ler a célula C2 da planilha d.csv: o valor \"31/02/2024\" "
                                           "não é uma data.";
+  QTest::newRow("an empty date") << "e.xlsx" << QStringList{"Q1|" + d + "|1|100|0|10|", "Q2||1|100|0|10|"}
+                                 << "Não foi possível ler a célula C3 da planilha e.xlsx: o valor \"\" não é uma data.";
+  // numbers that do not fit: refused, where a cast would keep the low bits and the money type its limit
+  QTest::newRow("an installment beyond 32 bits")
+      << "n.xlsx" << QStringList{"Q1|" + d + "|1|100|0|10|", "Q2|" + d + "|4294967297|100|0|10|"}
+      << "Não foi possível ler a célula V3 da planilha n.xlsx: o valor \"4294967297\" não é um número inteiro entre "
+         "-2147483648 e 2147483647.";
+  QTest::newRow("an amount of 1e300")
+      << "h.xlsx" << QStringList{"Q1|" + d + "|1|100|0|10|", "Q2|" + d + "|1|1e300|0|10|"}
+      << "Não foi possível ler a célula P3 da planilha h.xlsx: o valor \"1E+300\" excede o limite de "
+         "9.999.999.999.999,99.";
+  QTest::newRow("an amount of 1e300 as text")
+      << "t.xlsx" << QStringList{"Q1|" + d + "|1|100|0|10|", "Q2|" + d + "|1|100|0|'1e300|"}
+      << "Não foi possível ler a célula T3 da planilha t.xlsx: o valor \"1e300\" excede o limite de "
+         "9.999.999.999.999,99.";
+  QTest::newRow("an amount of 2e13")
+      << "m.csv" << QStringList{"Q1|" + d + "|1|20000000000000|0|10|"}
+      << "Não foi possível ler a célula P2 da planilha m.csv: o valor \"20000000000000,00\" excede o limite de "
+         "9.999.999.999.999,99.";
+  QTest::newRow("an amount of -2e13")
+      << "mn.xlsx" << QStringList{"Q1|" + d + "|1|100|0|-20000000000000|"}
+      << "Não foi possível ler a célula T2 da planilha mn.xlsx: o valor \"-20000000000000\" excede o limite de "
+         "9.999.999.999.999,99.";
+  QTest::newRow("a group summed beyond the limit")
+      << "g.xlsx" << QStringList{"Q1|" + d + "|1|9000000000000|0|10|", "Q1|" + d + "|1|9000000000000|0|10|"}
+      << "A soma dos valores da apólice Q1, parcela 1, na planilha g.xlsx excede o limite de 9.999.999.999.999,99.";
 }
 
 void TestStatementImport::unreadableStatementKeepsThePreviousLines() {
@@ -397,6 +454,80 @@ void TestStatementImport::unreadableStatementKeepsThePreviousLines() {
   QCOMPARE(credits(), QStringList{});
   QCOMPARE(receivables(), receivablesBefore);
   QCOMPARE(audits(), auditsBefore);
+}
+
+// A line with a negative base takes a payment back: nothing credited or settled, so the correct line of a
+// later statement still credits the producer and settles the installment.
+void TestStatementImport::reversalThenTheCorrectLine() {
+  QVERIFY(sale("102;H1;;01;10/10/10/10/10/10;20;2025-01-01;0;0") > 0);
+  QVERIFY(before("R;102;H1;;1;500;50;;;H1"));
+  const QString open = "102|H1||1|500.00|50.00||||";
+  QCOMPARE(receivables(), QStringList{open});
+  ImportSummary summary;
+  QString error;
+  QVERIFY2(import("S:HUMANA SAUDE", "", "estorno.xlsx", kHumana, {"H1|15/03/2024|1|-500|0|-50|UM"}, false, &summary,
+                  &error),
+           qPrintable(error));
+  QCOMPARE(outcomes(), QStringList{"H1|1|2024-03-15|ESTORNO"});
+  QCOMPARE(credits(), QStringList{});
+  QCOMPARE(receivables(), QStringList{open});
+  QCOMPARE(audits().filter("CONTA_PRODUTOR"), QStringList{});
+  QCOMPARE(summary.outcomes.value(Statement::Outcome::kReversal), 1);
+  QCOMPARE(summary.credits, 0);
+  QVERIFY2(Statement::summaryText(summary, false).split(u'\n').contains("ESTORNO: 1"),
+           qPrintable(Statement::summaryText(summary, false)));
+
+  // a reversal within a group of the same key and installment makes the whole group one
+  QVERIFY2(import("S:HUMANA SAUDE", "", "estorno2.xlsx", kHumana,
+                  {"H1|15/03/2024|1|100|0|10|UM", "H1|15/03/2024|1|-500|0|-50|UM"}, false, &summary, &error),
+           qPrintable(error));
+  QCOMPARE(outcomes(), (QStringList{"H1|1|2024-03-15|", "H1|1|2024-03-15|ESTORNO"}));
+  QCOMPARE(credits(), QStringList{});
+  QCOMPARE(receivables(), QStringList{open});
+
+  QVERIFY2(import("S:HUMANA SAUDE", "", "correto.xlsx", kHumana, {"H1|15/04/2024|1|500|0|50|UM"}, false, &summary,
+                  &error),
+           qPrintable(error));
+  QCOMPARE(outcomes(), QStringList{"H1|1|2024-04-15|COM.GERADA"});
+  QCOMPARE(credits(), QStringList{credit("H1", 1, "10", "500.00", "50.00", 20)});
+  QCOMPARE(receivables(), QStringList{settled(102, "H1", "H1", 1, "500.00", "50.00", "correto.xlsx")});
+  QCOMPARE(summary.outcomes.value(Statement::Outcome::kReversal), 0);
+  QVERIFY(Statement::summaryText(summary, false).split(u'\n').contains("ESTORNO: 0"));
+}
+
+// An amount beyond the money limit met inside a write, or read from rows some other tool wrote: said as a
+// message, never carried on at the limit nor left to end the program.
+void TestStatementImport::overflowIsSaidNotEscaped() {
+  QString error;
+  const bool ok = inTransaction(
+      QSqlDatabase::database(),
+      [](QString *failure) {
+        QSqlQuery q;
+        if (!execBound(q,
+                       "insert into retorno (apolice, parcela, data_pgto, valor_doc) values ('X1', 1, '2024-04-10', 0)",
+                       {}, failure))
+          return false;
+        const Money total = Money::fromCentavos(Money::kMaxCentavos) + Money::fromCentavos(1);
+        return execBound(q, "update retorno set valor_base = ?", {total.toVariant()}, failure);
+      },
+      &error);
+  QVERIFY(!ok);
+  QCOMPARE(error, QStringLiteral("O valor excede o limite de 9.999.999.999.999,99 para mais ou para menos."));
+  QCOMPARE(rows("select count(*) from retorno"), 0);
+
+  const QString beyond =
+      QStringLiteral("O valor \"1e+300\" excede o limite de 9.999.999.999.999,99 para mais ou para menos.");
+  QVERIFY(run("insert into retorno (apolice, parcela, data_pgto, valor_doc, valor_base, obs) "
+              "values ('X1', 1, '2024-04-10', 0, 1e300, 'NÃO LOC.')"));
+  QList<Statement::ReportLine> report;
+  QVERIFY(!Statement::reportLines(QSqlDatabase::database(), false, false, &report, &error));
+  QCOMPARE(error, beyond);
+  QVERIFY(report.isEmpty());
+
+  QVERIFY(run("update clientes set taxaind = 1e300 where codigo = 101"));
+  ImportOptions options;
+  QVERIFY(!Statement::chooseRoute(QSqlDatabase::database(), "UNIHOSP", {}, false, true, &options, &error));
+  QCOMPARE(error, beyond);
 }
 
 void TestStatementImport::sameStatementTwice() {

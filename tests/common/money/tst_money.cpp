@@ -39,6 +39,9 @@ class TstMoney : public QObject {
 
   void percentOf_data();
   void percentOf();
+
+  void overflow_data();
+  void overflow();
   void dividedBy_data();
   void dividedBy();
 
@@ -70,9 +73,6 @@ void TstMoney::fromStored_data() {
   QTest::newRow("negative zero") << -0.0 << qint64(0);
   QTest::newRow("tiny") << 1e-300 << qint64(0);
   QTest::newRow("largest amount") << 9999999999999.99 << kMax;
-  QTest::newRow("beyond the limit stops there") << 1e20 << kMax;
-  QTest::newRow("below the limit stops there") << -1e20 << -kMax;
-  QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << kMax;
   QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
 }
 
@@ -154,9 +154,7 @@ void TstMoney::parse() {
 void TstMoney::parseRefuses_data() {
   QTest::addColumn<QString>("typed");
   QTest::newRow("no digits, as the amount reader refuses") << "R$ -,";
-  QTest::newRow("beyond the largest amount") << "10.000.000.000.000,00";
-  QTest::newRow("rounds beyond the largest amount") << "9999999999999,995";
-  QTest::newRow("far beyond") << "123456789012345678901234567890";
+  QTest::newRow("nothing") << "";
 }
 
 void TstMoney::parseRefuses() {
@@ -177,8 +175,7 @@ void TstMoney::addAndSubtract_data() {
   QTest::newRow("plain") << qint64(123456) << qint64(44) << qint64(123500) << qint64(123412);
   QTest::newRow("crossing zero") << qint64(10) << qint64(30) << qint64(40) << qint64(-20);
   QTest::newRow("negatives") << qint64(-150) << qint64(-50) << qint64(-200) << qint64(-100);
-  QTest::newRow("stops at the upper limit") << kMax << qint64(1) << kMax << kMax - 1;
-  QTest::newRow("stops at the lower limit") << -kMax << qint64(5) << -kMax + 5 << -kMax;
+  QTest::newRow("up to the limits") << kMax - 1 << qint64(1) << kMax << kMax - 2;
 }
 
 void TstMoney::addAndSubtract() {
@@ -223,7 +220,6 @@ void TstMoney::percentOf_data() {
   QTest::newRow("zero percent") << qint64(123456) << 0.0 << qint64(0);
   QTest::newRow("tiny percent") << qint64(123456) << 1e-9 << qint64(0);
   QTest::newRow("large base") << kMax << 10.0 << qint64(100000000000000);
-  QTest::newRow("beyond the limit stops there") << kMax << 200.0 << kMax;
   QTest::newRow("not a number") << qint64(100) << std::numeric_limits<double>::quiet_NaN() << qint64(0);
 }
 
@@ -254,6 +250,114 @@ void TstMoney::percentOf() {
   QFETCH(double, percent);
   QFETCH(qint64, centavos);
   QCOMPARE(Money::percentOf(Money::fromCentavos(base), percent).centavos(), centavos);
+}
+
+namespace {
+
+enum class Op { Make, Stored, Add, Subtract, Percent, Parse };
+
+}  // namespace
+
+// Every way an amount is made or changed refuses a result beyond ±9.999.999.999.999,99 with
+// MoneyOverflow instead of stopping at the limit; the checked makers give nothing instead.
+void TstMoney::overflow_data() {
+  QTest::addColumn<int>("op");
+  QTest::addColumn<qint64>("a");       // centavos: the amount made, or the first operand
+  QTest::addColumn<qint64>("b");       // centavos: the second operand
+  QTest::addColumn<double>("number");  // the stored value or the percent
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("refused");
+  QTest::addColumn<qint64>("centavos");
+  const auto row = [](const char *name, Op op, qint64 a, qint64 b, double number, const QString &typed, bool refused,
+                      qint64 centavos) {
+    QTest::newRow(name) << int(op) << a << b << number << typed << refused << centavos;
+  };
+  constexpr qint64 kHuge = std::numeric_limits<qint64>::max();
+  row("make: at the limit", Op::Make, kMax, 0, 0, {}, false, kMax);
+  row("make: at the negative limit", Op::Make, -kMax, 0, 0, {}, false, -kMax);
+  row("make: just under", Op::Make, kMax - 1, 0, 0, {}, false, kMax - 1);
+  row("make: beyond", Op::Make, kMax + 1, 0, 0, {}, true, 0);
+  row("make: beyond, negative", Op::Make, -kMax - 1, 0, 0, {}, true, 0);
+  row("make: 64 bits", Op::Make, kHuge, 0, 0, {}, true, 0);
+  row("make: -64 bits", Op::Make, -kHuge - 1, 0, 0, {}, true, 0);
+  row("stored: at the limit", Op::Stored, 0, 0, 9999999999999.99, {}, false, kMax);
+  row("stored: at the negative limit", Op::Stored, 0, 0, -9999999999999.99, {}, false, -kMax);
+  row("stored: just under", Op::Stored, 0, 0, 9999999999999.98, {}, false, kMax - 1);
+  row("stored: rounds beyond", Op::Stored, 0, 0, 9999999999999.996, {}, true, 0);
+  row("stored: 2e13", Op::Stored, 0, 0, 2e13, {}, true, 0);
+  row("stored: -2e13", Op::Stored, 0, 0, -2e13, {}, true, 0);
+  row("stored: 1e300", Op::Stored, 0, 0, 1e300, {}, true, 0);
+  row("stored: -1e300", Op::Stored, 0, 0, -1e300, {}, true, 0);
+  row("stored: infinity", Op::Stored, 0, 0, std::numeric_limits<double>::infinity(), {}, true, 0);
+  row("stored: -infinity", Op::Stored, 0, 0, -std::numeric_limits<double>::infinity(), {}, true, 0);
+  row("add: to the limit", Op::Add, kMax - 1, 1, 0, {}, false, kMax);
+  row("add: to the negative limit", Op::Add, -kMax + 1, -1, 0, {}, false, -kMax);
+  row("add: beyond", Op::Add, kMax, 1, 0, {}, true, 0);
+  row("add: beyond, negative", Op::Add, -kMax, -1, 0, {}, true, 0);
+  row("add: both at the limit", Op::Add, kMax, kMax, 0, {}, true, 0);
+  row("subtract: to the limit", Op::Subtract, kMax - 1, -1, 0, {}, false, kMax);
+  row("subtract: to the negative limit", Op::Subtract, -kMax + 1, 1, 0, {}, false, -kMax);
+  row("subtract: beyond", Op::Subtract, kMax, -1, 0, {}, true, 0);
+  row("subtract: beyond, negative", Op::Subtract, -kMax, 1, 0, {}, true, 0);
+  row("subtract: limit from the negative limit", Op::Subtract, -kMax, kMax, 0, {}, true, 0);
+  row("percent: 100 % of the limit", Op::Percent, kMax, 0, 100, {}, false, kMax);
+  row("percent: 100 % of the negative limit", Op::Percent, -kMax, 0, 100, {}, false, -kMax);
+  row("percent: just under", Op::Percent, 499999999999999, 0, 200, {}, false, 999999999999998);
+  row("percent: beyond", Op::Percent, 500000000000000, 0, 200, {}, true, 0);
+  row("percent: a hair beyond", Op::Percent, kMax, 0, 100.0000001, {}, true, 0);
+  row("percent: beyond, negative percent", Op::Percent, kMax, 0, -200, {}, true, 0);
+  row("percent: beyond, negative base", Op::Percent, -kMax, 0, 200, {}, true, 0);
+  row("percent: infinite", Op::Percent, 100, 0, std::numeric_limits<double>::infinity(), {}, true, 0);
+  row("parse: at the limit", Op::Parse, 0, 0, 0, "9.999.999.999.999,99", false, kMax);
+  row("parse: at the negative limit", Op::Parse, 0, 0, 0, "-9.999.999.999.999,99", false, -kMax);
+  row("parse: just under", Op::Parse, 0, 0, 0, "9.999.999.999.999,98", false, kMax - 1);
+  row("parse: beyond", Op::Parse, 0, 0, 0, "10.000.000.000.000,00", true, 0);
+  row("parse: beyond, negative", Op::Parse, 0, 0, 0, "-10.000.000.000.000,00", true, 0);
+  row("parse: rounds beyond", Op::Parse, 0, 0, 0, "9999999999999,995", true, 0);
+  row("parse: far beyond", Op::Parse, 0, 0, 0, "123456789012345678901234567890", true, 0);
+}
+
+void TstMoney::overflow() {
+  QFETCH(int, op);
+  QFETCH(qint64, a);
+  QFETCH(qint64, b);
+  QFETCH(double, number);
+  QFETCH(QString, typed);
+  QFETCH(bool, refused);
+  QFETCH(qint64, centavos);
+  // the checked makers agree with the throwing ones
+  if (Op(op) == Op::Make) QCOMPARE(Money::checkedCentavos(a).has_value(), !refused);
+  if (Op(op) == Op::Stored) QCOMPARE(Money::checkedStored(number).has_value(), !refused);
+  Money kept;  // the amount an operator assigns to: unchanged when refused
+  const auto run = [&]() -> Money {
+    switch (Op(op)) {
+      case Op::Make:
+        return Money::fromCentavos(a);
+      case Op::Stored:
+        return Money::fromStored(QVariant(number));
+      case Op::Add:
+        kept = Money::fromCentavos(a);
+        return kept += Money::fromCentavos(b);
+      case Op::Subtract:
+        kept = Money::fromCentavos(a);
+        return kept -= Money::fromCentavos(b);
+      case Op::Percent:
+        return Money::percentOf(Money::fromCentavos(a), number);
+      case Op::Parse:
+        return Money::parse(typed);
+    }
+    return {};
+  };
+  try {
+    const Money result = run();
+    QVERIFY2(!refused, qPrintable(QStringLiteral("accepted as %1").arg(result.centavos())));
+    QCOMPARE(result.centavos(), centavos);
+  } catch (const MoneyOverflow &e) {
+    QVERIFY2(refused, qPrintable(e.message()));
+    QVERIFY2(e.message().contains(QStringLiteral("9.999.999.999.999,99")), qPrintable(e.message()));
+    if (Op(op) == Op::Parse) QVERIFY2(e.message().contains(typed), qPrintable(e.message()));
+    if (Op(op) == Op::Add || Op(op) == Op::Subtract) QCOMPARE(kept.centavos(), a);
+  }
 }
 
 void TstMoney::toString_data() {

@@ -127,6 +127,46 @@ class TestSpreadsheetReader : public QObject {
     QCOMPARE(book.integer(2, 4), Q_INT64_C(0));
   }
 
+  // An installment, a code or a count: the whole int range, and beyond it an error naming the cell and the
+  // value, never the low bits (4294967297 is not 1); an amount: up to the money limit, never stopped at it.
+  void numbersThatDoNotFit() {
+    const QString file = path(QStringLiteral("inteiros.xlsx"));
+    QVERIFY(Fixtures::writeXlsx(file,
+                                {{QStringLiteral("Extrato"), 1, QStringLiteral("worksheets/sheet1.xml"),
+                                  Fixtures::worksheet(R"(<row r="3"><c r="A3"><v>2147483647</v></c>)"
+                                                      R"(<c r="B3"><v>-2147483648</v></c><c r="C3"><v>4294967297</v></c>)"
+                                                      R"(<c r="D3"><v>2147483648</v></c><c r="E3"><v>-2147483649</v></c>)"
+                                                      R"(<c r="F3" t="inlineStr"><is><t>4294967297</t></is></c>)"
+                                                      R"(<c r="G3"><v>-9999999999999.99</v></c><c r="H3"><v>2E13</v></c>)"
+                                                      R"(<c r="I3" t="inlineStr"><is><t>1e300</t></is></c></row>)")}},
+                                {}));
+    const Workbook book(file);
+    QCOMPARE(book.intValue(3, 1), 2147483647);
+    QCOMPARE(book.intValue(3, 2), -2147483647 - 1);
+    for (const auto &[column, shown] : QList<std::pair<int, QString>>{
+             {3, "4294967297"}, {4, "2147483648"}, {5, "-2147483649"}, {6, "4294967297"}}) {
+      try {
+        book.intValue(3, column);
+        QFAIL(qPrintable(QStringLiteral("column %1 read").arg(column)));
+      } catch (const Spreadsheet::Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("Não foi possível ler a célula %1 da planilha inteiros.xlsx: o valor "
+                                                 "\"%2\" não é um número inteiro entre -2147483648 e 2147483647.")
+                                      .arg(Spreadsheet::cellName(3, column), shown));
+      }
+    }
+    QCOMPARE(book.amount(3, 7).centavos(), -Money::kMaxCentavos);
+    for (const auto &[column, shown] : QList<std::pair<int, QString>>{{8, "20000000000000"}, {9, "1e300"}}) {
+      try {
+        book.amount(3, column);
+        QFAIL(qPrintable(QStringLiteral("column %1 read").arg(column)));
+      } catch (const Spreadsheet::Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("Não foi possível ler a célula %1 da planilha inteiros.xlsx: o valor "
+                                                 "\"%2\" excede o limite de 9.999.999.999.999,99.")
+                                      .arg(Spreadsheet::cellName(3, column), shown));
+      }
+    }
+  }
+
   void conversionErrors_data() {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<bool>("asInteger");
