@@ -77,7 +77,17 @@ bool ScreenBehaviour::runExit(QWidget *field) {
     }
   }
   inExit_ = nested;
+  reclaimKeyboard();
   return ok;
+}
+
+void ScreenBehaviour::reclaimKeyboard() {
+  // A check's message box takes the window's activation, and when it closes the platform does not
+  // always hand it back: keys would still reach the field (typing works) but no focus move would
+  // take (Enter, Tab), leaving only the mouse. The screen takes the keyboard back itself.
+  if (!screen_->isVisible() || screen_->isActiveWindow()) return;
+  if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != screen_) return;
+  screen_->activateWindow();
 }
 
 void ScreenBehaviour::addLookup(QWidget *field, const QString &screenClass,
@@ -112,6 +122,7 @@ void ScreenBehaviour::addLookup(QWidget *field, const QString &screenClass, cons
 }
 
 void ScreenBehaviour::focusNext(bool forward) {
+  reclaimKeyboard();
   QWidget *start = QApplication::focusWidget();
   if (!start || start->window() != screen_) start = screen_;
   QWidget *w = start;

@@ -100,6 +100,8 @@ class ScreenBehaviour : public QObject {
   bool handleKey(QWidget *target, QKeyEvent *event, bool dryRun);
   const KeyCommand *commandFor(QWidget *target, QKeyCombination key) const;
   void paint(QWidget *field, bool focused);
+  // Makes the screen the active window again when nothing else modal stands over it.
+  void reclaimKeyboard();
 
   QDialog *screen_;
   bool escapeCloses_ = false;

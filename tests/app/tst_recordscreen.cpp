@@ -175,6 +175,8 @@ class TestRecordScreen : public QObject {
   void deletionIsRefusedInUseAndAsksFirst();
 
   // fields and keys
+  void queryComboRefusesOnlyUnknownNames_data();
+  void queryComboRefusesOnlyUnknownNames();
   void nameFieldRefusesTheNameRule_data();
   void nameFieldRefusesTheNameRule();
   void enterMovesOnAndFocusIsPainted();
@@ -657,6 +659,29 @@ void TestRecordScreen::deletionIsRefusedInUseAndAsksFirst() {
   QVERIFY(screen.ednome->text().isEmpty());
   QCOMPARE(screen.state(), RecordScreen::State::Browse);
   QCOMPARE(screen.dataset()->rowCount(), 1);
+}
+
+void TestRecordScreen::queryComboRefusesOnlyUnknownNames_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("known");
+  QTest::addColumn<QVariant>("code");
+  QTest::newRow("empty") << "" << true << QVariant();
+  QTest::newRow("blanks look empty") << "   " << true << QVariant();
+  QTest::newRow("an item") << "ADM DOIS" << true << QVariant(2);
+  QTest::newRow("no item's text") << "ADM TRES" << false << QVariant();
+}
+
+void TestRecordScreen::queryComboRefusesOnlyUnknownNames() {
+  QFETCH(QString, text);
+  QFETCH(bool, known);
+  QFETCH(QVariant, code);
+  QueryCombo *combo = Fields::query(nullptr, QStringLiteral("cbadministradora"), QStringLiteral("Administradora não Cadastrada!"));
+  std::unique_ptr<QueryCombo> owned(combo);
+  combo->setItems({{1, QStringLiteral("ADM UM")}, {2, QStringLiteral("ADM DOIS")}});
+  combo->setEditText(text);
+  QCOMPARE(combo->checkOnExit(), known);
+  QCOMPARE(combo->code(), code);
+  QCOMPARE(messages_->texts(), known ? QStringList() : QStringList{QStringLiteral("Administradora não Cadastrada!")});
 }
 
 void TestRecordScreen::nameFieldRefusesTheNameRule_data() {

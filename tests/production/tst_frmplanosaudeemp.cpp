@@ -76,6 +76,8 @@ class TestFrmPlanoSaudeEmp : public QObject {
   void changeWithCoverGeneratesTheInstallments();
   void listCommandsActOnTheListedSales();
   void commissionAdvanceAsksFirst();
+  void keyboardLeavesTheAdministratorAfterItsMessage_data();
+  void keyboardLeavesTheAdministratorAfterItsMessage();
 
  private:
   std::unique_ptr<ScriptedMessages> messages_;
@@ -512,6 +514,41 @@ void TestFrmPlanoSaudeEmp::commissionAdvanceAsksFirst() {
                   {sale.codigo})
                .toString(),
            QStringLiteral("ANTECIPAÇÃO PME|1|1000|P-3"));
+}
+
+void TestFrmPlanoSaudeEmp::keyboardLeavesTheAdministratorAfterItsMessage_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("Enter") << int(Qt::Key_Return);
+  QTest::newRow("Tab") << int(Qt::Key_Tab);
+}
+
+void TestFrmPlanoSaudeEmp::keyboardLeavesTheAdministratorAfterItsMessage() {
+  QFETCH(int, key);
+  // The real box: its window takes the keyboard while it stands.
+  messages_.reset();
+  BoxAnswerer boxes;
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  button(&screen, QStringLiteral("btnovo"))->click();
+  QComboBox *adm = combo(&screen, QStringLiteral("cbadministradora"));
+  adm->setFocus();
+  // Keys as the window receives them, to whatever holds the keyboard.
+  QWindow *window = screen.windowHandle();
+  QTest::keyClicks(adm, QStringLiteral("NAO EXISTE"));
+  QTest::keyClick(window, Qt::Key(key));
+  QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("Administradora não Cadastrada!")});
+  QTRY_COMPARE(QApplication::focusWidget(), adm);
+  QTRY_VERIFY(screen.isActiveWindow());
+  // Emptied, the field is left with the same key, and the next field has the keyboard.
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Backspace);
+  QCOMPARE(adm->currentText(), QString());
+  QTest::keyClick(window, Qt::Key(key));
+  QTRY_COMPARE(QApplication::focusWidget(), edit(&screen, QStringLiteral("edvlrcomissionado")));
+  QTest::keyClick(window, '1');
+  QTest::keyClick(window, '2');
+  QCOMPARE(edit(&screen, QStringLiteral("edvlrcomissionado"))->text(), QStringLiteral("12"));
+  QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestFrmPlanoSaudeEmp)

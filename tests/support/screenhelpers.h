@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/record/fields.h"
@@ -54,6 +56,24 @@ inline void emptyField(QWidget *w) {
     e->setText(QString());
   }
 }
+
+// Answers the program's real message boxes as a person does, Enter on the box's default button, and
+// keeps their texts: for what the box's own window does to the screen under it (its activation, the
+// keyboard). The test's scripted Messages must not be installed meanwhile.
+struct BoxAnswerer {
+  QTimer timer;
+  QStringList texts;
+  BoxAnswerer() {
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        texts << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    timer.start();
+  }
+};
 
 // Enter where the focus is, as the user presses it.
 inline void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
