@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -177,6 +178,9 @@ class TestRecordScreen : public QObject {
   // fields and keys
   void queryComboRefusesOnlyUnknownNames_data();
   void queryComboRefusesOnlyUnknownNames();
+  void accentedLettersHaveTheirPlainLetters_data();
+  void accentedLettersHaveTheirPlainLetters();
+  void nameFieldTypesAndPastesAccentsAsPlainLetters();
   void nameFieldRefusesTheNameRule_data();
   void nameFieldRefusesTheNameRule();
   void enterMovesOnAndFocusIsPainted();
@@ -684,12 +688,63 @@ void TestRecordScreen::queryComboRefusesOnlyUnknownNames() {
   QCOMPARE(messages_->texts(), known ? QStringList() : QStringList{QStringLiteral("Administradora não Cadastrada!")});
 }
 
+void TestRecordScreen::accentedLettersHaveTheirPlainLetters_data() {
+  QTest::addColumn<QString>("letters");
+  QTest::addColumn<QString>("plain");  // "." where the character has no plain letter
+  QTest::newRow("A") << "ÁÀÂÃÄáàâãä" << "AAAAAaaaaa";
+  QTest::newRow("E") << "ÉÈÊËéèêë" << "EEEEeeee";
+  QTest::newRow("I") << "ÍÌÎÏíìîï" << "IIIIiiii";
+  QTest::newRow("O") << "ÓÒÔÕÖóòôõö" << "OOOOOooooo";
+  QTest::newRow("U") << "ÚÙÛÜúùûü" << "UUUUuuuu";
+  QTest::newRow("cedilla and tilde N") << "ÇçÑñ" << "CcNn";
+  QTest::newRow("plain letters, digits, symbols") << "Aa1 .@" << "......";
+  QTest::newRow("letters without a plain one, lone accents") << "ØßÆªº´¨~" << "........";
+}
+
+void TestRecordScreen::accentedLettersHaveTheirPlainLetters() {
+  QFETCH(QString, letters);
+  QFETCH(QString, plain);
+  QString got;
+  for (QChar c : letters) {
+    const QChar p = Fields::plainLetter(c);
+    got.append(p.isNull() ? QChar(u'.') : p);
+  }
+  QCOMPARE(got, plain);
+}
+
+void TestRecordScreen::nameFieldTypesAndPastesAccentsAsPlainLetters() {
+  ClientesDeTeste screen;
+  QVERIFY(showActive(&screen));
+  screen.pages()->setCurrentIndex(1);
+  button(&screen, "btnovo")->click();
+  // Typed key by key (QTest::keyClicks takes no accented letter).
+  typeText(screen.ednome, QStringLiteral("Saúde"));
+  QCOMPARE(screen.ednome->text(), QStringLiteral("SAUDE"));
+  // Pasted in the middle: the accents become plain letters, the refused characters go, the cursor
+  // stands after what was pasted.
+  screen.ednome->setCursorPosition(2);
+  QApplication::clipboard()->setText(QStringLiteral("São João 2º"));
+  screen.ednome->paste();
+  QCOMPARE(screen.ednome->text(), QStringLiteral("SASAO JOAO UDE"));
+  QCOMPARE(screen.ednome->cursorPosition(), 11);
+  // Saved as shown.
+  typeInto(screen.EdEndereco, QStringLiteral("RUA A"));
+  button(&screen, "btgravar")->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(scalar(QStringLiteral("select nome from clientes")).toString(), QStringLiteral("SASAO JOAO UDE"));
+  // A name shown from the table is left as stored.
+  screen.ednome->setText(QStringLiteral("JOSÉ"));
+  QCOMPARE(screen.ednome->text(), QStringLiteral("JOSÉ"));
+}
+
 void TestRecordScreen::nameFieldRefusesTheNameRule_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("kept");
   QTest::newRow("a digit") << "JO5AO" << "JOAO";
   QTest::newRow("symbols") << "A.B-C@D/E'F(G)" << "ABCDEFG";
-  QTest::newRow("accents and cedilla") << "CONCEIÇÃO é" << "CONCEIO ";
+  QTest::newRow("accents and cedilla as plain letters") << "CONCEIÇÃO é" << "CONCEICAO E";
+  QTest::newRow("a word with an accent") << "Saúde" << "SAUDE";
+  QTest::newRow("a lone accent or a letter without a plain one") << "A´B¨CØDª" << "ABCD";
   QTest::newRow("lower case goes up") << "maria da silva" << "MARIA DA SILVA";
 }
 
