@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include "app/frmcadusuarios.h"
 #include "app/messages.h"
@@ -969,6 +970,19 @@ void TestRecordScreen::gridColumnsFitTitlesAndNames() {
   QVERIFY2(grid->width() >= grid->contentsWidth(),
            qPrintable(QStringLiteral("%1 < %2").arg(grid->width()).arg(grid->contentsWidth())));
   QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+  // The cut name shows whole as the cell's tip; a whole one shows no tip of its own.
+  const auto tipAt = [grid](int row) {
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const QString stored = grid->cellText(2, 1);  // as much of it as the column holds
+  QVERIFY(stored.startsWith(QStringLiteral("WWWW")) && grid->columnWidth(1) < fm.horizontalAdvance(stored));
+  QCOMPARE(tipAt(2), stored);
+  QCOMPARE(tipAt(0), QString());
 }
 
 void TestRecordScreen::lookupListDeletionIsRefusedWhileASaleUsesIt() {

@@ -3,6 +3,7 @@
 // dependent tabs.
 #include <QtTest>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,7 @@ class TestFrmPlanoSaudeEmp : public QObject {
   void repeatedProposalShowsTheStoredSale();
   void deletionAsksAndKeepsAnotherOperatorsDocument();
   void generalListReadsOnAsItScrolls();
+  void saleListShowsProposalsWholeAsPagesArrive();
   void buttonsFollowThePmeRight_data();
   void buttonsFollowThePmeRight();
   void holdersAndDependentsOfTheSaleShown();
@@ -302,6 +304,39 @@ void TestFrmPlanoSaudeEmp::generalListReadsOnAsItScrolls() {
   QTest::keyClick(grid, Qt::Key_Return);
   QCOMPARE(screen.pages()->currentIndex(), 1);
   QCOMPARE(edit(&screen, QStringLiteral("edproposta"))->text(), QStringLiteral("P0301"));
+}
+
+void TestFrmPlanoSaudeEmp::saleListShowsProposalsWholeAsPagesArrive() {
+  const int company = insertRow(QStringLiteral("seguros_clientes"),
+                                {{"cnpj_cpf", "11222333000181"}, {"nome", "PADARIA E CONFEITARIA BOM PAO DO MARANHAO LTDA"}});
+  // Short proposals on the first page, the widest ones (all 15 characters) only on the last, in the list's
+  // order by proposal.
+  QVERIFY(run(QStringLiteral("insert into seguros (tipo, segurado, produto, proposta, contrato, seguradora, vendedor, "
+                             "status_prop, producao) select '01', ?, ?, if(seq > 440, concat('PZ', lpad(seq, 13, "
+                             "'0')), concat('P', lpad(seq, 3, '0'))), if(seq > 440, 'WWWWWWWWWWWWWWW', ''), ?, ?, 5, '2024-03-10' "
+                             "from seq_1_to_450"),
+              {company, cat_.produto, cat_.bradesco, cat_.vendedor}));
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  child<QRadioButton>(&screen, QStringLiteral("rbgeral"))->click();
+  RecordGrid *grid = screen.grid();
+  QVERIFY(screen.dataset()->hasMore());
+  const int firstWidth = grid->columnWidth(1);
+  QVERIFY(firstWidth >= grid->horizontalHeader()->sectionSizeHint(1));
+  for (int column = 1; column < grid->model()->columnCount(); ++column)
+    QCOMPARE(cutCells(grid, column), QStringList());
+  // The later pages widen the columns for what they bring.
+  for (int i = 0; i < 10 && screen.dataset()->hasMore(); ++i) {
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(screen.dataset()->rowCount(), 450);
+  QCOMPARE(grid->cellText(449, 1), QStringLiteral("PZ0000000000450"));
+  QVERIFY(grid->columnWidth(1) > firstWidth);
+  for (int column = 1; column < grid->model()->columnCount(); ++column)
+    QCOMPARE(cutCells(grid, column), QStringList());
+  // The name, free text, is whole too when it fits in 40 capitals.
+  QCOMPARE(cutCells(grid, 0), QStringList());
 }
 
 void TestFrmPlanoSaudeEmp::buttonsFollowThePmeRight_data() {

@@ -10,7 +10,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QAbstractItemDelegate>
 #include <QMessageBox>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,6 +77,25 @@ struct BoxAnswerer {
     timer.start();
   }
 };
+
+// The texts of `column` that the grid draws cut: wider, with the margins a cell keeps around its text and
+// the grid line, than the column's width (and the plain text's own width in the grid's font).
+inline QStringList cutCells(const QTableView *grid, int column) {
+  QStringList cut;
+  const QAbstractItemModel *model = grid->model();
+  QStyleOptionViewItem option;
+  option.initFrom(grid->viewport());
+  option.font = grid->font();
+  const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0);
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, column);
+    const QString text = index.data().toString();
+    const int wanted = qMax(grid->itemDelegateForIndex(index)->sizeHint(option, index).width(),
+                            grid->fontMetrics().horizontalAdvance(text));
+    if (wanted > room) cut << text;
+  }
+  return cut;
+}
 
 // Enter where the focus is, as the user presses it.
 inline void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
