@@ -13,6 +13,7 @@
 
 #include "app/record/exitchecked.h"
 #include "app/record/lookup.h"
+#include "app/messages.h"
 
 namespace {
 
@@ -90,6 +91,37 @@ void ScreenBehaviour::reclaimKeyboard() {
   screen_->activateWindow();
 }
 
+void ScreenBehaviour::watchChanges(QWidget *area) {
+  if (!area) return;
+  watched_ << area;
+  QList<QWidget *> fields = area->findChildren<QWidget *>();
+  fields.prepend(area);
+  const auto changed = [this] { changed_ = true; };
+  for (QWidget *w : fields) {
+    // Signals the user's own edits raise, never the screen's showing a value.
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {  // an editable combo's edit too
+      connect(e, &QLineEdit::textEdited, this, changed);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+      connect(c, &QComboBox::activated, this, changed);
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+      connect(m, &QPlainTextEdit::textChanged, this, [this, m] { changed_ = changed_ || m->hasFocus(); });
+    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+      connect(t, &QTextEdit::textChanged, this, [this, t] { changed_ = changed_ || t->hasFocus(); });
+    } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable()) {
+      connect(b, &QAbstractButton::clicked, this, changed);
+    }
+  }
+}
+
+bool ScreenBehaviour::mayDiscardChanges() {
+  if (!changed_) return true;
+  const bool discard = Messages::ask(QStringLiteral("Deseja descartar as alterações?"), QStringLiteral("Atenção"),
+                                     Messages::Buttons(QMessageBox::Yes | QMessageBox::No),
+                                     QMessageBox::No) == QMessageBox::Yes;
+  if (!discard) reclaimKeyboard();  // back to the field, typing on
+  return discard;
+}
+
 void ScreenBehaviour::addLookup(QWidget *field, const QString &screenClass,
                                 std::function<void(const QSqlRecord &)> write, QKeyCombination key) {
   QPointer<QWidget> target = field;
@@ -100,6 +132,8 @@ void ScreenBehaviour::addLookup(QWidget *field, const QString &screenClass,
         Lookup::open(target, screenClass, [this, target, write](const QSqlRecord &row) {
           if (!target) return;
           write(row);
+          for (const QPointer<QWidget> &area : watched_)
+            if (area && contains(area, target)) changed_ = true;
           runExit(target);
         });
       },

@@ -165,7 +165,9 @@ class TestRecordScreen : public QObject {
   void nameSearchTakesWildcardsAsTyped();
   void checksRunInOrderAndFocusTheirField_data();
   void checksRunInOrderAndFocusTheirField();
-  void escapeClosesWithoutSavingOrAudit();
+  void escapeAsksBeforeDiscardingChanges_data();
+  void escapeAsksBeforeDiscardingChanges();
+  void savedOrCancelledRecordClosesAtOnce();
   void blankDateIsStoredAsNull();
   void showsStoredValues_data();
   void showsStoredValues();
@@ -429,19 +431,94 @@ void TestRecordScreen::checksRunInOrderAndFocusTheirField() {
   QCOMPARE(rows(QStringLiteral("select count(*) from clientes")), 0);
 }
 
-void TestRecordScreen::escapeClosesWithoutSavingOrAudit() {
+void TestRecordScreen::escapeAsksBeforeDiscardingChanges_data() {
+  QTest::addColumn<QString>("typed");   // typed into the name; empty: nothing typed
+  QTest::addColumn<QString>("how");     // "esc" or the close box
+  QTest::addColumn<int>("answer");      // to "Deseja descartar as alterações?"
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("changed, Esc, Não keeps") << "ANA" << "esc" << int(QMessageBox::No) << true << false;
+  QTest::newRow("changed, Esc, Sim closes") << "ANA" << "esc" << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("changed, close box, Não keeps") << "ANA" << "close" << int(QMessageBox::No) << true << false;
+  QTest::newRow("unchanged, Esc closes at once") << "" << "esc" << int(QMessageBox::No) << false << true;
+}
+
+void TestRecordScreen::escapeAsksBeforeDiscardingChanges() {
+  QFETCH(QString, typed);
+  QFETCH(QString, how);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
   ClientesDeTeste screen;
   QVERIFY(showActive(&screen));
   screen.pages()->setCurrentIndex(1);
   button(&screen, "btnovo")->click();
-  typeInto(screen.ednome, QStringLiteral("ANA"));
-  typeInto(screen.EdEndereco, QStringLiteral("RUA B"));
-  QTest::keyClick(screen.EdEndereco, Qt::Key_Escape);
-  QVERIFY(!screen.isVisible());
-  QCOMPARE(screen.result(), int(QDialog::Rejected));
+  // "Novo" filled nothing by the user's hand: the fields it emptied are no change.
+  QVERIFY(!screen.behaviour().hasChanges());
+  if (!typed.isEmpty()) {
+    typeInto(screen.ednome, typed);
+    typeInto(screen.EdEndereco, QStringLiteral("RUA B"));
+  }
+  messages_->answer(static_cast<QMessageBox::StandardButton>(answer));
+  if (how == QLatin1String("esc"))
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  else
+    screen.close();
+  if (asked) {
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Deseja descartar as alterações?")});
+    QCOMPARE(messages_->calls[0].title, QStringLiteral("Atenção"));
+    QCOMPARE(messages_->calls[0].icon, Messages::Icon::Question);
+    QCOMPARE(messages_->calls[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  } else {
+    QVERIFY(messages_->calls.isEmpty());
+  }
+  QCOMPARE(!screen.isVisible(), closes);
+  if (closes) {
+    QCOMPARE(screen.result(), int(QDialog::Rejected));
+  } else {
+    // Kept as typed, still in the edit state, and the keyboard goes on where it was.
+    QCOMPARE(screen.state(), RecordScreen::State::Edit);
+    QCOMPARE(screen.ednome->text(), typed);
+    QCOMPARE(screen.EdEndereco->text(), QStringLiteral("RUA B"));
+    QVERIFY(screen.isActiveWindow());
+  }
+  // Nothing is ever saved by closing.
   QCOMPARE(rows(QStringLiteral("select count(*) from clientes")), 0);
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), 0);
-  QVERIFY(messages_->calls.isEmpty());
+}
+
+void TestRecordScreen::savedOrCancelledRecordClosesAtOnce() {
+  // Typed and saved, then changed again: nothing to lose, Esc closes at once.
+  {
+    ClientesDeTeste screen;
+    QVERIFY(showActive(&screen));
+    screen.pages()->setCurrentIndex(1);
+    button(&screen, "btnovo")->click();
+    typeInto(screen.ednome, QStringLiteral("ANA"));
+    typeInto(screen.EdEndereco, QStringLiteral("RUA B"));
+    button(&screen, "btgravar")->click();
+    QCOMPARE(screen.state(), RecordScreen::State::Browse);
+    button(&screen, "btalterar")->click();
+    QCOMPARE(screen.state(), RecordScreen::State::Edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!screen.isVisible());
+  }
+  // Typed and cancelled, then a new record begun: the same.
+  {
+    ClientesDeTeste screen;
+    QVERIFY(showActive(&screen));
+    screen.pages()->setCurrentIndex(1);
+    button(&screen, "btnovo")->click();
+    typeInto(screen.ednome, QStringLiteral("BETO"));
+    QVERIFY(screen.behaviour().hasChanges());
+    button(&screen, "btcancelar")->click();
+    QVERIFY(!screen.behaviour().hasChanges());
+    button(&screen, "btnovo")->click();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!screen.isVisible());
+  }
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(rows(QStringLiteral("select count(*) from clientes")), 1);
 }
 
 void TestRecordScreen::blankDateIsStoredAsNull() {
