@@ -1,6 +1,9 @@
 #include "app/record/columnfit.h"
 
+#include <array>
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QStyle>
@@ -64,13 +67,37 @@ void ColumnFit::measure(int first, int last, QList<int> &widths) const {
   const QFontMetrics fm = view_->fontMetrics();
   const int pad = padding();
   const int capital40 = fm.horizontalAdvance(QString(40, u'N')) + pad;
-  for (int c = 0; c < widths.size(); ++c) {
-    // Free text stops growing at about 40 capitals (or its title, if wider); the rest always grows.
-    const int most = rule(c).mayElide ? qMax(capital40, widths.at(c)) : INT_MAX;
-    int wanted = widths.at(c);
-    for (int r = first; r <= last && wanted < most; ++r)
-      wanted = qMax(wanted, fm.horizontalAdvance(model_->data(model_->index(r, c)).toString()) + pad);
-    widths[c] = qMin(wanted, most);
+  const int columns = int(widths.size());
+  // Free text stops growing at about 40 capitals (or its title, if wider); the rest always grows.
+  QList<int> most(columns, INT_MAX);
+  for (int c = 0; c < columns; ++c)
+    if (rule(c).mayElide) most[c] = qMax(capital40, widths.at(c));
+  // Laying a text out is what costs (a 20,000-row list would take half a second): the sum of its
+  // letters' widths, kept per letter, is never short of the text's own width but by kerning, which
+  // half the slack covers; only a text that may widen its column is measured as drawn.
+  std::array<int, 256> letter;
+  letter.fill(-1);
+  const auto estimate = [&](const QString &text) {
+    int width = 0;
+    for (QChar ch : text) {
+      const char16_t u = ch.unicode();
+      if (u < letter.size()) {
+        if (letter[u] < 0) letter[u] = fm.horizontalAdvance(ch);
+        width += letter[u];
+      } else {
+        width += fm.horizontalAdvance(ch);
+      }
+    }
+    return width;
+  };
+  // Row after row, so that a model reading a result set walks it forward.
+  for (int r = first; r <= last; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      if (widths.at(c) >= most.at(c)) continue;
+      const QString text = model_->data(model_->index(r, c)).toString();
+      if (text.isEmpty() || estimate(text) + pad - kSlack / 2 <= widths.at(c)) continue;
+      widths[c] = qMin(qMax(widths.at(c), fm.horizontalAdvance(text) + pad), most.at(c));
+    }
   }
 }
 
