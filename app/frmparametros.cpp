@@ -39,7 +39,13 @@ void TFrmParametros::showEvent(QShowEvent *event) {
   if (opened_) return;
   opened_ = true;
   load();
+  behaviour_->watchChanges(this);
   behaviour_->focusWithoutExit(cbcontacaixa);
+}
+
+void TFrmParametros::reject() {
+  // Closed with an account typed or chosen and not saved (F5): asked first.
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
 }
 
 void TFrmParametros::load() {
@@ -71,6 +77,9 @@ bool TFrmParametros::save() {
     const QVariant c = combo->code();
     return c.isNull() ? QStringLiteral("") : c.toString();
   };
-  return dm().exec(QStringLiteral("update parametros set contacaixa = ?, contabanco = ?"),
-                   {code(cbcontacaixa), code(cbcontabanco)});
+  if (!dm().exec(QStringLiteral("update parametros set contacaixa = ?, contabanco = ?"),
+                 {code(cbcontacaixa), code(cbcontabanco)}))
+    return false;
+  behaviour_->markUnchanged();
+  return true;
 }

@@ -16,6 +16,7 @@ class TFrmParametros : public QDialog {
  public slots:
   // F5: saves both accounts. False when nothing was saved.
   bool save();
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent *event) override;

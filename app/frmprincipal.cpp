@@ -81,6 +81,8 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent) {
   buildMenu();
   buildToolButtons();
   buildStatusBar();
+  enableEntries();
+  connect(&Screens::Registry::instance(), &Screens::Registry::added, this, &TFrmPrincipal::enableEntries);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -102,7 +104,10 @@ void TFrmPrincipal::buildMenu() {
       const QString parentKey = key;
       key = key.isEmpty() ? name : key + QStringLiteral(" > ") + name;
       QMenu *&slot = menus[key];
-      if (!slot) slot = parentKey.isEmpty() ? menuBar()->addMenu(name) : menus.value(parentKey)->addMenu(name);
+      if (!slot) {
+        slot = parentKey.isEmpty() ? menuBar()->addMenu(name) : menus.value(parentKey)->addMenu(name);
+        slot->setToolTipsVisible(true);  // "Em construção" over an entry not built yet
+      }
       menu = slot;
     }
     if (entry.kind == MenuEntry::Kind::Separator) {
@@ -138,6 +143,7 @@ void TFrmPrincipal::buildToolButtons() {
     // The button runs exactly what its menu entry runs, the gate included.
     connect(button, &QToolButton::clicked, entry, &QAction::trigger);
     bar->addWidget(button);
+    toolButtons_.append({button, b});
   }
 }
 
@@ -159,6 +165,22 @@ void TFrmPrincipal::buildStatusBar() {
   }
   panels_[2]->setText(QStringLiteral("Usuário:"));
   panels_[4]->setText(kSupport);
+}
+
+void TFrmPrincipal::enableEntries() {
+  static const QString building = QStringLiteral("Em construção");
+  for (const MenuEntry &entry : mainMenu()) {
+    if (entry.kind != MenuEntry::Kind::Screen) continue;
+    QAction *action = actions_.value(entry.path());
+    const bool built = Screens::has(entry.screen);
+    action->setEnabled(built);
+    action->setToolTip(built ? QString() : building);
+  }
+  for (const auto &[button, b] : toolButtons_) {
+    const bool built = actions_.value(b.entryPath)->isEnabled();
+    button->setEnabled(built);
+    button->setToolTip(built ? b.hint : building);
+  }
 }
 
 QString TFrmPrincipal::panelText(int index) const {
@@ -219,7 +241,7 @@ void TFrmPrincipal::menuClick(const MenuEntry &entry) {
   switch (entry.kind) {
     case MenuEntry::Kind::Screen: {
       if (!AccessGate::allows(entry.right, entry.rule)) return;
-      // Entries whose screens are not part of this installation open nothing.
+      // An entry whose screen is not registered is disabled; should it run all the same, it opens nothing.
       QDialog *screen = Screens::create(entry.screen, this);
       if (!screen) return;
       if (!entry.title.isEmpty()) screen->setWindowTitle(entry.title);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QString>
 
 #include "app/mainmenu.h"
@@ -11,6 +12,7 @@ class QAction;
 class QLabel;
 class QStatusBar;
 class QTimer;
+class QToolButton;
 
 // The application's frame: menu bar, tool buttons, status bar with the login values and the clock. Its
 // first showing runs the login; closing it, after the question, ends the program.
@@ -50,11 +52,15 @@ class TFrmPrincipal : public QMainWindow {
   void buildToolButtons();
   void buildStatusBar();
   void showLoginValues();
+  // An entry that opens a screen is enabled exactly when its screen is registered; until then it says
+  // "Em construção", and so does its tool button.
+  void enableEntries();
   void loadCaption();
 
   QStatusBar *sb = nullptr;
   QList<QLabel *> panels_;
   QHash<QString, QAction *> actions_;
+  QList<QPair<QToolButton *, ToolButtonEntry>> toolButtons_;
   QTimer *Timer1 = nullptr;
   bool shown_ = false;
   bool askOnClose_ = true;

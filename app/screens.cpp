@@ -15,7 +15,15 @@ Hook &hook() {
 }
 }  // namespace
 
-void add(const QString &className, Factory factory) { factories().insert(className, std::move(factory)); }
+void add(const QString &className, Factory factory) {
+  factories().insert(className, std::move(factory));
+  emit Registry::instance().added(className);
+}
+
+Registry &Registry::instance() {
+  static Registry registry;
+  return registry;
+}
 bool has(const QString &className) { return factories().contains(className); }
 
 QStringList names() {

@@ -63,11 +63,12 @@ int QueryCombo::indexOfText(const QString &text) const {
   return -1;
 }
 
-bool QueryCombo::isKnown() const { return currentText().isEmpty() || indexOfText(currentText()) >= 0; }
+// Blanks alone count as an empty text: a field that looks empty is never refused as an unknown name.
+bool QueryCombo::isKnown() const { return isEmptyText() || indexOfText(currentText()) >= 0; }
 
 QVariant QueryCombo::code() const {
   const QString text = currentText();
-  if (text.isEmpty()) return {};
+  if (isEmptyText()) return {};
   const int i = indexOfText(text);
   return i >= 0 ? items_.at(i).first : QVariant();
 }

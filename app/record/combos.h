@@ -42,8 +42,8 @@ class QueryCombo : public QComboBox, public ExitChecked {
   void setItems(const QList<QPair<QVariant, QString>> &items);
 
   QString shownText() const { return currentText(); }
-  bool isEmptyText() const { return currentText().isEmpty(); }
-  // An empty text or the text of some item.
+  bool isEmptyText() const { return currentText().trimmed().isEmpty(); }
+  // An empty (or blank) text or the text of some item.
   bool isKnown() const;
   // The code for the text shown; a null variant when it is empty or unknown.
   QVariant code() const;

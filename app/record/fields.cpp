@@ -1,6 +1,7 @@
 #include "app/record/fields.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,22 +41,53 @@ bool refusedInName(QChar c) {
   return false;
 }
 
+QChar plainLetter(QChar c) {
+  if (c.unicode() < 0x80 || !c.isLetter()) return {};
+  // The letter and its accents apart: a plain A to Z followed by accents only.
+  const QString parts = QString(c).normalized(QString::NormalizationForm_D);
+  const QChar base = parts.at(0);
+  if (!((base >= u'A' && base <= u'Z') || (base >= u'a' && base <= u'z'))) return {};
+  for (qsizetype i = 1; i < parts.size(); ++i)
+    if (parts.at(i).category() != QChar::Mark_NonSpacing) return {};
+  return base;
+}
+
+QString nameText(const QString &typed) {
+  QString kept;
+  kept.reserve(typed.size());
+  for (QChar c : typed) {
+    if (const QChar plain = plainLetter(c); !plain.isNull())
+      kept.append(plain);
+    else if (!refusedInName(c))
+      kept.append(c);
+  }
+  return kept;
+}
+
 namespace {
 
+// Keys and composed text go through the name rule before the edit sees them; what arrives by
+// other ways (pasted, dropped) is put right as soon as it is in.
 class NameKeys : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() == QEvent::KeyPress) {
-      const QString text = static_cast<QKeyEvent *>(event)->text();
-      for (QChar c : text)
-        if (refusedInName(c)) return true;
-    } else if (event->type() == QEvent::InputMethod) {
+      auto *key = static_cast<QKeyEvent *>(event);
+      const QString text = key->text();
+      const QString kept = nameText(text);
+      if (kept == text) return QObject::eventFilter(watched, event);
+      if (kept.isEmpty()) return true;
+      // An accented letter: its plain letter typed instead.
+      QKeyEvent plain(QEvent::KeyPress, Qt::Key(kept.at(0).toUpper().unicode()), key->modifiers(), kept,
+                      key->isAutoRepeat(), ushort(kept.size()));
+      QCoreApplication::sendEvent(watched, &plain);
+      return true;
+    }
+    if (event->type() == QEvent::InputMethod) {
       // An accent composed by the input method arrives here rather than as a key.
       auto *im = static_cast<QInputMethodEvent *>(event);
-      QString kept;
-      for (QChar c : im->commitString())
-        if (!refusedInName(c)) kept.append(c);
+      const QString kept = nameText(im->commitString());
       if (kept != im->commitString()) {
         if (kept.isEmpty() && im->preeditString().isEmpty() && im->replacementLength() == 0) return true;
         im->setCommitString(kept, im->replacementStart(), im->replacementLength());
@@ -67,7 +99,18 @@ class NameKeys : public QObject {
 
 }  // namespace
 
-void refuseNameCharacters(QWidget *edit) { edit->installEventFilter(new NameKeys(edit)); }
+void refuseNameCharacters(QWidget *edit) {
+  edit->installEventFilter(new NameKeys(edit));
+  if (auto *line = qobject_cast<QLineEdit *>(edit)) {
+    QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString &text) {
+      const QString kept = nameText(text);
+      if (kept == text) return;
+      const int cursor = int(nameText(text.left(line->cursorPosition())).size());
+      line->setText(kept);
+      line->setCursorPosition(cursor);
+    });
+  }
+}
 
 QLineEdit *edit(QWidget *parent, const QString &name, Case textCase, int maxLength) {
   auto *e = new QLineEdit(parent);

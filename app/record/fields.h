@@ -34,8 +34,14 @@ class TextRule : public QValidator {
 
 // Names of persons and companies refuse, key by key, the digits, the symbols
 // < > ! # $ % ¨ & * ( ) _ - + = { } [ ] ? ; : , . | / @, the quote characters and every letter
-// outside A to Z (accented letters and Ç): such a key does nothing.
+// outside A to Z: such a key does nothing. An accented letter (Á, Ã, Ç, Ñ, Ü, ...) is not refused but
+// typed as its plain letter, so "Saúde" becomes "SAUDE"; pasted text follows the same rule.
 bool refusedInName(QChar c);
+// The plain letter of an accented one ('ú' gives 'u', 'Ç' gives 'C'); a null QChar for anything else.
+QChar plainLetter(QChar c);
+// What a name field keeps of a typed or pasted text: accented letters as their plain letters, the
+// refused characters dropped.
+QString nameText(const QString &typed);
 void refuseNameCharacters(QWidget *edit);
 
 // Applies a TextRule to an edit (or an editable combo's edit).

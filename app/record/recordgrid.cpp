@@ -8,6 +8,7 @@
 #include <QSqlQueryModel>
 
 #include "app/messages.h"
+#include "app/record/columnfit.h"
 #include "app/record/dataset.h"
 #include "app/record/display.h"
 
@@ -133,8 +134,9 @@ RecordGrid::RecordGrid(QWidget *parent, const QString &name) : QTableView(parent
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
-  // Rows read anew may need other widths: "CORRETORA MODELO", not "CORRETORA ...".
-  connect(model_, &QAbstractItemModel::modelReset, this, &RecordGrid::fitColumns);
+  // Columns as wide as their titles and every row read, anew or page after page: "CORRETORA MODELO",
+  // not "CORRETORA ...".
+  fit_ = ColumnFit::attach(this);
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
     if (dataset_) dataset_->setRow(index.row());
     emit rowClicked(index.row());
@@ -160,27 +162,17 @@ void RecordGrid::setDataset(Dataset *dataset) {
 }
 
 void RecordGrid::setColumns(const QList<GridColumn> &columns) {
-  model_->setColumns(columns);
-  fitColumns();
-}
-
-void RecordGrid::fitColumns() {
-  // A long text (a 70-character name, a history) stops growing its column at about 40 capitals.
-  const int most = fontMetrics().horizontalAdvance(QString(40, u'N'));
-  const QList<GridColumn> &columns = model_->columns();
-  fitted_.clear();
-  for (int i = 0; i < columns.size(); ++i) {
-    const int title = horizontalHeader()->sectionSizeHint(i);
-    const int wanted = qMax(title, sizeHintForColumn(i));
-    fitted_ << qMax(columns.at(i).width, qMin(wanted, qMax(most, title)));
-    setColumnWidth(i, fitted_.last());
-  }
+  QList<ColumnFit::Rule> rules;
+  // Amounts, dates, masks and code texts are never cut; free text may stop short of a very long one.
+  for (const GridColumn &c : columns) rules.append({c.width, c.format == GridColumn::Format::Text});
+  fit_->setRules(rules);
+  model_->setColumns(columns);  // the model's reset fits them
 }
 
 int RecordGrid::contentsWidth() const {
   // The fitted widths, not the current ones: the last column stretches over whatever room is left.
   int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-  for (int w : fitted_) width += w;
+  for (int w : fit_->widths()) width += w;
   return width;
 }
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <functional>
 
+class ColumnFit;
 class Dataset;
 
 // One column of a grid: the dataset column it shows (or a value computed from the row), its title
@@ -30,6 +31,7 @@ struct GridColumn {
   QString title;
   Format format = Format::Text;
   int width = 0;  // the least width in pixels; the column grows to its title and contents all the same
+                  // (see ColumnFit: only Text columns may stop short of a very long text)
   QString mask;
   QHash<QString, QString> texts;
   std::function<QVariant(const QSqlRecord &)> compute;  // a column the table does not hold
@@ -78,13 +80,11 @@ class RecordGrid : public QTableView {
     std::function<void()> action;
   };
   void followDataset(int row);
-  // Sizes each column to its title and the rows shown, within limits, never below its own width.
-  void fitColumns();
 
   class Model;
   Model *model_;
   QPointer<Dataset> dataset_;
   QList<Command> commands_;
-  QList<int> fitted_;
+  ColumnFit *fit_;
   bool following_ = false;
 };

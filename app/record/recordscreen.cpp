@@ -317,6 +317,7 @@ void RecordScreen::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (opened_) return;
   opened_ = true;
+  for (QWidget *panel : panels_) behaviour_->watchChanges(panel);
   // Enter walks the record fields in the order they were made, then the bar (and the grid).
   QList<QWidget *> order;
   for (int i = 0; i < panels_.size(); ++i) {
@@ -444,6 +445,8 @@ ButtonBar::Buttons RecordScreen::browseButtons() {
 void RecordScreen::setState(State state) {
   ScreenBehaviour::Quiet quiet(*behaviour_);
   state_ = state;
+  // A record starts unchanged when its typing starts, and again once saved or cancelled.
+  behaviour_->markUnchanged();
   const bool editing = state == State::Edit;
   const ButtonBar::Buttons allowed = editing ? ButtonBar::Buttons() : browseButtons();
   for (QWidget *panel : panels_) panel->setEnabled(editing);
@@ -633,6 +636,11 @@ void RecordScreen::btgravarClick() {
   setState(State::Browse);
   if (!savedMessage_.isEmpty()) Messages::plain(savedMessage_);
   afterSave(saved);
+}
+
+void RecordScreen::reject() {
+  if (state_ == State::Edit && !behaviour_->mayDiscardChanges()) return;
+  QDialog::reject();
 }
 
 void RecordScreen::btcancelarClick() {

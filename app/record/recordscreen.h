@@ -111,6 +111,8 @@ class RecordScreen : public QDialog, public LookupSource {
   // The search tab: Enter or a double click on a row shows it on the record tab.
   void DBGrid1DblClick();
   void edpesquisaExit();
+  // Closing (ESC, "Sair", the close box) while a record typed into is not saved asks first.
+  void reject() override;
 
  signals:
   // The screen entered the browse or the edit state (its buttons and panels already follow it).

@@ -13,6 +13,7 @@
 
 #include "app/record/exitchecked.h"
 #include "app/record/lookup.h"
+#include "app/messages.h"
 
 namespace {
 
@@ -77,7 +78,48 @@ bool ScreenBehaviour::runExit(QWidget *field) {
     }
   }
   inExit_ = nested;
+  reclaimKeyboard();
   return ok;
+}
+
+void ScreenBehaviour::reclaimKeyboard() {
+  // A check's message box takes the window's activation, and when it closes the platform does not
+  // always hand it back: keys would still reach the field (typing works) but no focus move would
+  // take (Enter, Tab), leaving only the mouse. The screen takes the keyboard back itself.
+  if (!screen_->isVisible() || screen_->isActiveWindow()) return;
+  if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != screen_) return;
+  screen_->activateWindow();
+}
+
+void ScreenBehaviour::watchChanges(QWidget *area) {
+  if (!area) return;
+  watched_ << area;
+  QList<QWidget *> fields = area->findChildren<QWidget *>();
+  fields.prepend(area);
+  const auto changed = [this] { changed_ = true; };
+  for (QWidget *w : fields) {
+    // Signals the user's own edits raise, never the screen's showing a value.
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {  // an editable combo's edit too
+      connect(e, &QLineEdit::textEdited, this, changed);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+      connect(c, &QComboBox::activated, this, changed);
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+      connect(m, &QPlainTextEdit::textChanged, this, [this, m] { changed_ = changed_ || m->hasFocus(); });
+    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+      connect(t, &QTextEdit::textChanged, this, [this, t] { changed_ = changed_ || t->hasFocus(); });
+    } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable()) {
+      connect(b, &QAbstractButton::clicked, this, changed);
+    }
+  }
+}
+
+bool ScreenBehaviour::mayDiscardChanges() {
+  if (!changed_) return true;
+  const bool discard = Messages::ask(QStringLiteral("Deseja descartar as alterações?"), QStringLiteral("Atenção"),
+                                     Messages::Buttons(QMessageBox::Yes | QMessageBox::No),
+                                     QMessageBox::No) == QMessageBox::Yes;
+  if (!discard) reclaimKeyboard();  // back to the field, typing on
+  return discard;
 }
 
 void ScreenBehaviour::addLookup(QWidget *field, const QString &screenClass,
@@ -90,6 +132,8 @@ void ScreenBehaviour::addLookup(QWidget *field, const QString &screenClass,
         Lookup::open(target, screenClass, [this, target, write](const QSqlRecord &row) {
           if (!target) return;
           write(row);
+          for (const QPointer<QWidget> &area : watched_)
+            if (area && contains(area, target)) changed_ = true;
           runExit(target);
         });
       },
@@ -112,6 +156,7 @@ void ScreenBehaviour::addLookup(QWidget *field, const QString &screenClass, cons
 }
 
 void ScreenBehaviour::focusNext(bool forward) {
+  reclaimKeyboard();
   QWidget *start = QApplication::focusWidget();
   if (!start || start->window() != screen_) start = screen_;
   QWidget *w = start;

@@ -19,7 +19,7 @@ class QWidget;
 // buttons included); ESC is swallowed, or closes the screen at once without saving where the
 // screen says so; Ctrl+Delete does nothing in grids; the Up arrow goes back a control inside the
 // area a screen names; F-keys run the commands a screen declares. Entering a field paints it light
-// yellow. Leaving a field for another control of the screen runs the field kind's own rule (a
+// yellow. Fields typed into and not saved make ESC (and any closing) ask first. Leaving a field for another control of the screen runs the field kind's own rule (a
 // readable date, a known combo text) and then the screen's exit checks; a check that fails keeps
 // the focus in the field. Another window taking the focus (a message box, a pop-up) is not leaving.
 class ScreenBehaviour : public QObject {
@@ -77,6 +77,15 @@ class ScreenBehaviour : public QObject {
     ScreenBehaviour &b_;
   };
 
+  // The user's changes to the fields inside `area` (those it holds now): typing, choosing from a combo,
+  // ticking a box, a look-up's choice. What the screen itself writes into them is no change.
+  void watchChanges(QWidget *area);
+  bool hasChanges() const { return changed_; }
+  void markUnchanged() { changed_ = false; }
+  // Asked before the screen closes: true when nothing changed, or when the user agrees to lose the
+  // changes ("Deseja descartar as alterações?", Sim/Não); Não keeps the screen and what was typed.
+  bool mayDiscardChanges();
+
   // True once for a button whose press was refused because the field being left failed its check:
   // the click that follows that press must do nothing.
   bool clickRefused(QObject *button);
@@ -100,6 +109,8 @@ class ScreenBehaviour : public QObject {
   bool handleKey(QWidget *target, QKeyEvent *event, bool dryRun);
   const KeyCommand *commandFor(QWidget *target, QKeyCombination key) const;
   void paint(QWidget *field, bool focused);
+  // Makes the screen the active window again when nothing else modal stands over it.
+  void reclaimKeyboard();
 
   QDialog *screen_;
   bool escapeCloses_ = false;
@@ -114,5 +125,7 @@ class ScreenBehaviour : public QObject {
   int quiet_ = 0;
   bool inExit_ = false;
   bool skipExit_ = false;
+  bool changed_ = false;
+  QList<QPointer<QWidget>> watched_;
   QPointer<QObject> refusedButton_;
 };

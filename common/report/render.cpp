@@ -1,8 +1,11 @@
 #include "common/report/render.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QWidget>
 
 namespace Report {
 
@@ -36,6 +39,9 @@ void preview(const Document &doc, const QString &caption, QWidget *parent) {
   QPrintPreviewDialog dialog(&printer, parent);
   dialog.setWindowTitle(caption);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&doc](QPrinter *p) { print(doc, *p); });
+  // Maximised, and over the whole free screen where no window manager honours that state.
+  const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) dialog.setGeometry(screen->availableGeometry());
   dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
   dialog.exec();
 }

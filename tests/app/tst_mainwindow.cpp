@@ -54,7 +54,7 @@ class TestMainWindow : public QObject {
   void versionText();
   void closingAsks_data();
   void closingAsks();
-  void entryWithoutItsScreenOpensNothing();
+  void entryWithoutItsScreenIsDisabled();
 
  private:
   // Shows the window and lets its first showing log ADMIN in without driving the login's fields.
@@ -180,6 +180,16 @@ void TestMainWindow::menuHasEveryEntryInOrder() {
 
 void TestMainWindow::toolButtonsInOrder() {
   showLoggedIn();
+  // Registered after the window was built, the buttons' screens enable them; "Doc Pagar" stays without.
+  for (const ToolButtonEntry &b : mainToolButtons()) {
+    if (b.objectName == QLatin1String("tbdocpagar")) continue;
+    const QString screen = [&] {
+      for (const MenuEntry &e : mainMenu())
+        if (e.path() == b.entryPath) return e.screen;
+      return QString();
+    }();
+    if (!screen.isEmpty() && !Screens::has(screen)) Screens::add(screen, [](QWidget *parent) { return new QDialog(parent); });
+  }
   // Left to right as the tool bar holds them (a narrow screen folds the last ones into its extension).
   auto *bar = window_->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
   QVERIFY(bar);
@@ -192,7 +202,7 @@ void TestMainWindow::toolButtonsInOrder() {
                "Vendedores / Cadastro de Vendedores/Produtores", "P.M.E. / Plano de Saúde Empresarial",
                "Adesão / Plano de Saúde Individual/Adesão", "Baixar Extrato de Comissões / Baixar Extrato de Comissões",
                "Conta do Vendedor / Conta do Vendedor", "Pagamento Vendedores / Pagamento Vendedores",
-               "Doc Receber / Documentos a Receber", "Doc Pagar / Documentos a Pagar", "Sair / Sair do sistema"}));
+               "Doc Receber / Documentos a Receber", "Doc Pagar / Em construção", "Sair / Sair do sistema"}));
 }
 
 void TestMainWindow::statusBarPanels() {
@@ -353,13 +363,35 @@ void TestMainWindow::closingAsks() {
   QCOMPARE(window_->panelText(3), QStringLiteral("ADMIN"));
 }
 
-void TestMainWindow::entryWithoutItsScreenOpensNothing() {
-  // No screen of the core registers under this name in this test program.
+void TestMainWindow::entryWithoutItsScreenIsDisabled() {
+  // No screen of the core registers under these names in this test program.
   QVERIFY(!Screens::has(QStringLiteral("TFrmAdministradoras")));
+  QVERIFY(!Screens::has(QStringLiteral("TFrmPagar")));
   Session::instance().login(QStringLiteral("ADMIN"));
-  findMenuAction(window_->menuBar(), QStringLiteral("Cadastro > Administradoras"))->trigger();
+  QAction *entry = findMenuAction(window_->menuBar(), QStringLiteral("Cadastro > Administradoras"));
+  auto *button = window_->findChild<QToolButton *>(QStringLiteral("tbdocpagar"));
+  QVERIFY(entry && button);
+  QVERIFY(!entry->isEnabled());
+  QCOMPARE(entry->toolTip(), QStringLiteral("Em construção"));
+  QVERIFY(findMenuAction(window_->menuBar(), QStringLiteral("Cadastro"))->menu()->toolTipsVisible());
+  QVERIFY(!button->isEnabled());
+  QCOMPARE(button->toolTip(), QStringLiteral("Em construção"));
+  entry->trigger();
+  button->click();
   QCOMPARE(opened_, QStringList());
   QCOMPARE(messages_->texts(), QStringList());
+  // Entries that open no screen keep working.
+  QVERIFY(findMenuAction(window_->menuBar(), QStringLiteral("Ferramentas > Conectar BD"))->isEnabled());
+  QVERIFY(findMenuAction(window_->menuBar(), QStringLiteral("Sair"))->isEnabled());
+  QVERIFY(window_->findChild<QToolButton *>(QStringLiteral("tbsair"))->isEnabled());
+
+  // Registering the screen is all it takes: the entry opens it, through the gate.
+  Screens::add(QStringLiteral("TFrmAdministradoras"), [](QWidget *parent) { return new QDialog(parent); });
+  QVERIFY(entry->isEnabled());
+  QVERIFY(entry->toolTip() != QStringLiteral("Em construção"));
+  entry->trigger();
+  QCOMPARE(opened_, QStringList{QStringLiteral("QDialog")});
+  QVERIFY(!button->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -39,6 +39,7 @@ class TestParametros : public QObject {
   void f5SavesBothAccounts_data();
   void f5SavesBothAccounts();
   void leavingAComboWithAnUnknownTextKeepsTheFocus();
+  void closingAsksWhileAChangeIsNotSaved();
 
  private:
   std::unique_ptr<ScriptedMessages> messages_;
@@ -139,6 +140,32 @@ void TestParametros::leavingAComboWithAnUnknownTextKeepsTheFocus() {
   QTest::keyClick(cbcaixa->lineEdit(), Qt::Key_F5);
   QCOMPARE(stored("contacaixa"), QStringLiteral("104"));
   QCOMPARE(stored("contabanco"), QStringLiteral("001"));
+}
+
+void TestParametros::closingAsksWhileAChangeIsNotSaved() {
+  TFrmParametros screen;
+  QVERIFY(showActive(&screen));
+  QueryCombo *cbbanco = combo(&screen, "cbcontabanco");
+  // Shown from the table: nothing to lose.
+  screen.close();
+  QVERIFY(!screen.isVisible());
+  QVERIFY(messages_->calls.isEmpty());
+  QVERIFY(showActive(&screen));
+  cbbanco->setFocus();
+  cbbanco->lineEdit()->selectAll();
+  QTest::keyClicks(cbbanco->lineEdit(), QStringLiteral("CAIXA ECONOMICA"));
+  messages_->answer(QMessageBox::No);
+  screen.close();
+  QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Deseja descartar as alterações?")});
+  QVERIFY(screen.isVisible());
+  QCOMPARE(cbbanco->currentText(), QStringLiteral("CAIXA ECONOMICA"));
+  // Saved with F5, it closes without a word.
+  messages_->clear();
+  QTest::keyClick(cbbanco->lineEdit(), Qt::Key_F5);
+  QCOMPARE(stored("contabanco"), QStringLiteral("104"));
+  screen.close();
+  QVERIFY(!screen.isVisible());
+  QVERIFY(messages_->calls.isEmpty());
 }
 
 QTEST_MAIN(TestParametros)

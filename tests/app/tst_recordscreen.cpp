@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -8,6 +9,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include "app/frmcadusuarios.h"
 #include "app/messages.h"
@@ -163,7 +165,9 @@ class TestRecordScreen : public QObject {
   void nameSearchTakesWildcardsAsTyped();
   void checksRunInOrderAndFocusTheirField_data();
   void checksRunInOrderAndFocusTheirField();
-  void escapeClosesWithoutSavingOrAudit();
+  void escapeAsksBeforeDiscardingChanges_data();
+  void escapeAsksBeforeDiscardingChanges();
+  void savedOrCancelledRecordClosesAtOnce();
   void blankDateIsStoredAsNull();
   void showsStoredValues_data();
   void showsStoredValues();
@@ -175,6 +179,11 @@ class TestRecordScreen : public QObject {
   void deletionIsRefusedInUseAndAsksFirst();
 
   // fields and keys
+  void queryComboRefusesOnlyUnknownNames_data();
+  void queryComboRefusesOnlyUnknownNames();
+  void accentedLettersHaveTheirPlainLetters_data();
+  void accentedLettersHaveTheirPlainLetters();
+  void nameFieldTypesAndPastesAccentsAsPlainLetters();
   void nameFieldRefusesTheNameRule_data();
   void nameFieldRefusesTheNameRule();
   void enterMovesOnAndFocusIsPainted();
@@ -422,19 +431,94 @@ void TestRecordScreen::checksRunInOrderAndFocusTheirField() {
   QCOMPARE(rows(QStringLiteral("select count(*) from clientes")), 0);
 }
 
-void TestRecordScreen::escapeClosesWithoutSavingOrAudit() {
+void TestRecordScreen::escapeAsksBeforeDiscardingChanges_data() {
+  QTest::addColumn<QString>("typed");   // typed into the name; empty: nothing typed
+  QTest::addColumn<QString>("how");     // "esc" or the close box
+  QTest::addColumn<int>("answer");      // to "Deseja descartar as alterações?"
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("changed, Esc, Não keeps") << "ANA" << "esc" << int(QMessageBox::No) << true << false;
+  QTest::newRow("changed, Esc, Sim closes") << "ANA" << "esc" << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("changed, close box, Não keeps") << "ANA" << "close" << int(QMessageBox::No) << true << false;
+  QTest::newRow("unchanged, Esc closes at once") << "" << "esc" << int(QMessageBox::No) << false << true;
+}
+
+void TestRecordScreen::escapeAsksBeforeDiscardingChanges() {
+  QFETCH(QString, typed);
+  QFETCH(QString, how);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
   ClientesDeTeste screen;
   QVERIFY(showActive(&screen));
   screen.pages()->setCurrentIndex(1);
   button(&screen, "btnovo")->click();
-  typeInto(screen.ednome, QStringLiteral("ANA"));
-  typeInto(screen.EdEndereco, QStringLiteral("RUA B"));
-  QTest::keyClick(screen.EdEndereco, Qt::Key_Escape);
-  QVERIFY(!screen.isVisible());
-  QCOMPARE(screen.result(), int(QDialog::Rejected));
+  // "Novo" filled nothing by the user's hand: the fields it emptied are no change.
+  QVERIFY(!screen.behaviour().hasChanges());
+  if (!typed.isEmpty()) {
+    typeInto(screen.ednome, typed);
+    typeInto(screen.EdEndereco, QStringLiteral("RUA B"));
+  }
+  messages_->answer(static_cast<QMessageBox::StandardButton>(answer));
+  if (how == QLatin1String("esc"))
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  else
+    screen.close();
+  if (asked) {
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Deseja descartar as alterações?")});
+    QCOMPARE(messages_->calls[0].title, QStringLiteral("Atenção"));
+    QCOMPARE(messages_->calls[0].icon, Messages::Icon::Question);
+    QCOMPARE(messages_->calls[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  } else {
+    QVERIFY(messages_->calls.isEmpty());
+  }
+  QCOMPARE(!screen.isVisible(), closes);
+  if (closes) {
+    QCOMPARE(screen.result(), int(QDialog::Rejected));
+  } else {
+    // Kept as typed, still in the edit state, and the keyboard goes on where it was.
+    QCOMPARE(screen.state(), RecordScreen::State::Edit);
+    QCOMPARE(screen.ednome->text(), typed);
+    QCOMPARE(screen.EdEndereco->text(), QStringLiteral("RUA B"));
+    QVERIFY(screen.isActiveWindow());
+  }
+  // Nothing is ever saved by closing.
   QCOMPARE(rows(QStringLiteral("select count(*) from clientes")), 0);
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), 0);
-  QVERIFY(messages_->calls.isEmpty());
+}
+
+void TestRecordScreen::savedOrCancelledRecordClosesAtOnce() {
+  // Typed and saved, then changed again: nothing to lose, Esc closes at once.
+  {
+    ClientesDeTeste screen;
+    QVERIFY(showActive(&screen));
+    screen.pages()->setCurrentIndex(1);
+    button(&screen, "btnovo")->click();
+    typeInto(screen.ednome, QStringLiteral("ANA"));
+    typeInto(screen.EdEndereco, QStringLiteral("RUA B"));
+    button(&screen, "btgravar")->click();
+    QCOMPARE(screen.state(), RecordScreen::State::Browse);
+    button(&screen, "btalterar")->click();
+    QCOMPARE(screen.state(), RecordScreen::State::Edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!screen.isVisible());
+  }
+  // Typed and cancelled, then a new record begun: the same.
+  {
+    ClientesDeTeste screen;
+    QVERIFY(showActive(&screen));
+    screen.pages()->setCurrentIndex(1);
+    button(&screen, "btnovo")->click();
+    typeInto(screen.ednome, QStringLiteral("BETO"));
+    QVERIFY(screen.behaviour().hasChanges());
+    button(&screen, "btcancelar")->click();
+    QVERIFY(!screen.behaviour().hasChanges());
+    button(&screen, "btnovo")->click();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!screen.isVisible());
+  }
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(rows(QStringLiteral("select count(*) from clientes")), 1);
 }
 
 void TestRecordScreen::blankDateIsStoredAsNull() {
@@ -659,12 +743,86 @@ void TestRecordScreen::deletionIsRefusedInUseAndAsksFirst() {
   QCOMPARE(screen.dataset()->rowCount(), 1);
 }
 
+void TestRecordScreen::queryComboRefusesOnlyUnknownNames_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("known");
+  QTest::addColumn<QVariant>("code");
+  QTest::newRow("empty") << "" << true << QVariant();
+  QTest::newRow("blanks look empty") << "   " << true << QVariant();
+  QTest::newRow("an item") << "ADM DOIS" << true << QVariant(2);
+  QTest::newRow("no item's text") << "ADM TRES" << false << QVariant();
+}
+
+void TestRecordScreen::queryComboRefusesOnlyUnknownNames() {
+  QFETCH(QString, text);
+  QFETCH(bool, known);
+  QFETCH(QVariant, code);
+  QueryCombo *combo = Fields::query(nullptr, QStringLiteral("cbadministradora"), QStringLiteral("Administradora não Cadastrada!"));
+  std::unique_ptr<QueryCombo> owned(combo);
+  combo->setItems({{1, QStringLiteral("ADM UM")}, {2, QStringLiteral("ADM DOIS")}});
+  combo->setEditText(text);
+  QCOMPARE(combo->checkOnExit(), known);
+  QCOMPARE(combo->code(), code);
+  QCOMPARE(messages_->texts(), known ? QStringList() : QStringList{QStringLiteral("Administradora não Cadastrada!")});
+}
+
+void TestRecordScreen::accentedLettersHaveTheirPlainLetters_data() {
+  QTest::addColumn<QString>("letters");
+  QTest::addColumn<QString>("plain");  // "." where the character has no plain letter
+  QTest::newRow("A") << "ÁÀÂÃÄáàâãä" << "AAAAAaaaaa";
+  QTest::newRow("E") << "ÉÈÊËéèêë" << "EEEEeeee";
+  QTest::newRow("I") << "ÍÌÎÏíìîï" << "IIIIiiii";
+  QTest::newRow("O") << "ÓÒÔÕÖóòôõö" << "OOOOOooooo";
+  QTest::newRow("U") << "ÚÙÛÜúùûü" << "UUUUuuuu";
+  QTest::newRow("cedilla and tilde N") << "ÇçÑñ" << "CcNn";
+  QTest::newRow("plain letters, digits, symbols") << "Aa1 .@" << "......";
+  QTest::newRow("letters without a plain one, lone accents") << "ØßÆªº´¨~" << "........";
+}
+
+void TestRecordScreen::accentedLettersHaveTheirPlainLetters() {
+  QFETCH(QString, letters);
+  QFETCH(QString, plain);
+  QString got;
+  for (QChar c : letters) {
+    const QChar p = Fields::plainLetter(c);
+    got.append(p.isNull() ? QChar(u'.') : p);
+  }
+  QCOMPARE(got, plain);
+}
+
+void TestRecordScreen::nameFieldTypesAndPastesAccentsAsPlainLetters() {
+  ClientesDeTeste screen;
+  QVERIFY(showActive(&screen));
+  screen.pages()->setCurrentIndex(1);
+  button(&screen, "btnovo")->click();
+  // Typed key by key (QTest::keyClicks takes no accented letter).
+  typeText(screen.ednome, QStringLiteral("Saúde"));
+  QCOMPARE(screen.ednome->text(), QStringLiteral("SAUDE"));
+  // Pasted in the middle: the accents become plain letters, the refused characters go, the cursor
+  // stands after what was pasted.
+  screen.ednome->setCursorPosition(2);
+  QApplication::clipboard()->setText(QStringLiteral("São João 2º"));
+  screen.ednome->paste();
+  QCOMPARE(screen.ednome->text(), QStringLiteral("SASAO JOAO UDE"));
+  QCOMPARE(screen.ednome->cursorPosition(), 11);
+  // Saved as shown.
+  typeInto(screen.EdEndereco, QStringLiteral("RUA A"));
+  button(&screen, "btgravar")->click();
+  QVERIFY2(messages_->calls.isEmpty(), qPrintable(messages_->texts().join(u'|')));
+  QCOMPARE(scalar(QStringLiteral("select nome from clientes")).toString(), QStringLiteral("SASAO JOAO UDE"));
+  // A name shown from the table is left as stored.
+  screen.ednome->setText(QStringLiteral("JOSÉ"));
+  QCOMPARE(screen.ednome->text(), QStringLiteral("JOSÉ"));
+}
+
 void TestRecordScreen::nameFieldRefusesTheNameRule_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("kept");
   QTest::newRow("a digit") << "JO5AO" << "JOAO";
   QTest::newRow("symbols") << "A.B-C@D/E'F(G)" << "ABCDEFG";
-  QTest::newRow("accents and cedilla") << "CONCEIÇÃO é" << "CONCEIO ";
+  QTest::newRow("accents and cedilla as plain letters") << "CONCEIÇÃO é" << "CONCEICAO E";
+  QTest::newRow("a word with an accent") << "Saúde" << "SAUDE";
+  QTest::newRow("a lone accent or a letter without a plain one") << "A´B¨CØDª" << "ABCD";
   QTest::newRow("lower case goes up") << "maria da silva" << "MARIA DA SILVA";
 }
 
@@ -889,6 +1047,19 @@ void TestRecordScreen::gridColumnsFitTitlesAndNames() {
   QVERIFY2(grid->width() >= grid->contentsWidth(),
            qPrintable(QStringLiteral("%1 < %2").arg(grid->width()).arg(grid->contentsWidth())));
   QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+  // The cut name shows whole as the cell's tip; a whole one shows no tip of its own.
+  const auto tipAt = [grid](int row) {
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const QString stored = grid->cellText(2, 1);  // as much of it as the column holds
+  QVERIFY(stored.startsWith(QStringLiteral("WWWW")) && grid->columnWidth(1) < fm.horizontalAdvance(stored));
+  QCOMPARE(tipAt(2), stored);
+  QCOMPARE(tipAt(0), QString());
 }
 
 void TestRecordScreen::lookupListDeletionIsRefusedWhileASaleUsesIt() {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,7 @@ class TestFrmReceber : public QObject {
   void otherPaymentDateNeedsTheFullLevel_data();
   void otherPaymentDateNeedsTheFullLevel();
   void menuAndToolButtonOpenTheScreen();
+  void gridShowsAmountsAndProposalsWhole();
 
  private:
   std::unique_ptr<TFrmReceber> open();
@@ -360,6 +362,27 @@ void TestFrmReceber::menuAndToolButtonOpenTheScreen() {
   }
   Screens::setHook({});
   QCOMPARE(opened, QStringList(2, QStringLiteral("Contas a Receber")));
+}
+
+void TestFrmReceber::gridShowsAmountsAndProposalsWhole() {
+  document(QStringLiteral("HUM202400012345"), 12345678.9, kToday.addDays(-3));
+  document(QStringLiteral("P1"), 1, kToday.addDays(3), kToday);
+  QVERIFY(run(QStringLiteral("update docreceber set nf = 'APOLICE-000000001', valorpago = 9876543.21 where doc = 'P1'")));
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  child<QRadioButton>(screen.get(), "rbgeral")->setChecked(true);
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  auto *grid = child<RecordGrid>(screen.get(), "DBGrid1");
+  QCOMPARE(screen->dataset()->rowCount(), 2);
+  const QStringList shown{grid->cellText(0, 1), grid->cellText(1, 1), grid->cellText(0, 5), grid->cellText(1, 5),
+                          grid->cellText(0, 8), grid->cellText(1, 8)};
+  for (const char *text : {"HUM202400012345", "12.345.678,90", "9.876.543,21"})
+    QVERIFY2(shown.contains(QLatin1String(text)), qPrintable(shown.join(u'|')));
+  for (int column = 0; column < grid->model()->columnCount(); ++column)
+    QVERIFY2(cutCells(grid, column).isEmpty(),
+             qPrintable(grid->model()->headerData(column, Qt::Horizontal).toString() + u':' + cutCells(grid, column).join(u'|')));
+  QCOMPARE(messages.texts(), QStringList());
 }
 
 QTEST_MAIN(TestFrmReceber)

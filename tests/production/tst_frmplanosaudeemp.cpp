@@ -3,6 +3,7 @@
 // dependent tabs.
 #include <QtTest>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,7 @@ class TestFrmPlanoSaudeEmp : public QObject {
   void repeatedProposalShowsTheStoredSale();
   void deletionAsksAndKeepsAnotherOperatorsDocument();
   void generalListReadsOnAsItScrolls();
+  void saleListShowsProposalsWholeAsPagesArrive();
   void buttonsFollowThePmeRight_data();
   void buttonsFollowThePmeRight();
   void holdersAndDependentsOfTheSaleShown();
@@ -76,6 +78,8 @@ class TestFrmPlanoSaudeEmp : public QObject {
   void changeWithCoverGeneratesTheInstallments();
   void listCommandsActOnTheListedSales();
   void commissionAdvanceAsksFirst();
+  void keyboardLeavesTheAdministratorAfterItsMessage_data();
+  void keyboardLeavesTheAdministratorAfterItsMessage();
 
  private:
   std::unique_ptr<ScriptedMessages> messages_;
@@ -302,6 +306,39 @@ void TestFrmPlanoSaudeEmp::generalListReadsOnAsItScrolls() {
   QCOMPARE(edit(&screen, QStringLiteral("edproposta"))->text(), QStringLiteral("P0301"));
 }
 
+void TestFrmPlanoSaudeEmp::saleListShowsProposalsWholeAsPagesArrive() {
+  const int company = insertRow(QStringLiteral("seguros_clientes"),
+                                {{"cnpj_cpf", "11222333000181"}, {"nome", "PADARIA E CONFEITARIA BOM PAO DO MARANHAO LTDA"}});
+  // Short proposals on the first page, the widest ones (all 15 characters) only on the last, in the list's
+  // order by proposal.
+  QVERIFY(run(QStringLiteral("insert into seguros (tipo, segurado, produto, proposta, contrato, seguradora, vendedor, "
+                             "status_prop, producao) select '01', ?, ?, if(seq > 440, concat('PZ', lpad(seq, 13, "
+                             "'0')), concat('P', lpad(seq, 3, '0'))), if(seq > 440, 'WWWWWWWWWWWWWWW', ''), ?, ?, 5, '2024-03-10' "
+                             "from seq_1_to_450"),
+              {company, cat_.produto, cat_.bradesco, cat_.vendedor}));
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  child<QRadioButton>(&screen, QStringLiteral("rbgeral"))->click();
+  RecordGrid *grid = screen.grid();
+  QVERIFY(screen.dataset()->hasMore());
+  const int firstWidth = grid->columnWidth(1);
+  QVERIFY(firstWidth >= grid->horizontalHeader()->sectionSizeHint(1));
+  for (int column = 1; column < grid->model()->columnCount(); ++column)
+    QCOMPARE(cutCells(grid, column), QStringList());
+  // The later pages widen the columns for what they bring.
+  for (int i = 0; i < 10 && screen.dataset()->hasMore(); ++i) {
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(screen.dataset()->rowCount(), 450);
+  QCOMPARE(grid->cellText(449, 1), QStringLiteral("PZ0000000000450"));
+  QVERIFY(grid->columnWidth(1) > firstWidth);
+  for (int column = 1; column < grid->model()->columnCount(); ++column)
+    QCOMPARE(cutCells(grid, column), QStringList());
+  // The name, free text, is whole too when it fits in 40 capitals.
+  QCOMPARE(cutCells(grid, 0), QStringList());
+}
+
 void TestFrmPlanoSaudeEmp::buttonsFollowThePmeRight_data() {
   QTest::addColumn<QString>("right");
   QTest::addColumn<bool>("enabled");
@@ -512,6 +549,41 @@ void TestFrmPlanoSaudeEmp::commissionAdvanceAsksFirst() {
                   {sale.codigo})
                .toString(),
            QStringLiteral("ANTECIPAÇÃO PME|1|1000|P-3"));
+}
+
+void TestFrmPlanoSaudeEmp::keyboardLeavesTheAdministratorAfterItsMessage_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("Enter") << int(Qt::Key_Return);
+  QTest::newRow("Tab") << int(Qt::Key_Tab);
+}
+
+void TestFrmPlanoSaudeEmp::keyboardLeavesTheAdministratorAfterItsMessage() {
+  QFETCH(int, key);
+  // The real box: its window takes the keyboard while it stands.
+  messages_.reset();
+  BoxAnswerer boxes;
+  TFrmPlanoSaudeEmp screen;
+  QVERIFY(showActive(&screen));
+  button(&screen, QStringLiteral("btnovo"))->click();
+  QComboBox *adm = combo(&screen, QStringLiteral("cbadministradora"));
+  adm->setFocus();
+  // Keys as the window receives them, to whatever holds the keyboard.
+  QWindow *window = screen.windowHandle();
+  QTest::keyClicks(adm, QStringLiteral("NAO EXISTE"));
+  QTest::keyClick(window, Qt::Key(key));
+  QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("Administradora não Cadastrada!")});
+  QTRY_COMPARE(QApplication::focusWidget(), adm);
+  QTRY_VERIFY(screen.isActiveWindow());
+  // Emptied, the field is left with the same key, and the next field has the keyboard.
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Backspace);
+  QCOMPARE(adm->currentText(), QString());
+  QTest::keyClick(window, Qt::Key(key));
+  QTRY_COMPARE(QApplication::focusWidget(), edit(&screen, QStringLiteral("edvlrcomissionado")));
+  QTest::keyClick(window, '1');
+  QTest::keyClick(window, '2');
+  QCOMPARE(edit(&screen, QStringLiteral("edvlrcomissionado"))->text(), QStringLiteral("12"));
+  QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestFrmPlanoSaudeEmp)

@@ -75,6 +75,7 @@ class TestFrmPlanoSaudeInd : public QObject {
   void deletionAsksAndKeepsTheInstallments();
   void commissionAdvanceAsksFirst();
   void dependentsAreLinkedToTheSale();
+  void enterLeavesTheEmptiedAdministratorAfterItsMessage();
 
  private:
   int saleOf(const QString &proposta, int administradora = 0);
@@ -436,6 +437,28 @@ void TestFrmPlanoSaudeInd::dependentsAreLinkedToTheSale() {
                   {sale, other})
                .toString(),
            QStringLiteral("4242|S|sesc"));
+}
+
+void TestFrmPlanoSaudeInd::enterLeavesTheEmptiedAdministratorAfterItsMessage() {
+  // The real box, answered with Enter; the keys as the window receives them.
+  messages_.reset();
+  BoxAnswerer boxes;
+  TFrmPlanoSaudeInd screen;
+  QVERIFY(showActive(&screen));
+  child<QPushButton>(&screen, QStringLiteral("btnovo"))->click();
+  auto *adm = child<QComboBox>(&screen, QStringLiteral("cbadministradora"));
+  adm->setFocus();
+  QWindow *window = screen.windowHandle();
+  QTest::keyClicks(adm, QStringLiteral("XYZ"));
+  QTest::keyClick(window, Qt::Key_Return);
+  QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("Administradora não Cadastrada!")});
+  QTRY_COMPARE(QApplication::focusWidget(), adm);
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Delete);
+  QCOMPARE(adm->currentText(), QString());
+  QTest::keyClick(window, Qt::Key_Return);
+  QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>(&screen, QStringLiteral("edenderecoS")));
+  QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestFrmPlanoSaudeInd)

@@ -1,6 +1,8 @@
 #include <QtTest>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -8,6 +10,7 @@
 
 #include "app/corescreens.h"
 #include "app/messages.h"
+#include "app/record/columnfit.h"
 #include "app/record/maskededit.h"
 #include "app/record/memoedit.h"
 #include "app/record/recordscreen.h"
@@ -36,6 +39,8 @@ class TestScreenLayout : public QObject {
   void everyScreenFitsALaptop();
   void everyFieldFitsItsColumn_data() { everyScreenFitsALaptop_data(); }
   void everyFieldFitsItsColumn();
+  void everyGridFitsItsColumns_data() { everyScreenFitsALaptop_data(); }
+  void everyGridFitsItsColumns();
 };
 
 void TestScreenLayout::initTestCase() {
@@ -117,6 +122,23 @@ void TestScreenLayout::everyFieldFitsItsColumn() {
                                                             .arg(widths.value(column))));
   }
   QVERIFY(checked > 0);
+}
+
+// Every grid of every screen sizes its columns to their titles and contents through the one fitter.
+void TestScreenLayout::everyGridFitsItsColumns() {
+  QFETCH(QString, screen);
+  ScriptedMessages messages;
+  std::unique_ptr<QDialog> dialog(Screens::create(screen, nullptr));
+  QVERIFY(dialog);
+  const QList<QTableView *> grids = dialog->findChildren<QTableView *>();
+  if (grids.isEmpty()) QSKIP("no grid");
+  for (QTableView *grid : grids) {
+    const ColumnFit *fit = ColumnFit::of(grid);
+    QVERIFY2(fit, qPrintable(grid->objectName()));
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c),
+               qPrintable(QStringLiteral("%1, column %2").arg(grid->objectName()).arg(c)));
+  }
 }
 
 QTEST_MAIN(TestScreenLayout)

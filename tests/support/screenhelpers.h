@@ -10,6 +10,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QAbstractItemDelegate>
+#include <QMessageBox>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/record/fields.h"
@@ -53,6 +58,43 @@ inline void emptyField(QWidget *w) {
   } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
     e->setText(QString());
   }
+}
+
+// Answers the program's real message boxes as a person does, Enter on the box's default button, and
+// keeps their texts: for what the box's own window does to the screen under it (its activation, the
+// keyboard). The test's scripted Messages must not be installed meanwhile.
+struct BoxAnswerer {
+  QTimer timer;
+  QStringList texts;
+  BoxAnswerer() {
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        texts << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    timer.start();
+  }
+};
+
+// The texts of `column` that the grid draws cut: wider, with the margins a cell keeps around its text and
+// the grid line, than the column's width (and the plain text's own width in the grid's font).
+inline QStringList cutCells(const QTableView *grid, int column) {
+  QStringList cut;
+  const QAbstractItemModel *model = grid->model();
+  QStyleOptionViewItem option;
+  option.initFrom(grid->viewport());
+  option.font = grid->font();
+  const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0);
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, column);
+    const QString text = index.data().toString();
+    const int wanted = qMax(grid->itemDelegateForIndex(index)->sizeHint(option, index).width(),
+                            grid->fontMetrics().horizontalAdvance(text));
+    if (wanted > room) cut << text;
+  }
+  return cut;
 }
 
 // Enter where the focus is, as the user presses it.

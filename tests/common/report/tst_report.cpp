@@ -610,12 +610,17 @@ void TestReport::previewGoesToTheHook() {
 
 void TestReport::previewWindowShowsThePages() {
   // Without a hook the preview window opens; it is closed as soon as it has drawn its pages.
+  // It opens maximised, or at least over nine tenths of the screen where nothing maximises it.
   QString title;
   int pages = -1;
+  QSize size;
+  QRect room;
   QTimer::singleShot(0, [&] {
     auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
     if (!dialog) return;
     title = dialog->windowTitle();
+    size = dialog->frameGeometry().size();
+    room = dialog->screen()->availableGeometry();
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
       view->updatePreview();
       pages = view->pageCount();
@@ -625,6 +630,8 @@ void TestReport::previewWindowShowsThePages() {
   preview(auditReport().layout(auditRows()), "Rastro");
   QCOMPARE(title, QStringLiteral("Rastro"));
   QCOMPARE(pages, 3);
+  QVERIFY2(size.width() * 10 >= room.width() * 9 && size.height() * 10 >= room.height() * 9,
+           qPrintable(QStringLiteral("%1×%2 of %3×%4").arg(size.width()).arg(size.height()).arg(room.width()).arg(room.height())));
 }
 
 QTEST_MAIN(TestReport)
