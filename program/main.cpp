@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/corescreens.h"
+#include "app/guardedapplication.h"
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
 #include "app/rastroreport.h"
@@ -14,6 +15,7 @@
 #include "commissions/commissionscreens.h"
 #include "commissions/importarextratocommand.h"
 #include "commissions/ledgerreports.h"
+#include "common/money.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
 #include "finance/receiptreport.h"
@@ -72,6 +74,21 @@ const Command *commandNamed(const char *argument) {
   return nullptr;
 }
 
+// A command whose work meets an amount beyond what the money type holds outside its transactions ends
+// with that message (exit 1), as any other failure, instead of aborting.
+template <typename Run>
+int guarded(Run run, QTextStream *err = nullptr) {
+  try {
+    return run();
+  } catch (const MoneyOverflow &overflow) {
+    if (err)
+      *err << overflow.message() << Qt::endl;
+    else
+      QTextStream(stderr) << overflow.message() << Qt::endl;
+    return 1;
+  }
+}
+
 bool isHelp(const char *argument) {
   return std::strcmp(argument, "--ajuda") == 0 || std::strcmp(argument, "--help") == 0;
 }
@@ -89,12 +106,12 @@ int main(int argc, char *argv[]) {
       registerProductionReports();
       registerCommissionReports();
       registerFinanceReports();
-      return ReportCommand::run(argc, argv);
+      return guarded([&] { return ReportCommand::run(argc, argv); });
     }
     if (const Command *command = commandNamed(argv[i])) {
       QCoreApplication app(argc, argv);
       QTextStream out(stdout), err(stderr);
-      return command->run(QCoreApplication::arguments().mid(1), out, err);
+      return guarded([&] { return command->run(QCoreApplication::arguments().mid(1), out, err); }, &err);
     }
   }
   // Otherwise a long option is a wrong use (a typo, a command of another version) and never opens the
@@ -111,7 +128,7 @@ int main(int argc, char *argv[]) {
 
   // From the first instant of the windowed program, a signal ends it along its normal path.
   QuitSignals::install();
-  QApplication app(argc, argv);
+  GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   // Each code folder registers the screens it builds; menu entries of the others open nothing.
   registerCoreScreens();

@@ -316,7 +316,10 @@ struct Conditions {
   }
 };
 
-Conditions conditionsOf(const Filter &f, bool settlementFilters) {
+// The mode's condition and every filter: the rows listed and the mode's total take the same, the payment
+// period and the origin document included in every mode (an open mode with a payment period lists
+// nothing), so a total always sums exactly the documents listed.
+Conditions conditionsOf(const Filter &f) {
   Conditions c;
   switch (f.mode) {
     case Mode::Overdue:
@@ -344,18 +347,12 @@ Conditions conditionsOf(const Filter &f, bool settlementFilters) {
   if (!f.cliente.isNull() && f.cliente.isValid()) c.add(QStringLiteral("D.cliente = ?"), {f.cliente.toInt()});
   if (!f.adma.isNull() && f.adma.isValid()) c.add(QStringLiteral("D.adma = ?"), {f.adma.toInt()});
   if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
-  if (settlementFilters) {
-    if (f.pgtoStart.isValid() && f.pgtoEnd.isValid())
-      c.add(QStringLiteral("D.pgto between ? and ?"), {f.pgtoStart, f.pgtoEnd});
-    if (!f.docorigem.isEmpty()) c.add(QStringLiteral("D.docorigem = ?"), {f.docorigem});
-  }
+  if (f.pgtoStart.isValid() && f.pgtoEnd.isValid())
+    c.add(QStringLiteral("D.pgto between ? and ?"), {f.pgtoStart, f.pgtoEnd});
+  if (!f.docorigem.isEmpty()) c.add(QStringLiteral("D.docorigem = ?"), {f.docorigem});
   return c;
 }
 
-// The rows listed take the payment period and the origin document in every mode (an open mode with a
-// payment period lists nothing); the mode totals other than "Geral" leave both out.
-Conditions listingConditions(const Filter &f) { return conditionsOf(f, true); }
-Conditions totalConditions(const Filter &f) { return conditionsOf(f, f.mode == Mode::General); }
 
 // The documents with their debtor. The documents lead and each finds its debtor by key: left to itself
 // the server starts from the few debtors and sorts every document of each. Ordered by insurer, each
@@ -365,7 +362,7 @@ const QString kJoin = QStringLiteral("docreceber D straight_join clientes C on C
 }  // namespace
 
 Statement listing(const Filter &f) {
-  const Conditions c = listingConditions(f);
+  const Conditions c = conditionsOf(f);
   return {QStringLiteral("select coalesce(C.fantasia, '') as nome, D.doc, D.emissao, D.vencto, D.liquido as valor, "
                          "D.cod, D.pgto, D.valorpago, D.cliente, D.nf, D.parc, D.producao "
                          "from ") +
@@ -385,7 +382,7 @@ QStringList listingKeyColumns(const Filter &f) {
 }
 
 Statement insurerGroups(const Filter &f) {
-  const Conditions c = listingConditions(f);
+  const Conditions c = conditionsOf(f);
   // The same name expression as the listing's order, so that the server's collation decides the ties.
   // Each debtor looks for its first document by the index on cliente: an exists would be turned into a
   // join that reads every document.
@@ -396,7 +393,7 @@ Statement insurerGroups(const Filter &f) {
 }
 
 Statement total(const Filter &f) {
-  const Conditions c = totalConditions(f);
+  const Conditions c = conditionsOf(f);
   // Summed as whole centavos, so the total is exact whatever the number of documents.
   return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
               c.terms.join(QStringLiteral(" and ")),

@@ -401,7 +401,7 @@ void TestReportCommand::refusedUserWritesNothing() {
       velmora({"--relatorio", "extrato-produtor", "--repasse", QString::number(kProducer), "--saida", path,
                "--usuario", "LEITOR"});
   QCOMPARE(result.code, 1);
-  QCOMPARE(result.err.trimmed(), QStringLiteral("Acesso não Permitido"));
+  QCOMPARE(result.err.trimmed(), QStringLiteral("Acesso não permitido"));
   QVERIFY(!QFile::exists(path));
   // a wrong password is refused as the login refuses it
   const CommandProcess::Result wrong = CommandProcess::run(

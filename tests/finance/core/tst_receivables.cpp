@@ -449,7 +449,7 @@ void TestReceivables::settlementFilters_data() {
   QTest::addColumn<QString>("total");
   // Documents: V1 acme overdue 10,00 "FAT-1"; V2 zeta overdue 20,00; F1 zeta due today 30,00 "FAT-1"; F2 acme
   // due later 40,00; P1 acme settled yesterday 50,00 "FAT-1"; P2 zeta settled 10 days ago 60,00 "FAT-2".
-  // The totals of the modes other than "Geral" leave both filters out.
+  // Every mode's total sums exactly the documents it lists.
   const int none = kNoDate;
   QTest::newRow("general, payment period") << int(Mode::General) << -2 << 0 << "" << false << QStringList{"P1"}
                                            << "50,00";
@@ -459,20 +459,20 @@ void TestReceivables::settlementFilters_data() {
   QTest::newRow("general, period without its end") << int(Mode::General) << -2 << none << "" << false
                                                    << QStringList{"P2", "P1", "V2", "V1", "F1", "F2"} << "210,00";
   QTest::newRow("overdue, origin") << int(Mode::Overdue) << none << none << "FAT-1" << false << QStringList{"V1"}
-                                   << "30,00";
+                                   << "10,00";
   QTest::newRow("upcoming, origin") << int(Mode::Upcoming) << none << none << "FAT-1" << false << QStringList{"F1"}
-                                    << "70,00";
+                                    << "30,00";
   QTest::newRow("open, origin") << int(Mode::Open) << none << none << "FAT-1" << false << QStringList{"V1", "F1"}
-                                << "100,00";
+                                << "40,00";
   QTest::newRow("open by insurer, origin") << int(Mode::Open) << none << none << "FAT-1" << true
-                                           << QStringList{"V1", "F1"} << "100,00";
+                                           << QStringList{"V1", "F1"} << "40,00";
   QTest::newRow("open, a settled origin") << int(Mode::Open) << none << none << "FAT-2" << true << QStringList{}
-                                          << "100,00";
-  QTest::newRow("overdue, payment period") << int(Mode::Overdue) << -15 << 0 << "" << false << QStringList{} << "30,00";
+                                          << "";
+  QTest::newRow("overdue, payment period") << int(Mode::Overdue) << -15 << 0 << "" << false << QStringList{} << "";
   QTest::newRow("upcoming, payment period") << int(Mode::Upcoming) << -15 << 0 << "" << false << QStringList{}
-                                            << "70,00";
+                                            << "";
   QTest::newRow("open by insurer, payment period") << int(Mode::Open) << -15 << 0 << "" << true << QStringList{}
-                                                   << "100,00";
+                                                   << "";
 }
 
 void TestReceivables::settlementFilters() {
