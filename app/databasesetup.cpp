@@ -30,8 +30,10 @@ bool ensureSchema(const ConnectionSettings &settings, bool alwaysApply, const QS
   if (!created) return false;
   return withConnection(settings, error, [&](QSqlDatabase db) {
     SchemaInstaller installer(db);
-    // A database whose installation was cut short lacks the completion mark and is completed here.
-    if (!alwaysApply && installer.isInstalled()) return true;
+    // A database whose installation was cut short lacks the completion mark and is completed here; one
+    // installed by an earlier version of the program gets the scripts again (they change nothing that is
+    // there, and add what is new). Neither adds a first user to a table that has users.
+    if (!alwaysApply && installer.isCurrent()) return true;
     return installer.install(user, password, error);
   });
 }
@@ -41,9 +43,11 @@ bool ensureSchema(const ConnectionSettings &settings, bool alwaysApply, const QS
 bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error) {
   *settings = server.connectionSettings(QString::fromLatin1(kEmbeddedDatabase));
   // While no other copy can start or stop the server: two first starts at once install once.
-  return server.start(error, [&](QString *why) {
-    return ensureSchema(*settings, false, QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), why);
-  });
+  return server.start(error, [&](QString *why) { return bringSchemaUpToDate(*settings, why); });
+}
+
+bool bringSchemaUpToDate(const ConnectionSettings &settings, QString *error) {
+  return ensureSchema(settings, false, QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), error);
 }
 
 bool installSchema(const ConnectionSettings &settings, const QString &firstUser, const QString &password,

@@ -15,6 +15,11 @@ inline constexpr const char *kEmbeddedDatabase = "velmora";
 // its release.
 bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error);
 
+// The database of `settings` as the embedded server's start leaves it: installed (with ADMIN / ADMIN) when
+// it never was or was cut short, brought up to date when an earlier version of the program installed it,
+// left alone when current.
+bool bringSchemaUpToDate(const ConnectionSettings &settings, QString *error);
+
 // Installs the schema onto a configured server: creates the database when missing, applies every script
 // and, when there is no user yet, adds the first user with the given name and password.
 bool installSchema(const ConnectionSettings &settings, const QString &firstUser, const QString &password,

@@ -185,6 +185,13 @@ bool SchemaInstaller::isInstalled() const {
   return q.exec(QStringLiteral("SELECT 1 FROM versao_esquema")) && q.next();
 }
 
+bool SchemaInstaller::isCurrent() const {
+  if (!isInstalled()) return false;
+  QSqlQuery q(db_);
+  return q.exec(QStringLiteral("SELECT MAX(versao) FROM versao_esquema")) && q.next() &&
+         q.value(0).toInt() >= kSchemaVersion;
+}
+
 bool SchemaInstaller::checkFirstUser(const QString &name, const QString &password, QString *error) {
   const QString user = name.trimmed();
   if (user.isEmpty() || user.size() > 30) {

@@ -36,6 +36,11 @@ class SchemaInstaller {
   bool install(const QString &firstUser, const QString &password, QString *error);
   // True once an installation was completed (its completion mark is there).
   bool isInstalled() const;
+  // The schema version this program installs: the completion script marks it. A database installed by an
+  // earlier version has a lower mark and is brought up to date by applying the scripts again.
+  static constexpr int kSchemaVersion = 2;
+  // True when the installation was completed by this version of the program (or a later one).
+  bool isCurrent() const;
   // A first user the users table accepts: 1 to 30 characters of name, 1 to 6 of password.
   static bool checkFirstUser(const QString &name, const QString &password, QString *error);
   // Adds the first user with every right "5" when there is no user yet; its password is stored scrambled.

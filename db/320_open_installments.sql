@@ -10,7 +10,27 @@ DELETE d FROM docreceber d
  WHERE d.pgto IS NULL AND k.pgto IS NULL
    AND d.producao IS NOT NULL AND d.producao <> 0 AND k.producao IS NOT NULL AND k.producao <> 0;
 
+-- The installment's number while it is open and belongs to a sale; NULL otherwise, which a unique key
+-- never compares.
 ALTER TABLE docreceber
   ADD COLUMN IF NOT EXISTS parc_aberta INT
-    AS (IF(pgto IS NULL AND producao IS NOT NULL AND producao <> 0, parc, NULL)) VIRTUAL,
-  ADD UNIQUE KEY IF NOT EXISTS ux_docreceber_parcela_aberta (cliente, doc, parc_aberta);
+    AS (IF(pgto IS NULL AND producao IS NOT NULL AND producao <> 0, parc, NULL)) VIRTUAL;
+
+-- The index the installments are looked up by (operator, proposal, number) becomes the key itself, so
+-- the rule costs no index of its own.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE velmora_chave_parcela_aberta()
+  SQL SECURITY INVOKER
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.statistics
+                  WHERE table_schema = DATABASE() AND table_name = 'docreceber'
+                    AND index_name = 'ix_docreceber_cliente_doc_parc' AND column_name = 'parc_aberta') THEN
+    ALTER TABLE docreceber
+      DROP INDEX IF EXISTS ix_docreceber_cliente_doc_parc,
+      ADD UNIQUE KEY ix_docreceber_cliente_doc_parc (cliente, doc, parc, parc_aberta);
+  END IF;
+END$$
+DELIMITER ;
+
+CALL velmora_chave_parcela_aberta();
+DROP PROCEDURE IF EXISTS velmora_chave_parcela_aberta;

@@ -8,4 +8,7 @@ CREATE TABLE IF NOT EXISTS versao_esquema (
   instalado DATETIME NOT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
-INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW());
+-- One row per schema version the program installed; the program compares the highest with its own and
+-- applies the scripts again when the database is older. Version 2: one open installment per sale and
+-- number, the run leases.
+INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW());

@@ -16,6 +16,7 @@ class TestDatabaseSetup : public QObject {
   void refusesAnUnusableFirstUser_data();
   void refusesAnUnusableFirstUser();
   void everyConnectionIsStrict();
+  void olderInstallationIsBroughtUpToDate();
   void installCommandReadsItsAnswersFromAPipe_data();
   void installCommandReadsItsAnswersFromAPipe();
 };
@@ -125,6 +126,51 @@ void TestDatabaseSetup::everyConnectionIsStrict() {
   QVERIFY(!q.exec(QStringLiteral("INSERT INTO loose (nome) VALUES (REPEAT('A', 31))")));
   QVERIFY(q.exec(QStringLiteral("INSERT INTO loose (nome, data) VALUES ('A', '0000-00-00')")));
   QCOMPARE(scalar("strict", "SELECT COUNT(*) FROM loose").toInt(), 1);
+  // Read committed: what a workstation reads after taking a lock is what the one before it committed.
+  QCOMPARE(scalar("strict", "SELECT @@SESSION.tx_isolation").toString(), QStringLiteral("READ-COMMITTED"));
+}
+
+// A database an earlier version of the program installed (no run leases, no key on open installments)
+// is brought up to date at the next start, its users and rows kept; a current one is left alone.
+void TestDatabaseSetup::olderInstallationIsBroughtUpToDate() {
+  ConnectionSettings settings = TestDatabase::serverSettings();
+  settings.database = QStringLiteral("t_setup_older");
+  QString error;
+  {
+    ConnectionSettings server = TestDatabase::serverSettings();
+    QVERIFY2(server.open(QStringLiteral("admin"), &error), qPrintable(error));
+    QSqlQuery(QSqlDatabase::database(QStringLiteral("admin"))).exec(QStringLiteral("DROP DATABASE IF EXISTS t_setup_older"));
+  }
+  QVERIFY2(installSchema(settings, QStringLiteral("GERENTE"), QStringLiteral("abc"), &error), qPrintable(error));
+  QVERIFY2(settings.open(QStringLiteral("older"), &error), qPrintable(error));
+  QSqlQuery q(QSqlDatabase::database(QStringLiteral("older")));
+  QVERIFY(q.exec(QStringLiteral("DROP TABLE trava_execucao")));
+  QVERIFY(q.exec(QStringLiteral("ALTER TABLE docreceber DROP INDEX ix_docreceber_cliente_doc_parc, DROP COLUMN "
+                                "parc_aberta, ADD KEY ix_docreceber_cliente_doc_parc (cliente, doc, parc)")));
+  QVERIFY(q.exec(QStringLiteral("DELETE FROM versao_esquema WHERE versao > 1")));
+  QVERIFY(!SchemaInstaller(QSqlDatabase::database(QStringLiteral("older"))).isCurrent());
+
+  QVERIFY2(bringSchemaUpToDate(settings, &error), qPrintable(error));
+  QVERIFY(SchemaInstaller(QSqlDatabase::database(QStringLiteral("older"))).isCurrent());
+  QCOMPARE(scalar("older", "SELECT COUNT(*) FROM trava_execucao").toInt(), 0);
+  QCOMPARE(scalar("older", "SELECT GROUP_CONCAT(column_name ORDER BY seq_in_index) "
+                           "FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                           "AND index_name = 'ix_docreceber_cliente_doc_parc'")
+               .toString(),
+           QStringLiteral("cliente,doc,parc,parc_aberta"));
+  QCOMPARE(scalar("older", "SELECT MAX(non_unique) FROM information_schema.statistics WHERE table_schema = "
+                           "DATABASE() AND index_name = 'ix_docreceber_cliente_doc_parc'")
+               .toInt(),
+           0);
+  // the users as they were: no ADMIN added beside the first user
+  QCOMPARE(scalar("older", "SELECT GROUP_CONCAT(nome) FROM usuarios").toString(), QStringLiteral("GERENTE"));
+
+  // a current database is not touched: a table dropped by hand stays dropped
+  QVERIFY(q.exec(QStringLiteral("DROP TABLE trava_execucao")));
+  QVERIFY2(bringSchemaUpToDate(settings, &error), qPrintable(error));
+  QVERIFY(!q.exec(QStringLiteral("SELECT 1 FROM trava_execucao")));
+  q = QSqlQuery();
+  QSqlDatabase::database(QStringLiteral("older")).close();
 }
 
 void TestDatabaseSetup::installCommandReadsItsAnswersFromAPipe_data() {
@@ -182,7 +228,8 @@ void TestDatabaseSetup::installCommandReadsItsAnswersFromAPipe() {
   QCOMPARE(q.value(0).toString(), user);
   QCOMPARE(q.value(1).toString(), Scramble::scramble(password));
   QVERIFY(!q.next());
-  QCOMPARE(scalar(QStringLiteral("installed"), "SELECT COUNT(*) FROM versao_esquema").toInt(), 1);
+  QCOMPARE(scalar(QStringLiteral("installed"), "SELECT MAX(versao) FROM versao_esquema").toInt(),
+           SchemaInstaller::kSchemaVersion);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseSetup)

@@ -9,6 +9,7 @@
 
 #include "app/databasesetup.h"
 #include "app/embeddedserver.h"
+#include "app/schemainstaller.h"
 #include "tests/app/servercopies.h"
 
 // The embedded server within one process: its private folders and socket, the refusal of a server that
@@ -199,7 +200,7 @@ void TestEmbeddedServer::firstStartPreparesTheDatabase() {
   QCOMPARE(mode(folder()), 0700);
   QCOMPARE(count(settings, QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'ADMIN'")), 1);
   QCOMPARE(count(settings, QStringLiteral("SELECT COUNT(*) FROM parametros")), 1);
-  QCOMPARE(count(settings, QStringLiteral("SELECT COUNT(*) FROM versao_esquema")), 1);
+  QCOMPARE(count(settings, QStringLiteral("SELECT MAX(versao) FROM versao_esquema")), SchemaInstaller::kSchemaVersion);
   QCOMPARE(count(settings, QStringLiteral("SELECT @@skip_networking")), 1);
   QCOMPARE(count(settings, QStringLiteral("SELECT @@lower_case_table_names")), 1);
   QVERIFY2(count(settings, QStringLiteral("SELECT COUNT(*) FROM USUARIOS")) == 1, "names resolve without case");

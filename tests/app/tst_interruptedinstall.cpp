@@ -72,7 +72,8 @@ QString TestInterruptedInstall::adminLoginProblem() {
       return QStringLiteral("no ADMIN");
     if (q.value(0).toString() != Scramble::scramble(QStringLiteral("ADMIN"))) return QStringLiteral("password");
     if (q.value(1).toString() != QLatin1String("5")) return QStringLiteral("rights");
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM versao_esquema")) || !q.next() || q.value(0).toInt() != 1)
+    if (!q.exec(QStringLiteral("SELECT MAX(versao) FROM versao_esquema")) || !q.next() ||
+        q.value(0).toInt() != SchemaInstaller::kSchemaVersion)
       return QStringLiteral("not marked complete");
     return QStringLiteral("");
   });
