@@ -156,12 +156,6 @@ QString shown(const Report::Values &values, const QString &name) {
   return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
 }
 
-// A page printed once, over one row.
-bool oneRow(QSqlDatabase, const Report::Values &, Report::MapSource *rows, QString *) {
-  *rows = Report::MapSource({QVariantMap{}});
-  return true;
-}
-
 Report::Query queryOf(const Ledger::Statement &s) { return {s.sql, s.values}; }
 
 bool bankOf(QSqlDatabase db, const Report::Values &values, Ledger::ProducerDetails *details, QString *error) {
@@ -245,7 +239,7 @@ const Report::Declaration &receiptReport() {
                   {QStringLiteral("cheque"), K::Text, QStringLiteral("número do cheque")},
                   {QStringLiteral("obs"), K::Text, QStringLiteral("histórico")}},
       .query = {},
-      .rows = oneRow,
+      .rows = Report::oneRow,
       .bands =
           [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
             Ledger::Receipt receipt;

@@ -24,11 +24,7 @@ const Report::Declaration &declaration() {
                   {QStringLiteral("sacado"), K::Text, QStringLiteral("nome da outra parte (senão o cadastrado para o CPF/CNPJ)")},
                   {QStringLiteral("referente"), K::Text, QStringLiteral("referente a")}},
       .query = {},
-      .rows =
-          [](QSqlDatabase, const Report::Values &, Report::MapSource *rows, QString *) {
-            *rows = Report::MapSource({QVariantMap{}});
-            return true;
-          },
+      .rows = Report::oneRow,
       .bands =
           [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
             const Receipt::Direction direction = values.text(QStringLiteral("tipo")) == QLatin1String("entrada")

@@ -160,11 +160,7 @@ const Report::Declaration &noticeReport() {
       .screen = QStringLiteral("TFrmCadFornecedores"),
       .filters = kEmployee,
       .query = {},
-      .rows =
-          [](QSqlDatabase, const Report::Values &, Report::MapSource *rows, QString *) {
-            *rows = Report::MapSource({QVariantMap{}});
-            return true;
-          },
+      .rows = Report::oneRow,
       .bands =
           [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
             QSqlRecord person;

@@ -16,24 +16,6 @@ QLocale &currentLocale() {
   return loc;
 }
 
-bool isNumeric(const QVariant &v) {
-  if (v.metaType() == QMetaType::fromType<Money>()) return true;
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool isTextual(const QVariant &v) { return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray; }
 
@@ -177,6 +159,25 @@ QString formatPlain(const QVariant &value) {
 }
 
 }  // namespace
+
+bool isNumeric(const QVariant &v) {
+  if (v.metaType() == QMetaType::fromType<Money>()) return true;
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
 
 QLocale locale() { return currentLocale(); }
 

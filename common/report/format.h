@@ -19,6 +19,9 @@ void setLocale(const QLocale &locale);
 // "0000-00-00" and 30/12/1899 (the empty date of the stored procedures).
 bool isBlankDate(const QVariant &value);
 
+// True for a value held as a number (an integer, a floating-point number or a Money amount).
+bool isNumeric(const QVariant &value);
+
 // A value as a report prints it under a mask:
 // - number masks (made of '#', '0', ',' and '.', with optional literal text around them):
 //   ',' asks for thousands separators, each '0' is a digit always shown, each '#' after the point an

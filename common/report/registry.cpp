@@ -51,6 +51,11 @@ const Filter *Declaration::filter(const QString &name) const {
   return nullptr;
 }
 
+bool oneRow(QSqlDatabase, const Values &, MapSource *rows, QString *) {
+  *rows = MapSource({QVariantMap{}});
+  return true;
+}
+
 bool queryRows(QSqlDatabase db, const Query &query, MapSource *rows, QString *error) {
   QSqlQuery q(db);
   q.setForwardOnly(true);

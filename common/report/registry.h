@@ -81,6 +81,8 @@ struct Declaration {
 // Runs the declaration: its bands and its rows. False with the server's or the logic's message.
 bool prepare(const Declaration &report, QSqlDatabase db, const Values &values, Definition *definition,
              MapSource *rows, QString *error);
+// The rows of a page printed once (a receipt, a letter): one empty row, for Declaration::rows.
+bool oneRow(QSqlDatabase db, const Values &values, MapSource *rows, QString *error);
 // The rows of one bound statement.
 bool queryRows(QSqlDatabase db, const Query &query, MapSource *rows, QString *error);
 

@@ -42,23 +42,6 @@ bool isDateValue(const QVariant &v) {
   return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
 }
 
-bool isNumericValue(const QVariant &v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return true;
-    default:
-      return v.metaType() == QMetaType::fromType<Money>();
-  }
-}
 
 // The number the page prints in `printed`, read back with the report locale's separators: sign,
 // digits with their grouping, decimals. Literal text around it (a currency sign) is left out.
@@ -118,7 +101,7 @@ Cell Cell::of(const QVariant &value, const QString &mask) {
     }
     return c;
   }
-  if (isNumberMask(core) || (core.isEmpty() && isNumericValue(value))) {
+  if (isNumberMask(core) || (core.isEmpty() && isNumeric(value))) {
     // a code padded with zeros ("000123") is text: as a number it would lose them
     static const QRegularExpression padded(QStringLiteral("^00+$"));
     if (core.contains(padded)) return c;

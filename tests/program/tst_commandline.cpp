@@ -6,13 +6,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/production/core/commandprocess.h"
+
 namespace {
 
-struct Result {
-  int code = -1;  // -1: it did not end by itself in time (the windows opened) or it crashed
-  QString out;
-  QString err;
-};
+// code -1: it did not end by itself in time (the windows opened) or it crashed
+using Result = CommandProcess::Result;
 
 // The commands, as README lists them: each has its line in the usage.
 const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ",
@@ -49,25 +48,12 @@ void TestCommandLine::initTestCase() {
 }
 
 Result TestCommandLine::velmora(const QStringList &arguments, int timeoutMs) {
-  QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
   environment.insert("XDG_DATA_HOME", dir_.filePath("data"));
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("VELMORA_SENHA", "x");
-  process.setProcessEnvironment(environment);
-  process.start(VELMORA_EXECUTABLE, arguments);
-  process.closeWriteChannel();
-  Result result;
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    return result;
-  }
-  if (process.exitStatus() == QProcess::NormalExit) result.code = process.exitCode();
-  result.out = QString::fromUtf8(process.readAllStandardOutput());
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
+  return CommandProcess::run(VELMORA_EXECUTABLE, arguments, environment, timeoutMs);
 }
 
 void TestCommandLine::wrongUse_data() {

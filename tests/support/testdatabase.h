@@ -68,6 +68,19 @@ inline QStringList firstColumn(const QString &sql, const QVariantList &values = 
   return out;
 }
 
+// A user `name` with the password `password` (scrambled as the login stores it) and every right "5": the
+// user of a command run by a test that is not about rights. Any earlier user of that name goes.
+inline bool userWithEveryRight(const QString &name, const QString &scrambled) {
+  if (!run(QStringLiteral("delete from usuarios where nome = ?"), {name}) ||
+      !run(QStringLiteral("insert into usuarios (nome, senha) values (?, ?)"), {name, scrambled}))
+    return false;
+  for (const QString &right : firstColumn(QStringLiteral("select column_name from information_schema.columns where "
+                                                         "table_schema = database() and table_name = 'usuarios' "
+                                                         "and character_maximum_length = 1")))
+    if (!run(QStringLiteral("update usuarios set `%1` = '5' where nome = ?").arg(right), {name})) return false;
+  return true;
+}
+
 // Inserts one row of `table` from column values; gives the key the server made for it.
 inline int insertRow(const QString &table, const QVariantMap &columns) {
   QStringList marks;

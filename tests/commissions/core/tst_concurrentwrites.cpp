@@ -78,16 +78,12 @@ void TestConcurrentWrites::initTestCase() {
 
 void TestConcurrentWrites::init() {
   QVERIFY(reset());
-  QVERIFY(run("delete from com_segur_corretora") && run("delete from usuarios where nome = 'GERADOR'"));
+  QVERIFY(run("delete from com_segur_corretora"));
   QVERIFY(run("insert into com_segur_corretora (seguradora, tipo, com1, com2, com3, com4, com5, vitalicio) "
               "values (?, '01', 10, 10, 10, 10, 10, 'S')",
               {kOperator}));
   // a user with every right, as the commands check them
-  QVERIFY(run("insert into usuarios (nome, senha) values ('GERADOR', ?)", {Scramble::scramble("SEGR3D")}));
-  const QStringList rights = firstColumn("select column_name from information_schema.columns where table_schema = "
-                                    "database() and table_name = 'usuarios' and character_maximum_length = 1");
-  for (const QString &right : rights)
-    QVERIFY(run(QStringLiteral("update usuarios set `%1` = '5' where nome = 'GERADOR'").arg(right)));
+  QVERIFY(userWithEveryRight("GERADOR", Scramble::scramble("SEGR3D")));
 }
 
 void TestConcurrentWrites::twoGenerationsAtOnce_data() {
@@ -107,13 +103,9 @@ void TestConcurrentWrites::twoGenerationsAtOnce() {
     QStringList arguments{"--gerar-parcelas", "--usuario", "GERADOR"};
     if (named)
       for (int code : codes) arguments << "--venda" << QString::number(code);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", dir_.path());
-    environment.insert("VELMORA_SENHA", "segr3d");
-    environment.remove("DISPLAY");
     QProcess runs[2];
     for (QProcess &p : runs) {
-      p.setProcessEnvironment(environment);
+      p.setProcessEnvironment(CommandProcess::environment(dir_.path(), "segr3d"));
       p.start(VELMORA_EXECUTABLE, arguments);
     }
     int added = 0, existing = 0;

@@ -29,17 +29,23 @@ struct Result {
   QString err;
 };
 
-// Runs `program` with the arguments, the configuration of `configFolder` and the password in VELMORA_SENHA,
-// without a display and with nothing on standard input.
-inline Result run(const QString &program, const QStringList &arguments, const QString &configFolder,
-                  const QString &password, int timeoutMs = 60000) {
-  QProcess process;
+// The environment of a command run by a test: the configuration of `configFolder`, the password in
+// VELMORA_SENHA, no display.
+inline QProcessEnvironment environment(const QString &configFolder, const QString &password) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_CONFIG_HOME", configFolder);
   environment.insert("VELMORA_SENHA", password);
   environment.remove("DISPLAY");
   environment.remove("WAYLAND_DISPLAY");
   environment.remove("QT_QPA_PLATFORM");
+  return environment;
+}
+
+// Runs `program` with the arguments in `environment`, with nothing on standard input; a program that has
+// not ended after `timeoutMs` is killed and gives code -1.
+inline Result run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                  int timeoutMs) {
+  QProcess process;
   process.setProcessEnvironment(environment);
   process.start(program, arguments);
   process.closeWriteChannel();
@@ -53,6 +59,13 @@ inline Result run(const QString &program, const QStringList &arguments, const QS
   result.out = QString::fromUtf8(process.readAllStandardOutput());
   result.err = QString::fromUtf8(process.readAllStandardError());
   return result;
+}
+
+// Runs `program` with the arguments, the configuration of `configFolder` and the password in VELMORA_SENHA,
+// without a display and with nothing on standard input.
+inline Result run(const QString &program, const QStringList &arguments, const QString &configFolder,
+                  const QString &password, int timeoutMs = 60000) {
+  return run(program, arguments, environment(configFolder, password), timeoutMs);
 }
 
 }  // namespace CommandProcess

@@ -47,19 +47,11 @@ void TestGerarParcelasServidor::initTestCase() {
 
 void TestGerarParcelasServidor::init() {
   QVERIFY(reset());
-  QVERIFY(run("delete from usuarios where nome = 'GERADOR'") &&
-          run("insert into usuarios (nome, senha) values ('GERADOR', ?)", {Scramble::scramble("SEGR3D")}));
-  for (const QString &right : firstColumn("select column_name from information_schema.columns where table_schema = "
-                                          "database() and table_name = 'usuarios' and character_maximum_length = 1"))
-    QVERIFY(run(QStringLiteral("update usuarios set `%1` = '5' where nome = 'GERADOR'").arg(right)));
+  QVERIFY(userWithEveryRight("GERADOR", Scramble::scramble("SEGR3D")));
 }
 
 QProcess *TestGerarParcelasServidor::start(QProcess &process) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_CONFIG_HOME", config_.path());
-  environment.insert("VELMORA_SENHA", "segr3d");
-  environment.remove("DISPLAY");
-  process.setProcessEnvironment(environment);
+  process.setProcessEnvironment(CommandProcess::environment(config_.path(), "segr3d"));
   process.start(VELMORA_EXECUTABLE, {"--gerar-parcelas", "--usuario", "GERADOR"});
   return &process;
 }
