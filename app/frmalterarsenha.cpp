@@ -62,7 +62,18 @@ void TFrmAlterarSenha::showEvent(QShowEvent *event) {
   if (opened_) return;
   opened_ = true;
   readUser();
+  behaviour_->watchChanges({edsenhaatual, ednovasenha, edconfirmarsenha});
   behaviour_->focusWithoutExit(edsenhaatual);
+}
+
+void TFrmAlterarSenha::reject() {
+  // Passwords typed and not confirmed are asked about before they are lost.
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
+}
+
+void TFrmAlterarSenha::forgetIfEmpty() {
+  if (edsenhaatual->text().isEmpty() && ednovasenha->text().isEmpty() && edconfirmarsenha->text().isEmpty())
+    behaviour_->markUnchanged();
 }
 
 bool TFrmAlterarSenha::readUser() {
@@ -96,6 +107,7 @@ bool TFrmAlterarSenha::edsenhaatualExit() {
   currentPassed_ = false;
   Messages::information(QStringLiteral("Senha Inválida"));
   edsenhaatual->clear();
+  forgetIfEmpty();
   return false;
 }
 
@@ -104,6 +116,7 @@ void TFrmAlterarSenha::btconfirmarClick() {
     if (edsenhaatual->text().isEmpty() || !currentMatches()) {
       Messages::information(QStringLiteral("Senha Inválida"));
       edsenhaatual->clear();
+      forgetIfEmpty();
       behaviour_->focusWithoutExit(edsenhaatual);
       return;
     }
@@ -114,6 +127,7 @@ void TFrmAlterarSenha::btconfirmarClick() {
   if (novaSenha != confirmada) {
     Messages::information(QStringLiteral("Senhas diferentes"));
     for (QLineEdit *e : {edsenhaatual, ednovasenha, edconfirmarsenha}) e->clear();
+    forgetIfEmpty();
     currentPassed_ = false;
     behaviour_->focusWithoutExit(edsenhaatual);
     return;
@@ -131,6 +145,7 @@ void TFrmAlterarSenha::btconfirmarClick() {
   }
   if (!dm().exec(QStringLiteral("update usuarios set senha = ? where codigo = ?"), {confirmada, codigo_})) return;
   senha_ = confirmada;
+  behaviour_->markUnchanged();
   Messages::information(QStringLiteral("Senha alterada com Sucesso"));
   accept();
 }

@@ -21,11 +21,14 @@ class TFrmAlterarSenha : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void reject() override;
 
  private:
   // Stands on the logged-in user's row: its code and stored password.
   bool readUser();
   bool currentMatches();
+  // After the screen empties the current password: with the other two empty too, nothing is left to lose.
+  void forgetIfEmpty();
 
   ScreenBehaviour *behaviour_;
   QLineEdit *edsenhaatual;

@@ -131,6 +131,12 @@ void TFrmBaixarParcManual::showEvent(QShowEvent *event) {
   if (opened_) return;
   opened_ = true;
   FormShow();
+  // The installment's fields only: the search text and the options lose nothing.
+  behaviour_->watchChanges({edparcela_, edvlrparcela_, cbconta_, mepagto_, ednfatura_});
+}
+
+void TFrmBaixarParcManual::reject() {
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
 }
 
 void TFrmBaixarParcManual::FormShow() {
@@ -189,6 +195,7 @@ void TFrmBaixarParcManual::clearInstallment() {
   cbconta_->clearText();
   mepagto_->clearDate();
   ednfatura_->clear();
+  behaviour_->markUnchanged();
   behaviour_->focusWithoutExit(edparcela_);
 }
 

@@ -31,6 +31,7 @@ class TFrmBaixarParcManual : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void reject() override;
 
  private:
   void build();

@@ -195,6 +195,8 @@ void TFrmContaVendedor::build() {
   lbRepasse_->setObjectName(QStringLiteral("lbRepasse"));
   form.add(QStringLiteral("Repasse"), lbRepasse_);
   layout->addWidget(panel);
+  // The entry typed by hand; the filter above loses nothing.
+  behaviour_->watchChanges(p_dados_);
 
   // ---- buttons ----
   auto *bar = new QHBoxLayout;
@@ -358,7 +360,13 @@ bool TFrmContaVendedor::cbcontaExit() {
   return true;
 }
 
+void TFrmContaVendedor::reject() {
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
+}
+
 void TFrmContaVendedor::setInserting(bool on) {
+  // An entry starts unchanged when its typing starts, and again once saved or cancelled.
+  behaviour_->markUnchanged();
   inserting_ = on;
   p_dados_->setEnabled(on);
   btgravar_->setEnabled(on);

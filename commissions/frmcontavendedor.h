@@ -45,6 +45,7 @@ class TFrmContaVendedor : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void reject() override;
 
  private:
   Report::Values filterValues() const;

@@ -96,6 +96,9 @@ void TFrmReceber::build() {
   pages_->addTab(buildEntryTab(), QStringLiteral("Lançamento"));
   pages_->addTab(buildConsultationTab(), QStringLiteral("&Consulta"));
   layout->addWidget(pages_);
+  // The document and its settlement; the consultation's filters lose nothing.
+  behaviour_->watchChanges(p_documento_);
+  behaviour_->watchChanges(p_baixa_);
 
   const QFontMetrics metrics(font());
   for (DateEdit *d :
@@ -418,7 +421,13 @@ void TFrmReceber::FormShow() {
 
 int TFrmReceber::shownCod() const { return lbcod_->text().toInt(); }
 
+void TFrmReceber::reject() {
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
+}
+
 void TFrmReceber::setMode(Mode mode) {
+  // A document or a settlement starts unchanged when its typing starts, and again once saved or left.
+  behaviour_->markUnchanged();
   mode_ = mode;
   const bool entering = mode == Mode::New || mode == Mode::Change;
   const bool settling = mode == Mode::Settle;

@@ -51,6 +51,7 @@ class TFrmReceber : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void reject() override;
 
  private:
   void build();

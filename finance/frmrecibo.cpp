@@ -79,6 +79,8 @@ void TFrmRecibo::build() {
   edvalor_->setMaximumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("000.000.000,00")) + 24);
   form.finish();
   layout->addWidget(panel, 1);
+  // The receipt's own fields; the direction above is a choice, nothing typed.
+  behaviour_->watchChanges(panel);
 
   auto *bar = new QHBoxLayout;
   btgravar_ = Fields::button(this, QStringLiteral("Confirmar"), QStringLiteral("btgravar"));
@@ -119,6 +121,11 @@ void TFrmRecibo::showEvent(QShowEvent *event) {
   if (opened_) return;
   opened_ = true;
   FormShow();
+}
+
+void TFrmRecibo::reject() {
+  // A receipt typed and not confirmed is asked about before it is lost.
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
 }
 
 void TFrmRecibo::FormShow() {
@@ -192,6 +199,7 @@ void TFrmRecibo::btgravarClick() {
     Messages::error(error);
     return;
   }
+  behaviour_->markUnchanged();
   const Report::Definition report = ReceiptReport::page(receipt);
   Report::preview(report.layout(Report::MapSource({QVariantMap()})), ReceiptReport::declaration().caption, this);
   behaviour_->focusWithoutExit(mecpf_);

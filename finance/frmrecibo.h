@@ -29,6 +29,7 @@ class TFrmRecibo : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void reject() override;
 
  private:
   void build();

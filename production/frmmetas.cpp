@@ -62,7 +62,13 @@ void TfrmMetas::showEvent(QShowEvent *event) {
   if (opened_) return;
   opened_ = true;
   reopen();
+  behaviour_->watchChanges({mereferencia_, cbproduto_, edqtd_});
   behaviour_->focusWithoutExit(mereferencia_);
+}
+
+void TfrmMetas::reject() {
+  // A goal typed and not added ("Incluir") is asked about before it is lost.
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
 }
 
 void TfrmMetas::reopen() {
@@ -95,6 +101,7 @@ void TfrmMetas::btgravarClick() {
     return;
   }
   reopen();
+  behaviour_->markUnchanged();
   // The reference stays, for the other lines of the same month.
   ScreenBehaviour::Quiet quiet(*behaviour_);
   cbproduto_->setCurrentIndex(-1);

@@ -25,6 +25,7 @@ class TfrmMetas : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void reject() override;
 
  private:
   void reopen();

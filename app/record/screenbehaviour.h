@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSqlRecord>
 #include <functional>
+#include <initializer_list>
 
 class QDialog;
 class QKeyEvent;
@@ -80,6 +81,10 @@ class ScreenBehaviour : public QObject {
   // The user's changes to the fields inside `area` (those it holds now): typing, choosing from a combo,
   // ticking a box, a look-up's choice. What the screen itself writes into them is no change.
   void watchChanges(QWidget *area);
+  // The same for data fields named one by one, where they share no container with filters or commands.
+  void watchChanges(std::initializer_list<QWidget *> fields) {
+    for (QWidget *field : fields) watchChanges(field);
+  }
   bool hasChanges() const { return changed_; }
   void markUnchanged() { changed_ = false; }
   // Asked before the screen closes: true when nothing changed, or when the user agrees to lose the

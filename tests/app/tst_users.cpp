@@ -15,6 +15,7 @@
 #include "common/scramble.h"
 #include "data/session.h"
 #include "tests/app/loginfixture.h"
+#include "tests/support/closing.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
 
@@ -73,6 +74,8 @@ class TestUsers : public QObject {
   void aRefusedDeletionLeavesEveryRow();
   void passwordChange_data();
   void passwordChange();
+  void closingAsksWhilePasswordsAreTyped_data();
+  void closingAsksWhilePasswordsAreTyped();
 
  private:
   std::unique_ptr<ScriptedMessages> messages_;
@@ -432,6 +435,63 @@ void TestUsers::passwordChange() {
   }
   if (changed) QVERIFY(logsIn(kAdmin, stored));
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), 0);
+}
+
+void TestUsers::closingAsksWhilePasswordsAreTyped_data() {
+  QTest::addColumn<QString>("current");  // typed and left with Enter; empty: nothing typed
+  QTest::addColumn<QString>("fresh");    // typed as the new one and its confirmation
+  QTest::addColumn<QString>("confirmed");
+  QTest::addColumn<bool>("confirm");     // "&Confirmar" pressed before closing
+  QTest::addColumn<bool>("viaCancelar");  // "Cancelar", or the close box
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("typed, Cancelar, Não keeps them") << "ADMIN" << "NOVA1" << "" << false << true << int(QMessageBox::No)
+                                                   << true << false;
+  QTest::newRow("typed, close box, Sim closes") << "ADMIN" << "NOVA1" << "" << false << false << int(QMessageBox::Yes)
+                                                << true << true;
+  // the screen itself emptied what was typed: nothing is left to lose
+  QTest::newRow("wrong current emptied, Cancelar closes at once")
+      << "ERRADA" << "" << "" << false << true << int(QMessageBox::No) << false << true;
+  QTest::newRow("different new ones emptied, close box closes at once")
+      << "ADMIN" << "NOVA1" << "NOVA2" << true << false << int(QMessageBox::No) << false << true;
+  QTest::newRow("nothing typed, Cancelar closes at once") << "" << "" << "" << false << true << int(QMessageBox::No)
+                                                          << false << true;
+}
+
+void TestUsers::closingAsksWhilePasswordsAreTyped() {
+  QFETCH(QString, current);
+  QFETCH(QString, fresh);
+  QFETCH(QString, confirmed);
+  QFETCH(bool, confirm);
+  QFETCH(bool, viaCancelar);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
+  TFrmAlterarSenha dialog;
+  QVERIFY(showActive(&dialog));
+  auto *edsenhaatual = edit(&dialog, QStringLiteral("edsenhaatual"));
+  auto *ednovasenha = edit(&dialog, QStringLiteral("ednovasenha"));
+  auto *edconfirmarsenha = edit(&dialog, QStringLiteral("edconfirmarsenha"));
+  if (!current.isEmpty()) {
+    QTest::keyClicks(edsenhaatual, current);
+    pressEnter();
+  }
+  if (!fresh.isEmpty()) {
+    QTest::keyClicks(ednovasenha, fresh);
+    pressEnter();
+    QTest::keyClicks(edconfirmarsenha, confirmed);
+  }
+  if (confirm) button(&dialog, "btconfirmar")->click();
+  const Closing c = closeAsUser(&dialog, *messages_, QMessageBox::StandardButton(answer),
+                                viaCancelar ? button(&dialog, "btcancelar") : nullptr);
+  QCOMPARE(c.asked, asked ? discardQuestion() : QStringList());
+  QCOMPARE(c.closed, closes);
+  if (!closes) {
+    QCOMPARE(edsenhaatual->text(), current);
+    QCOMPARE(ednovasenha->text(), fresh);
+  }
+  QCOMPARE(storedPassword(kAdmin), Scramble::scramble(QStringLiteral("ADMIN")));
 }
 
 QTEST_MAIN(TestUsers)

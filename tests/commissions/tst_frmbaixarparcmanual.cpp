@@ -19,6 +19,7 @@
 #include "data/session.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
+#include "tests/support/closing.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 
@@ -35,6 +36,8 @@ class TestFrmBaixarParcManual : public QObject {
   void settleCreditsAndSettles();
   void modeSwitchNamesTheCredit();
   void menuEntryOpensTheScreen();
+  void closingAsksWhileAnInstallmentIsTyped_data();
+  void closingAsksWhileAnInstallmentIsTyped();
 
  private:
   std::unique_ptr<TFrmBaixarParcManual> openWithSale();
@@ -254,6 +257,51 @@ void TestFrmBaixarParcManual::menuEntryOpensTheScreen() {
   Screens::setHook({});
   QCOMPARE(opened, QStringList{QStringLiteral("Baixar Parcela Manual")});
   QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestFrmBaixarParcManual::closingAsksWhileAnInstallmentIsTyped_data() {
+  QTest::addColumn<QString>("before");  // "typed": the installment's fields; "settled": typed and "Baixar";
+                                        // "searched": the search text and a sale clicked
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("typed, Não keeps it") << "typed" << int(QMessageBox::No) << true << false;
+  QTest::newRow("typed, Sim closes") << "typed" << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("searched, closes at once") << "searched" << int(QMessageBox::No) << false << true;
+  QTest::newRow("settled, closes at once") << "settled" << int(QMessageBox::No) << false << true;
+}
+
+void TestFrmBaixarParcManual::closingAsksWhileAnInstallmentIsTyped() {
+  QFETCH(QString, before);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
+  ScriptedMessages messages;
+  auto screen = openWithSale();
+  QVERIFY(screen);
+  emit child<RecordGrid>(screen.get(), "DBGrid1")->rowClicked(0);
+  auto *parcela = child<QLineEdit>(screen.get(), "edparcela");
+  auto *fatura = child<QLineEdit>(screen.get(), "ednfatura");
+  if (before != QLatin1String("searched")) {
+    parcela->setFocus();
+    QTest::keyClicks(parcela, QStringLiteral("1"));
+    fatura->setFocus();
+    QTest::keyClicks(fatura, QStringLiteral("NF9"));
+  }
+  if (before == QLatin1String("settled")) {
+    child<QComboBox>(screen.get(), "cbconta")->setCurrentText(QStringLiteral("BANCO DO BRASIL"));
+    child<DateEdit>(screen.get(), "mepagto")->setDate(QDate(2026, 5, 18));
+    messages.answer(QMessageBox::Yes);
+    child<QPushButton>(screen.get(), "btgravar")->click();
+    QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 1);
+  }
+  const Closing c = closeAsUser(screen.get(), messages, QMessageBox::StandardButton(answer));
+  QCOMPARE(c.asked, asked ? discardQuestion() : QStringList());
+  QCOMPARE(c.closed, closes);
+  if (!closes) {
+    QCOMPARE(parcela->text(), QStringLiteral("1"));
+    QCOMPARE(fatura->text(), QStringLiteral("NF9"));
+  }
 }
 
 QTEST_MAIN(TestFrmBaixarParcManual)

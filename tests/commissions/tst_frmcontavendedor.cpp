@@ -25,6 +25,7 @@
 #include "production/productionscreens.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
+#include "tests/support/closing.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 
@@ -44,6 +45,8 @@ class TestFrmContaVendedor : public QObject {
   void receiptPdfCarriesTheAmountInWords();
   void statementNeedsListedEntries();
   void menuAndToolButtonOpenTheScreen();
+  void closingAsksWhileAnEntryIsNotSaved_data();
+  void closingAsksWhileAnEntryIsNotSaved();
 
  private:
   // Opens the screen shown and active; the test owns it.
@@ -350,6 +353,66 @@ void TestFrmContaVendedor::menuAndToolButtonOpenTheScreen() {
   Screens::setHook({});
   QCOMPARE(opened, QStringList(2, QStringLiteral("Conta Produtor")));
   QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestFrmContaVendedor::closingAsksWhileAnEntryIsNotSaved_data() {
+  QTest::addColumn<QString>("before");  // "entry": typed in "Novo"; "saved": typed and saved; "filter": the filter typed
+  QTest::addColumn<bool>("viaSair");    // "Sair" (browsing only), or the close box
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("entry typed, close box, Não keeps it") << "entry" << false << int(QMessageBox::No) << true << false;
+  QTest::newRow("entry typed, close box, Sim closes") << "entry" << false << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("entry saved, Sair closes at once") << "saved" << true << int(QMessageBox::No) << false << true;
+  QTest::newRow("filter typed, Sair closes at once") << "filter" << true << int(QMessageBox::No) << false << true;
+  QTest::newRow("filter typed, close box closes at once") << "filter" << false << int(QMessageBox::No) << false << true;
+}
+
+void TestFrmContaVendedor::closingAsksWhileAnEntryIsNotSaved() {
+  QFETCH(QString, before);
+  QFETCH(bool, viaSair);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  auto *obs = child<QLineEdit>(screen.get(), "edobs");
+  if (before == QLatin1String("filter")) {
+    for (const char *name : {"edsegurado", "edhistoricoI", "edpropostaI"}) {
+      auto *field = child<QLineEdit>(screen.get(), name);
+      field->setFocus();
+      typeText(field, QStringLiteral("ANA"));
+    }
+    auto *repasse = child<QComboBox>(screen.get(), "cbvendedor");
+    repasse->setFocus();
+    typeText(repasse->lineEdit(), QStringLiteral("REPASSE UM"));
+    child<QPushButton>(screen.get(), "btfiltrar")->click();
+  } else {
+    choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+    child<QPushButton>(screen.get(), "btnovo")->click();
+    obs->setFocus();
+    typeText(obs, QStringLiteral("ACERTO"));
+    auto *valor = child<AmountEdit>(screen.get(), "edvalor");
+    valor->setFocus();
+    typeText(valor, QStringLiteral("10,00"));
+    if (before == QLatin1String("saved")) {
+      child<QPushButton>(screen.get(), "btgravar")->click();
+      QVERIFY(!screen->isInserting());
+      QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 1);
+    }
+  }
+  QCOMPARE(messages.texts(), QStringList());
+  const Closing c = closeAsUser(screen.get(), messages, QMessageBox::StandardButton(answer),
+                                viaSair ? child<QPushButton>(screen.get(), "btcancelar") : nullptr);
+  QCOMPARE(c.asked, asked ? discardQuestion() : QStringList());
+  QCOMPARE(c.closed, closes);
+  if (!closes) {
+    QVERIFY(screen->isInserting());
+    QCOMPARE(obs->text(), QStringLiteral("ACERTO"));
+    QCOMPARE(child<AmountEdit>(screen.get(), "edvalor")->text(), QStringLiteral("10,00"));
+  }
+  if (before == QLatin1String("entry")) QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 0);
 }
 
 QTEST_MAIN(TestFrmContaVendedor)

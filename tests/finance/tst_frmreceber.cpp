@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "app/frmprincipal.h"
@@ -26,6 +27,7 @@
 #include "finance/frmreceber.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
+#include "tests/support/closing.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 
@@ -50,6 +52,8 @@ class TestFrmReceber : public QObject {
   void otherPaymentDateNeedsTheFullLevel();
   void menuAndToolButtonOpenTheScreen();
   void gridShowsAmountsAndProposalsWhole();
+  void closingAsksWhileADocumentIsNotSaved_data();
+  void closingAsksWhileADocumentIsNotSaved();
 
  private:
   std::unique_ptr<TFrmReceber> open();
@@ -383,6 +387,70 @@ void TestFrmReceber::gridShowsAmountsAndProposalsWhole() {
     QVERIFY2(cutCells(grid, column).isEmpty(),
              qPrintable(grid->model()->headerData(column, Qt::Horizontal).toString() + u':' + cutCells(grid, column).join(u'|')));
   QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestFrmReceber::closingAsksWhileADocumentIsNotSaved_data() {
+  QTest::addColumn<QString>("before");  // "changed": "Alterar" and the policy typed; "saved": then "Gravar";
+                                        // "settling": "Baixar" and the invoice typed; "filters": the consultation's
+  QTest::addColumn<QString>("via");     // the "Sair" button pressed, or the close box when empty
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("changed, close box, Não keeps it") << "changed" << "" << int(QMessageBox::No) << true << false;
+  QTest::newRow("changed, close box, Sim closes") << "changed" << "" << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("settling, close box, Não keeps it") << "settling" << "" << int(QMessageBox::No) << true << false;
+  QTest::newRow("saved, Sair closes at once") << "saved" << "btsair" << int(QMessageBox::No) << false << true;
+  QTest::newRow("filters, Sair closes at once") << "filters" << "btsair2" << int(QMessageBox::No) << false << true;
+  QTest::newRow("filters, close box closes at once") << "filters" << "" << int(QMessageBox::No) << false << true;
+}
+
+void TestFrmReceber::closingAsksWhileADocumentIsNotSaved() {
+  QFETCH(QString, before);
+  QFETCH(QString, via);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
+  const int cod = document(QStringLiteral("D1"), 70, kToday.addDays(5));
+  ScriptedMessages messages;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  QLineEdit *typed = nullptr;
+  if (before == QLatin1String("filters")) {
+    child<QTabWidget>(screen.get(), "PageControl1")->setCurrentIndex(1);
+    for (const char *name : {"eddoc", "edapolice", "edfatura", "edvlrdoc"}) {
+      auto *field = child<QLineEdit>(screen.get(), name);
+      field->setFocus();
+      QTest::keyClicks(field, QStringLiteral("D1"));
+    }
+    QTest::mouseClick(child<QCheckBox>(screen.get(), "chquebrar"), Qt::LeftButton);
+    child<QPushButton>(screen.get(), "btconsultar")->click();
+  } else if (before == QLatin1String("settling")) {
+    child<QPushButton>(screen.get(), "btbaixar")->click();
+    typed = child<QLineEdit>(screen.get(), "eddocorigem");
+  } else {
+    child<QPushButton>(screen.get(), "btalterar")->click();
+    typed = child<QLineEdit>(screen.get(), "ednf");
+  }
+  if (typed) {
+    typed->setFocus();
+    QTest::keyClicks(typed, QStringLiteral("AP9"));
+  }
+  if (before == QLatin1String("saved")) {
+    child<QPushButton>(screen.get(), "btgravar")->click();
+    QCOMPARE(screen->mode(), TFrmReceber::Mode::Browse);
+    QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where nf = 'AP9'")), 1);
+  }
+  QCOMPARE(messages.texts(), QStringList());
+  const TFrmReceber::Mode mode = screen->mode();
+  const Closing c = closeAsUser(screen.get(), messages, QMessageBox::StandardButton(answer),
+                                via.isEmpty() ? nullptr : child<QPushButton>(screen.get(), via));
+  QCOMPARE(c.asked, asked ? discardQuestion() : QStringList());
+  QCOMPARE(c.closed, closes);
+  if (!closes) {
+    QCOMPARE(screen->mode(), mode);
+    QCOMPARE(typed->text(), QStringLiteral("AP9"));
+  }
+  if (before != QLatin1String("saved")) QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where nf = 'AP9'")), 0);
 }
 
 QTEST_MAIN(TestFrmReceber)

@@ -19,6 +19,7 @@
 #include "finance/frmreceber.h"
 #include "finance/frmrecibo.h"
 #include "tests/app/loginfixture.h"
+#include "tests/support/closing.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 
@@ -33,6 +34,8 @@ class TestFrmRecibo : public QObject {
   void f10OpensTheRegistryOfTheDirection();
   void confirmIssuesNumberedReceiptsReadBackFromThePdf();
   void receivablesReciboOpensItPrefilled();
+  void closingAsksWhileAReceiptIsNotConfirmed_data();
+  void closingAsksWhileAReceiptIsNotConfirmed();
 
  private:
   std::unique_ptr<TFrmRecibo> open();
@@ -226,6 +229,58 @@ void TestFrmRecibo::receivablesReciboOpensItPrefilled() {
   Screens::setHook({});
   QCOMPARE(shown, (QStringList{QStringLiteral("ACME SAUDE SA"), QStringLiteral("75,50"),
                                QStringLiteral("Quitação do documento D-55")}));
+}
+
+void TestFrmRecibo::closingAsksWhileAReceiptIsNotConfirmed_data() {
+  QTest::addColumn<QString>("before");  // "typed": name, reference and amount; "issued": typed and confirmed;
+                                        // "prefilled": the receivables screen's values and a direction chosen
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("typed, Não keeps it") << "typed" << int(QMessageBox::No) << true << false;
+  QTest::newRow("typed, Sim closes") << "typed" << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("issued, closes at once") << "issued" << int(QMessageBox::No) << false << true;
+  QTest::newRow("prefilled, closes at once") << "prefilled" << int(QMessageBox::No) << false << true;
+}
+
+void TestFrmRecibo::closingAsksWhileAReceiptIsNotConfirmed() {
+  QFETCH(QString, before);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
+  ScriptedMessages messages;
+  PreviewCapture previews;
+  auto screen = open();
+  QVERIFY(screen);
+  auto *sacado = child<QLineEdit>(screen.get(), "edsacado");
+  auto *memo = child<MemoEdit>(screen.get(), "Memo1");
+  auto *valor = child<AmountEdit>(screen.get(), "edvalor");
+  if (before == QLatin1String("prefilled")) {
+    screen->prefill({.valor = Money::fromCentavos(5000),
+                     .sacado = QStringLiteral("ACME"),
+                     .referente = QStringLiteral("Quitação do documento 77")});
+    QTest::mouseClick(child<QRadioButton>(screen.get(), "rbentrada"), Qt::LeftButton);
+  } else {
+    sacado->setFocus();
+    QTest::keyClicks(sacado, QStringLiteral("JOAO"));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ALUGUEL"));
+    valor->setFocus();
+    QTest::keyClicks(valor, QStringLiteral("12,00"));
+  }
+  if (before == QLatin1String("issued")) {
+    child<QPushButton>(screen.get(), "btgravar")->click();
+    QCOMPARE(previews.docs.size(), 1);
+  }
+  QCOMPARE(messages.texts(), QStringList());
+  const Closing c = closeAsUser(screen.get(), messages, QMessageBox::StandardButton(answer));
+  QCOMPARE(c.asked, asked ? discardQuestion() : QStringList());
+  QCOMPARE(c.closed, closes);
+  if (!closes) {
+    QCOMPARE(sacado->text(), QStringLiteral("JOAO"));
+    QCOMPARE(memo->text(), QStringLiteral("ALUGUEL"));
+    QCOMPARE(valor->text(), QStringLiteral("12,00"));
+  }
 }
 
 QTEST_MAIN(TestFrmRecibo)

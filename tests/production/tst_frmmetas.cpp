@@ -14,6 +14,7 @@
 #include "data/session.h"
 #include "production/frmmetas.h"
 #include "production/productionscreens.h"
+#include "tests/support/closing.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
@@ -29,6 +30,8 @@ class TestFrmMetas : public QObject {
   void nothingIsAddedUnlessEveryFieldIsFilled();
   void doubleClickDeletesTheMonthAndLineOnYes();
   void opensOnTheLastGoal();
+  void closingAsksWhileAGoalIsNotAdded_data();
+  void closingAsksWhileAGoalIsNotAdded();
 };
 
 namespace {
@@ -163,6 +166,46 @@ void TestFrmMetas::opensOnTheLastGoal() {
   MetasScreen s;
   QCOMPARE(s.screen->dataset()->row(), 1);
   QCOMPARE(s.screen->dataset()->value("referencia").toString(), QStringLiteral("022024"));
+}
+
+void TestFrmMetas::closingAsksWhileAGoalIsNotAdded_data() {
+  QTest::addColumn<QString>("before");  // "typed": a goal typed; "added": typed and added; "": nothing
+  QTest::addColumn<bool>("viaSair");    // "Sair", or the close box
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("typed, Sair, Não keeps it") << "typed" << true << int(QMessageBox::No) << true << false;
+  QTest::newRow("typed, close box, Sim closes") << "typed" << false << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("added, Sair closes at once") << "added" << true << int(QMessageBox::No) << false << true;
+  QTest::newRow("nothing typed, close box closes at once") << "" << false << int(QMessageBox::No) << false << true;
+}
+
+void TestFrmMetas::closingAsksWhileAGoalIsNotAdded() {
+  QFETCH(QString, before);
+  QFETCH(bool, viaSair);
+  QFETCH(int, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, closes);
+  ScriptedMessages messages;
+  MetasScreen s;
+  if (before == QLatin1String("added")) {
+    s.add("032024", "03-AUTO", "10");
+    QCOMPARE(goals(), QStringList{"032024|03|10"});
+  } else if (before == QLatin1String("typed")) {
+    s.referencia->setFocus();
+    QTest::keyClicks(s.referencia, QStringLiteral("042024"));
+    s.qtd->setFocus();
+    QTest::keyClicks(s.qtd, QStringLiteral("7"));
+  }
+  const Closing c = closeAsUser(s.dialog.get(), messages, QMessageBox::StandardButton(answer),
+                                viaSair ? child<QPushButton>(s.dialog.get(), "btcancelar") : nullptr);
+  QCOMPARE(c.asked, asked ? discardQuestion() : QStringList());
+  QCOMPARE(c.closed, closes);
+  if (!closes) {
+    QCOMPARE(s.referencia->value(), QStringLiteral("042024"));
+    QCOMPARE(s.qtd->text(), QStringLiteral("7"));
+  }
+  QCOMPARE(goals().size(), before == QLatin1String("added") ? 1 : 0);
 }
 
 QTEST_MAIN(TestFrmMetas)
