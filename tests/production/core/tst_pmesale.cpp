@@ -2,8 +2,12 @@
 // duplicate proposal, the deletion of a sale and its own installments, each command whole or not at all.
 #include <QtTest>
 
+#include <QThread>
+
 #include "data/session.h"
+#include "data/connection.h"
 #include "production/core/pmelist.h"
+#include "production/core/proposallist.h"
 #include "production/core/pmesale.h"
 #include "tests/production/salesdata.h"
 #include "tests/support/testdatabase.h"
@@ -22,6 +26,7 @@ class TestPmeSale : public QObject {
   void changeRunsTheScheduleOnlyForALiveSaleWithCover();
   void statusIsNotedOncePerStatus();
   void failedSaveLeavesNothing();
+  void saveDuringRegenerationGivesOneSchedule();
   void deletionKeepsAnotherSalesDocuments();
   void listFindsCompanyProposalsInOrder_data();
   void listFindsCompanyProposalsInOrder();
@@ -316,6 +321,62 @@ void TestPmeSale::listFindsCompanyProposalsInOrder() {
   for (int codigo : codes)
     found << scalar(QStringLiteral("select proposta from seguros where codigo = ?"), {codigo}).toString();
   QCOMPARE(found.join(u' '), proposals);
+}
+
+// A change-save at one workstation while F5 regenerates the same sales at another: whichever locks a sale
+// first writes its 24 installments, the other finds them there; no installment is written twice.
+void TestPmeSale::saveDuringRegenerationGivesOneSchedule() {
+  constexpr int kSales = 25;
+  QList<PmeSale::Proposal> proposals;
+  QList<int> codes;
+  for (int i = 1; i <= kSales; ++i) {
+    PmeSale::Proposal p = proposal(cat_, QStringLiteral("F5-%1").arg(i), cat_.bradesco);
+    PmeSale::Saved saved;
+    QString error;
+    QVERIFY2(PmeSale::saveNew(company(), p, &saved, &error), qPrintable(error));
+    p.codigo = saved.codigo;
+    p.efetivacao = QDate(2024, 4, 1);
+    proposals << p;
+    codes << saved.codigo;
+  }
+  // the start of cover the change-save brings is there for F5 as well
+  QVERIFY(run(QStringLiteral("update seguros set efetivacao = '2024-04-01'")));
+
+  int saveFailures = 0;
+  QString saveError;
+  ProposalList::RunSummary regenerated;
+  const auto onConnection = [](const QString &name, const std::function<void(QSqlDatabase)> &work) {
+    {
+      QString failure;
+      if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &failure)) return;
+      work(QSqlDatabase::database(name));
+      QSqlDatabase::database(name).close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  };
+  QThread *saver = QThread::create([&] {
+    onConnection(QStringLiteral("gravar"), [&](QSqlDatabase db) {
+      for (const PmeSale::Proposal &p : std::as_const(proposals)) {
+        PmeSale::Saved saved;
+        if (!PmeSale::saveChange(company(), p, &saved, &saveError, db)) ++saveFailures;
+      }
+    });
+  });
+  QThread *f5 = QThread::create([&] {
+    onConnection(QStringLiteral("f5"), [&](QSqlDatabase db) { regenerated = ProposalList::regenerate(db, codes); });
+  });
+  saver->start();
+  f5->start();
+  QVERIFY(saver->wait(120000) && f5->wait(120000));
+  delete saver;
+  delete f5;
+  QVERIFY2(saveFailures == 0, qPrintable(saveError));
+  QCOMPARE(regenerated.failed, 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber")), kSales * 24);
+  QCOMPARE(rows(QStringLiteral("select count(*) from (select cliente, doc, parc from docreceber "
+                               "group by cliente, doc, parc having count(*) > 1) d")),
+           0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from rastro where rotina = 'DOC. RECEBER'")), kSales * 24);
 }
 
 QTEST_GUILESS_MAIN(TestPmeSale)
