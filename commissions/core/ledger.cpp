@@ -23,6 +23,14 @@ namespace {
 const QString kFrom = QStringLiteral(
     " from conta_produtor C left join clientes S on C.seguradora = S.codigo "
     "left join seguros_clientes P on C.segurado = P.codigo where 1=1");
+// The same for one producer's entries, through the index of a producer's entries by date: right after a
+// statement import writes its credits, statistics not yet renewed could make the date index look as good,
+// and every producer's entries of the period would be read.
+const QString kProducerFrom = QStringLiteral(
+    " from conta_produtor C force index (ix_conta_produtor_repasse_data) left join clientes S "
+    "on C.seguradora = S.codigo left join seguros_clientes P on C.segurado = P.codigo where 1=1");
+
+const QString &fromOf(const Filter &f) { return f.producer.isNull() ? kFrom : kProducerFrom; }
 
 const QString kColumns = QStringLiteral(
     "select C.codigo, C.producao, C.data, C.segurado, C.seguradora, C.vendedor, C.repasse, C.comissao, C.desconto, "
@@ -82,7 +90,7 @@ bool readOne(QSqlQuery &q, const QString &sql, const QVariantList &values, QStri
 
 Statement listing(const Filter &filter) {
   const Statement where = conditions(filter);
-  return {kColumns + kFrom + where.sql + QStringLiteral(" order by C.data, C.codigo"), where.values};
+  return {kColumns + fromOf(filter) + where.sql + QStringLiteral(" order by C.data, C.codigo"), where.values};
 }
 
 Statement payments(const QDate &start, const QDate &end, int producer) {
@@ -118,7 +126,7 @@ bool openingBalance(QSqlDatabase db, int producer, const QDate &start, Money *op
   QSqlQuery q(db);
   if (!execBound(q,
                  QStringLiteral("select coalesce(sum(%1), 0), coalesce(sum(%2), 0) from conta_produtor "
-                                "where repasse = ? and data < ?")
+                                "force index (ix_conta_produtor_repasse_data) where repasse = ? and data < ?")
                      .arg(centavos(QStringLiteral("credito")), centavos(QStringLiteral("debito"))),
                  {producer, start}, error))
     return false;
@@ -146,7 +154,7 @@ bool computeBalance(QSqlDatabase db, const Filter &filter, Money *opening, QStri
           "update conta_produtor u join (select C.codigo, sum(%1 - %2) over (order by C.data, C.codigo) "
           "as corrido")
           .arg(centavos(QStringLiteral("C.credito")), centavos(QStringLiteral("C.debito"))) +
-      kFrom + where.sql + QStringLiteral(") r on r.codigo = u.codigo set u.saldo = (? + r.corrido) / 100");
+      fromOf(filter) + where.sql + QStringLiteral(") r on r.codigo = u.codigo set u.saldo = (? + r.corrido) / 100");
   QVariantList values = where.values;
   values << QVariant::fromValue<qlonglong>(start.centavos());
   if (!execBound(db, sql, values, error)) return false;

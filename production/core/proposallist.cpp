@@ -80,8 +80,11 @@ bool cancelFrom(QSqlDatabase db, int sale, const QDate &date, int *removed, QStr
         // Only open installments go: one with a payment date is money already received.
         if (!Audit::write(entry, failure, db) ||
             !execBound(remove,
-                       QStringLiteral("delete from docreceber where cliente = ? and doc = ? and vencto >= ? "
-                                      "and (pgto is null or pgto <= '1899-12-30')"),
+                       // through the installments' own index: the operator's due-date index, which stale
+                       // statistics can make look as good, would read every installment of the operator
+                       QStringLiteral("delete d from docreceber d force index (ix_docreceber_cliente_doc_parc) "
+                                      "where d.cliente = ? and d.doc = ? and d.vencto >= ? "
+                                      "and (d.pgto is null or d.pgto <= '1899-12-30')"),
                        {operatorCode, proposal, date}, failure))
           return false;
         if (removed) *removed = remove.numRowsAffected();
