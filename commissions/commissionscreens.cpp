@@ -3,10 +3,13 @@
 #include "app/screens.h"
 #include "commissions/frmbaixarparcaut.h"
 #include "commissions/frmbaixarparcmanual.h"
+#include "commissions/frmcomseguradoracorretora.h"
 #include "commissions/frmcontavendedor.h"
 
 void registerCommissionScreens() {
   Screens::add(QStringLiteral("TFrmBaixarParcAut"), [](QWidget *p) { return new TFrmBaixarParcAut(p); });
   Screens::add(QStringLiteral("TFrmBaixarParcManual"), [](QWidget *p) { return new TFrmBaixarParcManual(p); });
+  Screens::add(QStringLiteral("TFrmComSeguradoraCorretora"),
+               [](QWidget *p) { return new TFrmComSeguradoraCorretora(p); });
   Screens::add(QStringLiteral("TFrmContaVendedor"), [](QWidget *p) { return new TFrmContaVendedor(p); });
 }
