@@ -1,6 +1,6 @@
 // The commission change screen's wiring: the search by option filling the grid, the current sale in the
-// fields, "Atualizar" through the shared core (and a text that is no number refused), F12 with its
-// confirmation and the end message, and the menu entry.
+// fields, "Atualizar" through the shared core (and a text that is no number refused), F12 and F11 with
+// their confirmations and the end message, and the menu entry.
 #include <QtTest>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,8 +28,8 @@ class TestFrmAlterarComissoes : public QObject {
   void searchShowsTheSale();
   void atualizarWritesTheFields();
   void atualizarRefusesATextThatIsNoNumber();
-  void f12AsksThenFillsAndEnds_data();
-  void f12AsksThenFillsAndEnds();
+  void keyCommandAsksThenFillsAndEnds_data();
+  void keyCommandAsksThenFillsAndEnds();
   void menuEntryOpensTheScreen();
 
  private:
@@ -78,6 +78,7 @@ void TestFrmAlterarComissoes::initTestCase() {
 void TestFrmAlterarComissoes::init() {
   QString error;
   QVERIFY2(RegistryFixture::clean({QStringLiteral("rastro")}, &error), qPrintable(error));
+  QVERIFY(run(QStringLiteral("update clientes set taxapme = null where codigo = 2")));
   QVERIFY(run(QStringLiteral("update seguros set com1 = 20.5, com2 = 10, com3 = null, com4 = null, com5 = null, "
                              "com6 = null, desccom = 12 where codigo = ?"),
               {withPercentages_}));
@@ -171,34 +172,50 @@ void TestFrmAlterarComissoes::atualizarRefusesATextThatIsNoNumber() {
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), 0);
 }
 
-void TestFrmAlterarComissoes::f12AsksThenFillsAndEnds_data() {
+void TestFrmAlterarComissoes::keyCommandAsksThenFillsAndEnds_data() {
+  QTest::addColumn<int>("key");
   QTest::addColumn<int>("answer");
   QTest::addColumn<QStringList>("messages");
-  QTest::addColumn<QString>("filled");
-  QTest::newRow("Não: nothing") << int(QMessageBox::No) << QStringList{"Atualizar Comissões?"} << "";
-  QTest::newRow("Sim: filled") << int(QMessageBox::Yes)
-                               << QStringList{"Atualizar Comissões?", "FIM DE PROCESSAMENTO"} << "100|50|50";
+  QTest::addColumn<QString>("filled");  // com1|com2|com3|desccom of the sale without percentages
+  QTest::newRow("F12, Não: nothing") << int(Qt::Key_F12) << int(QMessageBox::No)
+                                     << QStringList{"Atualizar Comissões?"} << "";
+  QTest::newRow("F12, Sim: filled") << int(Qt::Key_F12) << int(QMessageBox::Yes)
+                                    << QStringList{"Atualizar Comissões?", "FIM DE PROCESSAMENTO"} << "100|50|50";
+  QTest::newRow("F11, Não: nothing") << int(Qt::Key_F11) << int(QMessageBox::No)
+                                     << QStringList{"Atualizar Desconto de Comissões?"} << "";
+  QTest::newRow("F11, Sim: the PME fee") << int(Qt::Key_F11) << int(QMessageBox::Yes)
+                                         << QStringList{"Atualizar Desconto de Comissões?", "FIM DE PROCESSAMENTO"}
+                                         << "7.5";
 }
 
-void TestFrmAlterarComissoes::f12AsksThenFillsAndEnds() {
+void TestFrmAlterarComissoes::keyCommandAsksThenFillsAndEnds() {
+  QFETCH(int, key);
   QFETCH(int, answer);
   QFETCH(QStringList, messages);
   QFETCH(QString, filled);
+  QVERIFY(run(QStringLiteral("update clientes set taxapme = 7.5 where codigo = 2")));
   ScriptedMessages scripted;
   scripted.answer(QMessageBox::StandardButton(answer));
   auto screen = openSearched("rbnome", QStringLiteral("LIMA"));
   QVERIFY(screen);
   auto *grid = child<RecordGrid>(screen.get(), "DBGrid1");
   grid->setFocus();
-  QTest::keyClick(grid, Qt::Key_F12);
+  QTest::keyClick(grid, Qt::Key(key));
   QCOMPARE(scripted.texts(), messages);
-  QCOMPARE(scalar(QStringLiteral("select concat_ws('|', com1, com2, com3) from seguros where codigo = ?"), {without_})
+  QCOMPARE(scalar(QStringLiteral("select concat_ws('|', com1, com2, com3, desccom) from seguros where codigo = ?"),
+                  {without_})
                .toString(),
            filled);
-  // The sale already set is left.
+  // The sale already set keeps its percentages.
   QCOMPARE(scalar(QStringLiteral("select com1 from seguros where codigo = ?"), {withPercentages_}).toDouble(), 20.5);
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), filled.isEmpty() ? 0 : 1);
-  if (!filled.isEmpty()) QCOMPARE(fields(screen.get()).mid(0, 3), (QStringList{"100,00", "50,00", "50,00"}));
+  if (filled.isEmpty()) return;
+  // The list read again shows the change.
+  const QStringList shown = fields(screen.get());
+  if (key == Qt::Key_F12)
+    QCOMPARE(shown.mid(0, 3), (QStringList{"100,00", "50,00", "50,00"}));
+  else
+    QCOMPARE(shown.last(), QStringLiteral("7,50"));
 }
 
 void TestFrmAlterarComissoes::menuEntryOpensTheScreen() {
