@@ -1,12 +1,14 @@
 #include "commissions/commissionscreens.h"
 
 #include "app/screens.h"
+#include "commissions/frmalterarcomissoes.h"
 #include "commissions/frmbaixarparcaut.h"
 #include "commissions/frmbaixarparcmanual.h"
 #include "commissions/frmcomseguradoracorretora.h"
 #include "commissions/frmcontavendedor.h"
 
 void registerCommissionScreens() {
+  Screens::add(QStringLiteral("TFrmAlterarComissoes"), [](QWidget *p) { return new TFrmAlterarComissoes(p); });
   Screens::add(QStringLiteral("TFrmBaixarParcAut"), [](QWidget *p) { return new TFrmBaixarParcAut(p); });
   Screens::add(QStringLiteral("TFrmBaixarParcManual"), [](QWidget *p) { return new TFrmBaixarParcManual(p); });
   Screens::add(QStringLiteral("TFrmComSeguradoraCorretora"),

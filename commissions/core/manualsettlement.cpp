@@ -3,23 +3,16 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include "commissions/core/salesearch.h"
 #include "commissions/core/statementlayouts.h"
 #include "data/audit.h"
 #include "data/connection.h"
-#include "data/likepattern.h"
 #include "data/session.h"
 #include "data/transaction.h"
 
 namespace ManualSettlement {
 
 namespace {
-
-const QString kColumns = QStringLiteral(
-    "select S.codigo, S.tipo, S.segurado, S.produto, S.com1, S.com2, S.com3, S.com4, S.com5, S.com6, S.desccom, "
-    "S.vlrcomissionado, S.proposta, S.contrato, S.seguradora, S.vendedor, S.produtor, S.status_prop, S.producao, "
-    "S.efetivacao, V.apelido, C.fantasia, P.nome, F.nome as nomesegurado "
-    "from seguros S join fornecedores V on V.codigo = S.vendedor join clientes C on C.codigo = S.seguradora "
-    "join produtos P on P.codigo = S.produto join seguros_clientes F on F.codigo = S.segurado ");
 
 QString hourNow() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
 
@@ -70,15 +63,13 @@ bool lockSale(QSqlDatabase db, int codigo, LockedSale *locked, QString *error) {
 Statement search(SearchBy by, const QString &text) {
   switch (by) {
     case SearchBy::Proposal:
-      return {kColumns + QStringLiteral("where S.proposta = ? order by S.proposta"), {text}};
+      return SaleSearch::where(QStringLiteral("S.proposta"), text, false);
     case SearchBy::Contract:
-      return {kColumns + QStringLiteral("where S.contrato = ? order by S.proposta"), {text}};
+      return SaleSearch::where(QStringLiteral("S.contrato"), text, false);
     case SearchBy::Name:
       break;
   }
-  return {kColumns + QStringLiteral("where ") + LikePattern::condition(QStringLiteral("F.nome")) +
-              QStringLiteral(" order by S.proposta"),
-          {LikePattern::contains(text)}};
+  return SaleSearch::where(QStringLiteral("F.nome"), text, true);
 }
 
 bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
