@@ -16,6 +16,7 @@
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "commissions/core/salecommissions.h"
+#include "commissions/salesearchbar.h"
 #include "data/connection.h"
 
 namespace {
@@ -42,30 +43,12 @@ TFrmAlterarComissoes::TFrmAlterarComissoes(QWidget *parent)
 void TFrmAlterarComissoes::build() {
   auto *layout = new QVBoxLayout(this);
 
-  auto *top = new QHBoxLayout;
-  auto *option = new QGroupBox(QStringLiteral("Opção"), this);
-  auto *optionRow = new QHBoxLayout(option);
-  rbProposta_ = new QRadioButton(QStringLiteral("Proposta"), option);
-  rbProposta_->setObjectName(QStringLiteral("rbProposta"));
-  rbnome_ = new QRadioButton(QStringLiteral("Nome"), option);
-  rbnome_->setObjectName(QStringLiteral("rbnome"));
-  rbVendedor_ = new QRadioButton(QStringLiteral("Vendedor"), option);
-  rbVendedor_->setObjectName(QStringLiteral("rbVendedor"));
-  rbnome_->setChecked(true);
-  for (QRadioButton *rb : {rbProposta_, rbnome_, rbVendedor_}) {
-    optionRow->addWidget(rb);
-    connect(rb, &QRadioButton::clicked, this, [this] {
-      edpesquisa_->clear();
-      behaviour_->focusWithoutExit(edpesquisa_);
-    });
-  }
-  top->addWidget(option);
-  auto *searchBox = new QWidget(this);
-  FormGrid searchForm(searchBox, 1);
-  edpesquisa_ =
-      searchForm.add(QStringLiteral("Pesquisar"), Fields::upper(searchBox, QStringLiteral("edpesquisa"), 70));
-  top->addWidget(searchBox, 1);
-  layout->addLayout(top);
+  const SaleSearchBar search =
+      SaleSearchBar::add(this, layout, behaviour_, QStringLiteral("Vendedor"), QStringLiteral("rbVendedor"));
+  rbProposta_ = search.proposta;
+  rbnome_ = search.nome;
+  rbVendedor_ = search.third;
+  edpesquisa_ = search.pesquisa;
 
   grid_ = new RecordGrid(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));

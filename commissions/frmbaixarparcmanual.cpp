@@ -19,6 +19,7 @@
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "commissions/core/manualsettlement.h"
+#include "commissions/salesearchbar.h"
 #include "data/connection.h"
 
 namespace {
@@ -40,29 +41,12 @@ TFrmBaixarParcManual::TFrmBaixarParcManual(QWidget *parent)
 void TFrmBaixarParcManual::build() {
   auto *layout = new QVBoxLayout(this);
 
-  auto *top = new QHBoxLayout;
-  auto *option = new QGroupBox(QStringLiteral("Opção"), this);
-  auto *optionRow = new QHBoxLayout(option);
-  rbProposta_ = new QRadioButton(QStringLiteral("Proposta"), option);
-  rbProposta_->setObjectName(QStringLiteral("rbProposta"));
-  rbnome_ = new QRadioButton(QStringLiteral("Nome"), option);
-  rbnome_->setObjectName(QStringLiteral("rbnome"));
-  rbContrato_ = new QRadioButton(QStringLiteral("Contrato"), option);
-  rbContrato_->setObjectName(QStringLiteral("rbContrato"));
-  rbnome_->setChecked(true);
-  for (QRadioButton *rb : {rbProposta_, rbnome_, rbContrato_}) {
-    optionRow->addWidget(rb);
-    connect(rb, &QRadioButton::clicked, this, [this] {
-      edpesquisa_->clear();
-      behaviour_->focusWithoutExit(edpesquisa_);
-    });
-  }
-  top->addWidget(option);
-  auto *searchBox = new QWidget(this);
-  FormGrid search(searchBox, 1);
-  edpesquisa_ = search.add(QStringLiteral("Pesquisar"), Fields::upper(searchBox, QStringLiteral("edpesquisa"), 70));
-  top->addWidget(searchBox, 1);
-  layout->addLayout(top);
+  const SaleSearchBar search =
+      SaleSearchBar::add(this, layout, behaviour_, QStringLiteral("Contrato"), QStringLiteral("rbContrato"));
+  rbProposta_ = search.proposta;
+  rbnome_ = search.nome;
+  rbContrato_ = search.third;
+  edpesquisa_ = search.pesquisa;
 
   grid_ = new RecordGrid(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));
