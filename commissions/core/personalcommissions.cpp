@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "common/routines.h"
 #include "data/audit.h"
@@ -17,7 +18,7 @@ const QString kRotina = QStringLiteral("COM.PERSON.");
 // The list's columns, with the administrator's and the product's names; the filters follow "where".
 const QString kListColumns = QStringLiteral(
     "select C.seguradora, C.vendedor, C.filial, C.produto, C.tipo, C.adma, C.com1, C.com2, C.com3, C.com4, "
-    "C.com5, C.com6, S.fantasia, V.apelido, A.nome, P.nome "
+    "C.com5, C.com6, S.fantasia, V.apelido, A.nome as admanome, P.nome as produtonome "
     "from com_prod_filial C join clientes S on C.seguradora = S.codigo "
     "join fornecedores V on C.vendedor = V.codigo "
     "left join adma A on A.codigo = C.adma "
@@ -26,21 +27,7 @@ const QString kListColumns = QStringLiteral(
 
 bool readRows(QSqlQuery &q, QList<Row> *rows) {
   rows->clear();
-  while (q.next()) {
-    Row r;
-    r.seguradora = q.value(0).toInt();
-    r.vendedor = q.value(1).toInt();
-    r.filial = q.value(2).toInt();
-    r.produto = q.value(3).toInt();
-    r.tipo = q.value(4).toString();
-    r.adma = q.value(5).toInt();
-    for (int i = 0; i < kInstallments; ++i) r.com[i] = q.value(6 + i).toDouble();
-    r.fantasia = q.value(12).toString();
-    r.apelido = q.value(13).toString();
-    r.admaNome = q.value(14).toString();
-    r.produtoNome = q.value(15).toString();
-    rows->append(r);
-  }
+  while (q.next()) rows->append(rowOf(q.record()));
   return true;
 }
 
@@ -82,47 +69,71 @@ QString lineName(const QString &code) {
 
 QStringList stateEntries() { return {QStringLiteral("MA"), QStringLiteral("PI"), QStringLiteral("CE")}; }
 
-bool list(QSqlDatabase db, const Filter &filter, QList<Row> *rows, QString *error) {
-  QString sql = kListColumns;
-  QVariantList values;
+Row rowOf(const QSqlRecord &r) {
+  Row row;
+  row.seguradora = r.value(QStringLiteral("seguradora")).toInt();
+  row.vendedor = r.value(QStringLiteral("vendedor")).toInt();
+  row.filial = r.value(QStringLiteral("filial")).toInt();
+  row.produto = r.value(QStringLiteral("produto")).toInt();
+  row.tipo = r.value(QStringLiteral("tipo")).toString();
+  row.adma = r.value(QStringLiteral("adma")).toInt();
+  for (int i = 0; i < kInstallments; ++i) row.com[i] = r.value(QStringLiteral("com%1").arg(i + 1)).toDouble();
+  row.fantasia = r.value(QStringLiteral("fantasia")).toString();
+  row.apelido = r.value(QStringLiteral("apelido")).toString();
+  row.admaNome = r.value(QStringLiteral("admanome")).toString();
+  row.produtoNome = r.value(QStringLiteral("produtonome")).toString();
+  return row;
+}
+
+Statement listStatement(const Filter &filter) {
+  Statement s{kListColumns, {}};
   if (filter.seguradora > 0) {
-    sql += QStringLiteral(" and C.seguradora = ?");
-    values << filter.seguradora;
+    s.sql += QStringLiteral(" and C.seguradora = ?");
+    s.values << filter.seguradora;
   }
   if (filter.vendedor > 0) {
-    sql += QStringLiteral(" and C.vendedor = ?");
-    values << filter.vendedor;
+    s.sql += QStringLiteral(" and C.vendedor = ?");
+    s.values << filter.vendedor;
   }
   if (filter.produto > 0) {
-    sql += QStringLiteral(" and C.produto = ?");
-    values << filter.produto;
+    s.sql += QStringLiteral(" and C.produto = ?");
+    s.values << filter.produto;
   }
   if (!filter.tipo.isEmpty()) {
-    sql += QStringLiteral(" and C.tipo = ?");
-    values << filter.tipo.left(2);
+    s.sql += QStringLiteral(" and C.tipo = ?");
+    s.values << filter.tipo.left(2);
   }
   if (filter.adma > 0) {
-    sql += QStringLiteral(" and C.adma = ?");
-    values << filter.adma;
+    s.sql += QStringLiteral(" and C.adma = ?");
+    s.values << filter.adma;
   }
-  sql += QStringLiteral(" order by S.fantasia, V.apelido");
+  s.sql += QStringLiteral(" order by S.fantasia, V.apelido");
+  return s;
+}
+
+Statement stateStatement(const QString &fantasia, const QString &estado) {
+  Statement s{kListColumns, {}};
+  if (!fantasia.isEmpty()) {
+    s.sql += QStringLiteral(" and S.fantasia = ?");
+    s.values << fantasia;
+  }
+  s.sql += QStringLiteral(" and V.estado = ? order by S.fantasia, V.apelido");
+  s.values << estado;
+  return s;
+}
+
+bool list(QSqlDatabase db, const Filter &filter, QList<Row> *rows, QString *error) {
+  const Statement s = listStatement(filter);
   QSqlQuery q(db);
-  if (!execBound(q, sql, values, error)) return false;
+  if (!execBound(q, s.sql, s.values, error)) return false;
   return readRows(q, rows);
 }
 
 bool listByState(QSqlDatabase db, const QString &fantasia, const QString &estado, QList<Row> *rows,
                  QString *error) {
-  QString sql = kListColumns;
-  QVariantList values;
-  if (!fantasia.isEmpty()) {
-    sql += QStringLiteral(" and S.fantasia = ?");
-    values << fantasia;
-  }
-  sql += QStringLiteral(" and V.estado = ? order by S.fantasia, V.apelido");
-  values << estado;
+  const Statement s = stateStatement(fantasia, estado);
   QSqlQuery q(db);
-  if (!execBound(q, sql, values, error)) return false;
+  if (!execBound(q, s.sql, s.values, error)) return false;
   return readRows(q, rows);
 }
 

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +58,17 @@ struct Filter {
   QString tipo = {};
   int adma = 0;
 };
+
+// A statement of the list with its values in order, for the screen's grid; the columns are those of Row
+// (the names as "fantasia", "apelido", "admanome", "produtonome").
+struct Statement {
+  QString sql;
+  QVariantList values;
+};
+Statement listStatement(const Filter &filter);
+Statement stateStatement(const QString &fantasia, const QString &estado);
+// A row of either statement.
+Row rowOf(const QSqlRecord &record);
 
 // The rows that meet every filled filter, by insurer and producer name.
 bool list(QSqlDatabase db, const Filter &filter, QList<Row> *rows, QString *error);
