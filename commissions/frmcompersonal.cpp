@@ -200,7 +200,7 @@ void TFrmComPersonal::btnovoClick() {
   g.produto = code(cbproduto_);
   g.lineText = lineText();
   g.adma = code(cbadministradora_);
-  ::Progress progress(Panel1, Gauge1);
+  Progress progress(Panel1, Gauge1);
   progress.start(0);
   setEnabled(false);
   QString error;
@@ -273,7 +273,7 @@ void TFrmComPersonal::AtualizarComissoesSegurosClick() {
   u.adma = code(cbadministradora_);
   u.admaNome = u.adma > 0 ? cbadministradora_->shownText() : QString();
   u.vendedor = code(cbvendedor_);
-  ::Progress progress(Panel1, Gauge1);
+  Progress progress(Panel1, Gauge1);
   progress.start(0);
   setEnabled(false);
   int changed = 0;

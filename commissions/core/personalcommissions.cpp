@@ -168,7 +168,7 @@ bool readBaseDate(const QString &typed, QDate *date, QString *error) {
   return true;
 }
 
-bool generate(QSqlDatabase db, const Generation &g, const Progress &progress, QString *error) {
+bool generate(QSqlDatabase db, const Generation &g, const Advance &progress, QString *error) {
   if (g.lineText.trimmed().size() < 2) {
     *error = kNoLine;
     return false;
@@ -253,7 +253,7 @@ bool remove(QSqlDatabase db, int seguradora, const QString &fantasia, const QStr
                               sql, values, error, db);
 }
 
-bool updateSales(QSqlDatabase db, const SalesUpdate &u, const Row *selected, const Progress &progress,
+bool updateSales(QSqlDatabase db, const SalesUpdate &u, const Row *selected, const Advance &progress,
                  int *changed, QString *error) {
   if (u.lineText.trimmed().size() < 2) {
     *error = kNoLineForSales;

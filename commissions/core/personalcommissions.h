@@ -85,7 +85,7 @@ bool readPercentages(const QStringList &typed, Percentages *out, QString *error)
 bool readBaseDate(const QString &typed, QDate *date, QString *error);
 
 // Called after each producer or sale with how many are done of how many.
-using Progress = std::function<void(int done, int total)>;
+using Advance = std::function<void(int done, int total)>;
 
 // "Gerar Comissões": a row for every producer (the chosen one or every company producer) and every
 // insurer (the chosen one or all), through sp_i_compersonalizado, which replaces the row of the same
@@ -99,7 +99,7 @@ struct Generation {
   int adma = 0;
   Percentages com{};
 };
-bool generate(QSqlDatabase db, const Generation &g, const Progress &progress, QString *error);
+bool generate(QSqlDatabase db, const Generation &g, const Advance &progress, QString *error);
 
 // "Atualizar": gives exactly the rows listed the percentages, each row picked by its whole combination
 // (insurer, producer, branch, product, line and administrator). One transaction; no audit row.
@@ -119,7 +119,7 @@ struct SalesUpdate {
   QString admaNome = {};
   int vendedor = 0;
 };
-bool updateSales(QSqlDatabase db, const SalesUpdate &u, const Row *selected, const Progress &progress,
+bool updateSales(QSqlDatabase db, const SalesUpdate &u, const Row *selected, const Advance &progress,
                  int *changed, QString *error);
 
 }  // namespace PersonalCommissions

@@ -25,6 +25,8 @@ class TestPersonalCommissions : public QObject {
   void updateTouchesOnlyListed();
   void updateSales_data();
   void updateSales();
+  void updateSalesRefused_data();
+  void updateSalesRefused();
   void readBaseDate_data();
   void readBaseDate();
   void readPercentages_data();
@@ -328,6 +330,36 @@ void TestPersonalCommissions::updateSales() {
   QCOMPARE(auditRows(), QStringList{QStringLiteral("A|COM.PERSON.|%1 - 03-AUTO - %2|0|0|Alteração do Com. "
                                                    "Data Base: %3")
                                         .arg(u.fantasia, u.admaNome, baseDate)});
+}
+
+void TestPersonalCommissions::updateSalesRefused_data() {
+  QTest::addColumn<QString>("lineText");
+  QTest::addColumn<bool>("withRow");
+  QTest::addColumn<QString>("baseDate");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no line") << QString() << true << QString() << PersonalCommissions::kNoLineForSales;
+  QTest::newRow("no row selected") << QStringLiteral("03-AUTO") << false << QString()
+                                   << PersonalCommissions::kNoRowSelected;
+  QTest::newRow("impossible base date") << QStringLiteral("03-AUTO") << true << QStringLiteral("30/02/2026")
+                                        << PersonalCommissions::kInvalidDate;
+}
+
+void TestPersonalCommissions::updateSalesRefused() {
+  QFETCH(QString, lineText);
+  QFETCH(bool, withRow);
+  QFETCH(QString, baseDate);
+  QFETCH(QString, message);
+  sale(kInsurerX, "03", QDate(2026, 1, 10), 0, producerA_);
+  const QStringList before = salesRows();
+  Row selected;
+  selected.com = {9, 9, 9, 9, 9, 9};
+  QString error;
+  QVERIFY(!PersonalCommissions::updateSales(QSqlDatabase::database(),
+                                            {.lineText = lineText, .baseDate = baseDate},
+                                            withRow ? &selected : nullptr, {}, nullptr, &error));
+  QCOMPARE(error, message);
+  QCOMPARE(salesRows(), before);
+  QVERIFY(auditRows().isEmpty());
 }
 
 void TestPersonalCommissions::readBaseDate_data() {
