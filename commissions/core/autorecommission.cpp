@@ -114,7 +114,8 @@ QString auditHistory(const QString &proposal) {
 bool rewriteFirstRates(QSqlDatabase db, const Filter &filter, int *changed, QString *error) {
   if (changed) *changed = 0;
   int count = 0;
-  const bool ok = inTransaction(
+  // run again from the start when the server rolls it back for another workstation's write
+  const bool ok = inRetriedTransaction(
       db,
       [&](QString *err) {
         count = 0;
@@ -165,6 +166,30 @@ bool rewriteFirstRates(QSqlDatabase db, const Filter &filter, int *changed, QStr
   return ok;
 }
 
+namespace {
+
+// One report line: the sale's columns and the split of its commission.
+void appendRow(QSqlQuery &q, const Rates &r, QList<QVariantMap> *rows) {
+  const Money premium = Money::fromStored(q.value(QStringLiteral("vlrcomissionado")));
+  const double comA = q.value(QStringLiteral("comA")).toDouble(), descA = q.value(QStringLiteral("descA")).toDouble();
+  const Split s = split(premium, comA, descA, r.txadm, r.comga);
+  QVariantMap row;
+  for (const char *field : {"codigo", "producao", "proposta", "veiculo", "efetivacao", "nomeseguradora",
+                            "nomevendedor", "nomecliente"})
+    row.insert(QString::fromLatin1(field), q.value(QString::fromLatin1(field)));
+  row.insert(QStringLiteral("vlrcomissionado"), premium.toVariant());
+  row.insert(QStringLiteral("comA"), comA);
+  row.insert(QStringLiteral("descA"), descA);
+  row.insert(QStringLiteral("comissao"), s.commission.toVariant());
+  row.insert(QStringLiteral("produtor"), s.producer.toVariant());
+  row.insert(QStringLiteral("imposto"), s.tax.toVariant());
+  row.insert(QStringLiteral("gergeral"), s.manager.toVariant());
+  row.insert(QStringLiteral("corretora"), s.brokerage.toVariant());
+  rows->append(row);
+}
+
+}  // namespace
+
 bool reportRows(QSqlDatabase db, const Filter &filter, QList<QVariantMap> *rows, QString *error) {
   rows->clear();
   if (!rewriteFirstRates(db, filter, nullptr, error)) return false;
@@ -172,23 +197,13 @@ bool reportRows(QSqlDatabase db, const Filter &filter, QList<QVariantMap> *rows,
   if (!rates(db, &r, error)) return false;
   QSqlQuery q(db);
   if (!exec(q, listing(filter), error)) return false;
-  while (q.next()) {
-    const Money premium = Money::fromStored(q.value(QStringLiteral("vlrcomissionado")));
-    const double comA = q.value(QStringLiteral("comA")).toDouble(), descA = q.value(QStringLiteral("descA")).toDouble();
-    const Split s = split(premium, comA, descA, r.txadm, r.comga);
-    QVariantMap row;
-    for (const char *field : {"codigo", "producao", "proposta", "veiculo", "efetivacao", "nomeseguradora",
-                              "nomevendedor", "nomecliente"})
-      row.insert(QString::fromLatin1(field), q.value(QString::fromLatin1(field)));
-    row.insert(QStringLiteral("vlrcomissionado"), premium.toVariant());
-    row.insert(QStringLiteral("comA"), comA);
-    row.insert(QStringLiteral("descA"), descA);
-    row.insert(QStringLiteral("comissao"), s.commission.toVariant());
-    row.insert(QStringLiteral("produtor"), s.producer.toVariant());
-    row.insert(QStringLiteral("imposto"), s.tax.toVariant());
-    row.insert(QStringLiteral("gergeral"), s.manager.toVariant());
-    row.insert(QStringLiteral("corretora"), s.brokerage.toVariant());
-    rows->append(row);
+  try {
+    while (q.next()) appendRow(q, r, rows);
+  } catch (const MoneyOverflow &e) {
+    // a premium or commission beyond the money limit: no report rather than a wrong one
+    rows->clear();
+    if (error) *error = e.message();
+    return false;
   }
   return true;
 }

@@ -78,6 +78,7 @@ class TestAutoReCommission : public QObject {
   void rewriteSetsTheTableRateWithAnAuditRow();
   void rowsCarryTheSplitAtTheParameterRates();
   void failedAuditLeavesEveryRateAsItWas();
+  void commissionBeyondTheMoneyLimitIsNoReport();
 };
 
 void TestAutoReCommission::initTestCase() {
@@ -227,6 +228,16 @@ void TestAutoReCommission::failedAuditLeavesEveryRateAsItWas() {
   QVERIFY2(error.contains(QStringLiteral("recusado")), qPrintable(error));
   QCOMPARE(firstColumn(QStringLiteral("select concat(proposta, '=', coalesce(com1, '-')) from seguros order by codigo")),
            (QStringList{"P-2=10", "P-1=15", "P-3=-", "FORA=1", "RE-1=1", "P-4=12.5"}));
+}
+
+// A commission beyond the money limit gives the limit's message and no rows, not a wrong amount.
+void TestAutoReCommission::commissionBeyondTheMoneyLimitIsNoReport() {
+  QVERIFY(run(QStringLiteral("update seguros set vlrcomissionado = 9000000000000, comA = 500 where codigo = 6")));
+  QList<QVariantMap> got{QVariantMap{{"stale", 1}}};
+  QString error;
+  QVERIFY(!reportRows(QSqlDatabase::database(), may(), &got, &error));
+  QVERIFY(got.isEmpty());
+  QVERIFY2(error.contains(Money::limitText()), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestAutoReCommission)
