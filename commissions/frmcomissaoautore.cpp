@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -86,8 +87,10 @@ bool TFrmComissaoAutoRE::meproducaofinExit() {
     Messages::warning(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
     meproducaoini->clearDate();
     meproducaofin->clearDate();
-    behaviour_->focusWithoutExit(meproducaoini);
-    return true;  // the focus has been placed already
+    // Refused, so that a click on "Visualizar" that left the date goes no further; the focus goes to the
+    // start date once the refusal has put it back here.
+    QTimer::singleShot(0, this, [this] { behaviour_->focusWithoutExit(meproducaoini); });
+    return false;
   }
   return true;
 }

@@ -143,7 +143,21 @@ void TestFrmComissaoAutoRE::endBeforeStartClearsBothDates() {
   QCOMPARE(messages.texts(), QStringList{QStringLiteral("Data inferior à data inicial de pesquisa!!")});
   QCOMPARE(messages.calls.first().icon, Messages::Icon::Warning);
   QVERIFY(start->isBlank() && end->isBlank());
-  QCOMPARE(QApplication::focusWidget(), start);
+  QTRY_COMPARE(QApplication::focusWidget(), start);
+
+  // left by a click on "Visualizar": the warning alone, and no report
+  typeDate(start, QStringLiteral("10/05/2024"));
+  typeDate(end, QStringLiteral("09/05/2024"));
+  auto *ramo = child<QComboBox>(&screen, "cbramo");
+  ramo->setCurrentIndex(ramo->findText(QStringLiteral("AUTO")));
+  end->setFocus();
+  messages.clear();
+  auto *button = child<QPushButton>(&screen, "btrelatorio");
+  const QList<Previewed> seen = previewed([&] { QTest::mouseClick(button, Qt::LeftButton); });
+  QVERIFY(seen.isEmpty());
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("Data inferior à data inicial de pesquisa!!")});
+  QTRY_COMPARE(QApplication::focusWidget(), start);
+  QCOMPARE(rows(QStringLiteral("select count(*) from seguros where com1 = 1")), 3);
 }
 
 void TestFrmComissaoAutoRE::previewShowsTheDeclaredReportOfTheFilters() {
