@@ -2,6 +2,7 @@
 
 #include "app/frmprincipal.h"
 #include "app/record/display.h"
+#include "commissions/autorereport.h"
 #include "commissions/statementreport.h"
 
 namespace LedgerReports {
@@ -292,4 +293,5 @@ void registerCommissionReports() {
   Report::Registry::add(LedgerReports::paymentsReport());
   Report::Registry::add(LedgerReports::receiptReport());
   Report::Registry::add(StatementReport::declaration());
+  Report::Registry::add(AutoReReport::declaration());
 }

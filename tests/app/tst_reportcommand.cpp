@@ -123,7 +123,18 @@ bool fixture() {
                                                   std::tuple{date(2024, 2, 10), 0.0, 125.5, 374.5}})
     row(QStringLiteral("emprestimos"),
         {{"data", d}, {"credito", credito}, {"debito", debito}, {"saldo", saldo}, {"funcionario", kEmployee}});
-  ok = ok && run(QStringLiteral("update parametros set razaosocial = ?, cidade = ?, recibo = 41"),
+  // two Auto sales of May and a RE sale; the seller's rate in the commission table is rewritten into the first
+  for (const auto &[codigo, tipo, proposta, premio] : {std::tuple{801, "03", "AUTO-1", 1500.0},
+                                                       std::tuple{802, "03", "AUTO-2", 333.33},
+                                                       std::tuple{803, "04", "RE-1", 900.0}})
+    row(QStringLiteral("seguros"), {{"codigo", codigo}, {"tipo", tipo}, {"proposta", proposta}, {"produto", 3},
+                                    {"seguradora", kInsurer}, {"vendedor", kProducer}, {"segurado", kInsured},
+                                    {"producao", date(2024, 5, 10)}, {"efetivacao", date(2024, 5, 15)},
+                                    {"vlrcomissionado", premio}, {"comA", 20}, {"descA", 5}, {"veiculo", "GOL 1.0"},
+                                    {"com1", 1}});
+  row(QStringLiteral("com_prod_filial"), {{"seguradora", kInsurer}, {"vendedor", kProducer}, {"filial", 1},
+                                          {"produto", 3}, {"tipo", "03"}, {"com1", 12.5}});
+  ok = ok && run(QStringLiteral("update parametros set razaosocial = ?, cidade = ?, recibo = 41, txadm = 10, comga = 5"),
                  {QStringLiteral("CORRETORA MODELO LTDA"), QStringLiteral("SAO LUIS")});
   return ok;
 }
@@ -196,6 +207,8 @@ void TestReportCommand::writesWhatThePreviewShows_data() {
       {"Auto client card", "ficha-cliente-auto", {"--codigo", QString::number(kInsured)}, 1},
       {"employee loans", "extrato-emprestimo", {"--codigo", employee}, 2},
       {"resignation notice", "aviso-previo", {"--codigo", employee}, 1},
+      {"Auto commissions of May", "comissao-auto-re",
+       {"--de", "01/05/2024", "--ate", "31/05/2024", "--ramo", "auto", "--seguradora", "SEGURA"}, 2},
       {"receipt", "recibo", {"--tipo", "entrada", "--valor", "150,00", "--cpf", "98765432100", "--referente", "a; b"},
        1, true},
       {"producer receipt", "recibo-produtor", {"--repasse", producer, "--valor", "80", "--pagamento", "dinheiro"}, 1,
