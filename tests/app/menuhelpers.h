@@ -21,3 +21,36 @@ inline QAction *findMenuAction(QMenuBar *bar, const QString &path) {
   }
   return nullptr;
 }
+
+#include <QDialog>
+
+#include "app/frmprincipal.h"
+#include "app/messages.h"
+#include "app/screens.h"
+
+// What a person meets choosing the main window's entry `path`: whether it could be chosen (present, enabled,
+// without the "Em construção" tip), the titles of the screens it opened (through the screens' hook, never
+// shown) and the messages it said.
+struct MenuOutcome {
+  bool enabled = false;
+  QStringList opened;
+  QStringList said;
+};
+
+inline MenuOutcome chooseMenuEntry(const QString &path) {
+  MenuOutcome outcome;
+  Screens::setHook([&outcome](QDialog *d) {
+    outcome.opened << d->windowTitle();
+    return int(QDialog::Rejected);
+  });
+  ScriptedMessages messages;
+  {
+    TFrmPrincipal window;
+    QAction *entry = findMenuAction(window.menuBar(), path);
+    outcome.enabled = entry && entry->isEnabled() && entry->toolTip() != QStringLiteral("Em construção");
+    if (outcome.enabled) entry->trigger();
+  }
+  Screens::setHook({});
+  outcome.said = messages.texts();
+  return outcome;
+}

@@ -219,22 +219,10 @@ void TestFrmAlterarComissoes::keyCommandAsksThenFillsAndEnds() {
 }
 
 void TestFrmAlterarComissoes::menuEntryOpensTheScreen() {
-  QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    if (qobject_cast<TFrmAlterarComissoes *>(d)) opened << d->windowTitle();
-    return int(QDialog::Rejected);
-  });
-  ScriptedMessages messages;
-  {
-    TFrmPrincipal window;
-    QAction *entry = findMenuAction(window.menuBar(), QStringLiteral("Movimentação > Alterar Comissões"));
-    QVERIFY(entry);
-    QVERIFY(entry->isEnabled());
-    entry->trigger();
-  }
-  Screens::setHook({});
-  QCOMPARE(opened, QStringList{QStringLiteral("Alterar Comissões")});
-  QCOMPARE(messages.texts(), QStringList());
+  const MenuOutcome chosen = chooseMenuEntry(QStringLiteral("Movimentação > Alterar Comissões"));
+  QVERIFY(chosen.enabled);
+  QCOMPARE(chosen.opened, QStringList{QStringLiteral("Alterar Comissões")});
+  QCOMPARE(chosen.said, QStringList());
 }
 
 QTEST_MAIN(TestFrmAlterarComissoes)

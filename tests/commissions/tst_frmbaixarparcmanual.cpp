@@ -241,22 +241,10 @@ void TestFrmBaixarParcManual::modeSwitchNamesTheCredit() {
 }
 
 void TestFrmBaixarParcManual::menuEntryOpensTheScreen() {
-  QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    if (qobject_cast<TFrmBaixarParcManual *>(d)) opened << d->windowTitle();
-    return int(QDialog::Rejected);
-  });
-  ScriptedMessages messages;
-  {
-    TFrmPrincipal window;
-    QAction *entry =
-        findMenuAction(window.menuBar(), QStringLiteral("Movimentação > Baixar/Antecipar Parcela Manualmente"));
-    QVERIFY(entry);
-    entry->trigger();
-  }
-  Screens::setHook({});
-  QCOMPARE(opened, QStringList{QStringLiteral("Baixar Parcela Manual")});
-  QCOMPARE(messages.texts(), QStringList());
+  const MenuOutcome chosen = chooseMenuEntry(QStringLiteral("Movimentação > Baixar/Antecipar Parcela Manualmente"));
+  QVERIFY(chosen.enabled);
+  QCOMPARE(chosen.opened, QStringList{QStringLiteral("Baixar Parcela Manual")});
+  QCOMPARE(chosen.said, QStringList());
 }
 
 void TestFrmBaixarParcManual::closingAsksWhileAnInstallmentIsTyped_data() {

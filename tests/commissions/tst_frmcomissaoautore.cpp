@@ -221,24 +221,10 @@ void TestFrmComissaoAutoRE::insurerListIsSortedTradeNames() {
 }
 
 void TestFrmComissaoAutoRE::menuEntryOpensTheScreen() {
-  QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    if (qobject_cast<TFrmComissaoAutoRE *>(d)) opened << d->windowTitle();
-    return int(QDialog::Rejected);
-  });
-  ScriptedMessages messages;
-  {
-    TFrmPrincipal window;
-    QAction *entry = findMenuAction(
-        window.menuBar(),
-        QStringLiteral("Produção > AUTO/RE/Consorcio/Vidas > Relatório de Comissão Auto/RE/Consórcio/Vidas"));
-    QVERIFY(entry);
-    QVERIFY(entry->isEnabled());
-    entry->trigger();
-  }
-  Screens::setHook({});
-  QCOMPARE(opened, QStringList{QStringLiteral("Relatório de Comissão Auto/RE/Consórcio/Vidas")});
-  QCOMPARE(messages.texts(), QStringList());
+  const MenuOutcome chosen = chooseMenuEntry(QStringLiteral("Produção > AUTO/RE/Consorcio/Vidas > Relatório de Comissão Auto/RE/Consórcio/Vidas"));
+  QVERIFY(chosen.enabled);
+  QCOMPARE(chosen.opened, QStringList{QStringLiteral("Relatório de Comissão Auto/RE/Consórcio/Vidas")});
+  QCOMPARE(chosen.said, QStringList());
 }
 
 QTEST_MAIN(TestFrmComissaoAutoRE)

@@ -253,23 +253,10 @@ void TestFrmComPersonal::salesTakeTheSelectedRow() {
 }
 
 void TestFrmComPersonal::menuEntryOpensTheScreen() {
-  QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    if (qobject_cast<TFrmComPersonal *>(d)) opened << d->windowTitle();
-    return int(QDialog::Rejected);
-  });
-  ScriptedMessages messages;
-  {
-    TFrmPrincipal window;
-    QAction *entry = findMenuAction(window.menuBar(), QStringLiteral("Movimentação > Comissionamento Personalizado"));
-    QVERIFY(entry);
-    QVERIFY(entry->isEnabled());
-    QVERIFY(entry->toolTip() != QStringLiteral("Em construção"));
-    entry->trigger();
-  }
-  Screens::setHook({});
-  QCOMPARE(opened, QStringList{QStringLiteral("Comissionamento Personalizado")});
-  QCOMPARE(messages.texts(), QStringList());
+  const MenuOutcome chosen = chooseMenuEntry(QStringLiteral("Movimentação > Comissionamento Personalizado"));
+  QVERIFY(chosen.enabled);
+  QCOMPARE(chosen.opened, QStringList{QStringLiteral("Comissionamento Personalizado")});
+  QCOMPARE(chosen.said, QStringList());
 }
 
 QTEST_MAIN(TestFrmComPersonal)

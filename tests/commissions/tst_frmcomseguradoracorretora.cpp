@@ -199,23 +199,10 @@ void TestFrmComSeguradoraCorretora::unknownInsurerIsNamed() {
 }
 
 void TestFrmComSeguradoraCorretora::menuEntryOpensTheScreen() {
-  QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    if (qobject_cast<TFrmComSeguradoraCorretora *>(d)) opened << d->windowTitle();
-    return int(QDialog::Rejected);
-  });
-  ScriptedMessages messages;
-  {
-    TFrmPrincipal window;
-    QAction *entry = findMenuAction(window.menuBar(), QStringLiteral("Movimentação > Comissão de Seguradora/Corretora"));
-    QVERIFY(entry);
-    QVERIFY(entry->isEnabled());
-    QVERIFY(entry->toolTip() != QStringLiteral("Em construção"));
-    entry->trigger();
-  }
-  Screens::setHook({});
-  QCOMPARE(opened, QStringList{QStringLiteral("Comissão de Seguradora/Corretora")});
-  QCOMPARE(messages.texts(), QStringList());
+  const MenuOutcome chosen = chooseMenuEntry(QStringLiteral("Movimentação > Comissão de Seguradora/Corretora"));
+  QVERIFY(chosen.enabled);
+  QCOMPARE(chosen.opened, QStringList{QStringLiteral("Comissão de Seguradora/Corretora")});
+  QCOMPARE(chosen.said, QStringList());
 }
 
 QTEST_MAIN(TestFrmComSeguradoraCorretora)
