@@ -53,17 +53,7 @@ void TFrmAlterarComissoes::build() {
   grid_ = new RecordGrid(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));
   grid_->setDataset(dataset_);
-  QList<GridColumn> columns{
-      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 200},
-      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
-      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
-      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
-      {QStringLiteral("nome"), QStringLiteral("Produto")},
-      {QStringLiteral("vlrcomissionado"), QStringLiteral("Prêmio Liq."), GridColumn::Format::Amount}};
-  for (int i = 1; i <= SaleCommissions::kInstallments; ++i)
-    columns << GridColumn(QStringLiteral("com%1").arg(i), QStringLiteral("Com. %1ª").arg(i));
-  columns << GridColumn(QStringLiteral("desccom"), QStringLiteral("Desc. Com."), GridColumn::Format::Amount);
-  grid_->setColumns(columns);
+  grid_->setColumns(SaleSearchBar::saleColumns(QStringLiteral("Prêmio Liq.")));
   grid_->setMinimumHeight(150);
   grid_->addCommand(QKeyCombination(Qt::Key_F12), QStringLiteral("Atualizar Comissões"), [this] { DBGrid1KeyF12(); });
   grid_->addCommand(QKeyCombination(Qt::Key_F11), QStringLiteral("Atualizar Desconto de Comissões"),

@@ -51,17 +51,8 @@ void TFrmBaixarParcManual::build() {
   grid_ = new RecordGrid(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));
   grid_->setDataset(dataset_);
-  QList<GridColumn> columns{
-      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 200},
-      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
-      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
-      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
-      {QStringLiteral("nome"), QStringLiteral("Produto")},
-      {QStringLiteral("vlrcomissionado"), QStringLiteral("Vlr. Comiss."), GridColumn::Format::Amount}};
-  for (int i = 1; i <= ManualSettlement::kLastInstallment; ++i)
-    columns << GridColumn(QStringLiteral("com%1").arg(i), QStringLiteral("Com. %1ª").arg(i));
-  columns << GridColumn(QStringLiteral("desccom"), QStringLiteral("Desc. Com."), GridColumn::Format::Amount)
-          << GridColumn(QStringLiteral("vendedor"), QStringLiteral("Vendedor"))
+  QList<GridColumn> columns = SaleSearchBar::saleColumns(QStringLiteral("Vlr. Comiss."));
+  columns << GridColumn(QStringLiteral("vendedor"), QStringLiteral("Vendedor"))
           << GridColumn(QStringLiteral("produtor"), QStringLiteral("Produtor"));
   grid_->setColumns(columns);
   grid_->setMinimumHeight(150);

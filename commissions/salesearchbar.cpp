@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/formgrid.h"
 #include "app/record/screenbehaviour.h"
@@ -40,4 +41,18 @@ SaleSearchBar SaleSearchBar::add(QWidget *screen, QVBoxLayout *layout, ScreenBeh
   top->addWidget(searchBox, 1);
   layout->addLayout(top);
   return bar;
+}
+
+QList<GridColumn> SaleSearchBar::saleColumns(const QString &amountTitle) {
+  QList<GridColumn> columns{
+      {QStringLiteral("nomesegurado"), QStringLiteral("Nome Segurado"), GridColumn::Format::Text, 200},
+      {QStringLiteral("proposta"), QStringLiteral("Proposta")},
+      {QStringLiteral("apelido"), QStringLiteral("Vendedor(a)")},
+      {QStringLiteral("fantasia"), QStringLiteral("Seguradora")},
+      {QStringLiteral("nome"), QStringLiteral("Produto")},
+      {QStringLiteral("vlrcomissionado"), amountTitle, GridColumn::Format::Amount}};
+  for (int i = 1; i <= 6; ++i)
+    columns << GridColumn(QStringLiteral("com%1").arg(i), QStringLiteral("Com. %1ª").arg(i));
+  columns << GridColumn(QStringLiteral("desccom"), QStringLiteral("Desc. Com."), GridColumn::Format::Amount);
+  return columns;
 }

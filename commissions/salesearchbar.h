@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include "app/record/recordgrid.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -17,6 +20,10 @@ struct SaleSearchBar {
   QLineEdit *pesquisa = nullptr;  // edpesquisa
 
   // Adds the row to `layout` of `screen`; the third option has `caption` and the object name `name`.
+  // The sales grid's columns below the row: insured, proposal, seller, insurer, product, the commissionable
+  // amount under `amountTitle`, the six percentages and the discount.
+  static QList<GridColumn> saleColumns(const QString &amountTitle);
+
   static SaleSearchBar add(QWidget *screen, QVBoxLayout *layout, ScreenBehaviour *behaviour, const QString &caption,
                            const QString &name);
 };
