@@ -1,7 +1,7 @@
 #include "app/reportcommand.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextStream>
 
 #include <cstring>
@@ -166,7 +166,7 @@ int run(int argc, char *argv[]) {
   // display, and a server without one (or a terminal whose display is out of reach) writes the same pages.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // the charts in some reports are widgets of a graphics scene
   QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
   QTextStream out(stdout), err(stderr);
   Options options;

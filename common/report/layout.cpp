@@ -45,7 +45,7 @@ class Engine {
 
  private:
   Context context(int row, int first, int last, int reportLast) const;
-  void openPage(int row);
+  void openPage(int row, bool columnHeader = true);
   void closePage();
   void ensure(double height, int row);
   void place(const Band &band, Context c);
@@ -93,7 +93,7 @@ Money Engine::sumField(const QString &field, int first, int last) const {
   return it->sum;
 }
 
-void Engine::openPage(int row) {
+void Engine::openPage(int row, bool columnHeader) {
   const bool first = m_doc.pages.isEmpty();
   m_doc.pages.append(Page{});
   m_y = 0;
@@ -103,7 +103,7 @@ void Engine::openPage(int row) {
     const Context t = context(m_rows > 0 ? 0 : -1, 0, m_rows - 1, m_rows - 1);
     if (visible(m_def.m_title, t)) place(m_def.m_title, t);
   }
-  if (visible(m_def.m_columnHeader, c)) place(m_def.m_columnHeader, c);
+  if (columnHeader && visible(m_def.m_columnHeader, c)) place(m_def.m_columnHeader, c);
   m_freshY = m_y;
 }
 
@@ -168,6 +168,10 @@ void Engine::place(const Band &band, Context c) {
       case Element::Kind::Image:
         item.kind = Item::Kind::Image;
         item.image = e.image;
+        break;
+      case Element::Kind::Drawing:
+        item.kind = Item::Kind::Drawing;
+        if (e.drawing) item.drawing = e.drawing(c);
         break;
     }
     page.items.append(std::move(item));
@@ -333,6 +337,11 @@ Document Engine::run() {
     ensure(d.m_summary.height, m_rows - 1);
     place(d.m_summary, s);
   }
+  if (visible(d.m_closingPage, s)) {
+    closePage();
+    openPage(m_rows - 1, false);
+    place(d.m_closingPage, s);
+  }
   closePage();
 
   const QString total = QString::number(m_doc.pages.size());
@@ -380,7 +389,10 @@ QStringList Document::pageTexts(int page) const {
   QStringList texts;
   if (page < 0 || page >= pages.size()) return texts;
   for (const Item &item : pages.at(page).items)
-    if (item.kind == Item::Kind::Text) texts << item.text;
+    if (item.kind == Item::Kind::Text)
+      texts << item.text;
+    else if (item.kind == Item::Kind::Drawing)
+      texts << item.drawing.texts;
   return texts;
 }
 

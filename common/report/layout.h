@@ -13,13 +13,14 @@
 namespace Report {
 
 struct Item {
-  enum class Kind { Text, Line, Box, Image };
+  enum class Kind { Text, Line, Box, Image, Drawing };
   Kind kind = Kind::Text;
   QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
   QString text;
   Style style;
   double pen = 0.2;  // millimetres
   QImage image;
+  Drawing drawing;
 };
 
 struct Page {
@@ -34,7 +35,7 @@ class Document {
 
   int pageCount() const { return int(pages.size()); }
   QSizeF pageSize() const;  // millimetres, oriented
-  // The texts of a page (index from 0) in placement order.
+  // The texts of a page (index from 0) in placement order, a drawing's texts where it is placed.
   QStringList pageTexts(int page) const;
 };
 

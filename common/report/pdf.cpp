@@ -114,6 +114,13 @@ void paintPage(QPainter &painter, const Document &doc, int page, double k) {
         painter.drawImage(target, item.image);
         break;
       }
+      case Item::Kind::Drawing:
+        if (!item.drawing.paint) break;
+        painter.save();
+        painter.setClipRect(rect);
+        item.drawing.paint(painter, rect);
+        painter.restore();
+        break;
     }
     if (item.kind != Item::Kind::Text) painter.setPen(Qt::black);
   }

@@ -99,6 +99,15 @@ Band &Band::image(const QRectF &rect, const QImage &image) {
   return *this;
 }
 
+Band &Band::drawing(const QRectF &rect, DrawingFn fn) {
+  Element e;
+  e.kind = Element::Kind::Drawing;
+  e.rect = rect;
+  e.drawing = std::move(fn);
+  elements.append(e);
+  return *this;
+}
+
 Band &Band::asColumn(const QString &title, ValueFn value) {
   if (elements.isEmpty()) return *this;
   elements.last().column = title;

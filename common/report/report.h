@@ -26,6 +26,8 @@
 #include <deque>
 #include <functional>
 
+class QPainter;
+
 namespace Report {
 
 class Document;
@@ -82,8 +84,17 @@ using ValueFn = std::function<QVariant(const Context &)>;
 using WhenFn = std::function<bool(const Context &)>;
 using KeyFn = std::function<QVariant(const Row &)>;
 
+// A picture drawn by code into its place on the page — a chart, say. `paint` gets the painter and the
+// place in the painter's own units, and draws the same way into the preview, a printer or a PDF file;
+// `texts` are the words it writes there, for those who read the laid-out pages without drawing them.
+struct Drawing {
+  std::function<void(QPainter &painter, const QRectF &target)> paint;
+  QStringList texts;
+};
+using DrawingFn = std::function<Drawing(const Context &)>;
+
 struct Element {
-  enum class Kind { Text, Field, Expression, Date, Time, Page, PageOfPages, Line, Box, Image };
+  enum class Kind { Text, Field, Expression, Date, Time, Page, PageOfPages, Line, Box, Image, Drawing };
   Kind kind = Kind::Text;
   QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
   Style style;
@@ -93,6 +104,7 @@ struct Element {
   double pen = 0.2;        // millimetres
   bool fullWidth = false;  // a rule across the printable width
   QImage image;
+  DrawingFn drawing;
   // The element's column in the report as a table (CSV, spreadsheet): its title, empty for an element
   // that is no column. The cell is the field's value under its mask, or the element's printed text,
   // or what `columnValue` gives when set (a date or number behind a computed text).
@@ -128,6 +140,7 @@ class Band {
   Band &rule(double y, double pen = 0.2);  // horizontal line across the printable width
   Band &box(const QRectF &rect, double pen = 0.2);
   Band &image(const QRectF &rect, const QImage &image);  // scaled to fit, keeping its proportions
+  Band &drawing(const QRectF &rect, DrawingFn fn);        // made from the band's rows when laid out
   // Makes the element added last a column of the report's table, titled `title`; `value`, when given,
   // is the cell's typed value (the element's mask still shapes it).
   Band &asColumn(const QString &title, ValueFn value = {});
@@ -163,12 +176,16 @@ class Definition {
   Band &detail(double height) { return m_detail.setHeight(height); }
   Band &summary(double height) { return m_summary.setHeight(height); }
   Band &pageFooter(double height) { return m_pageFooter.setHeight(height); }
+  // A band on a page of its own after the summary, under the page header without the column header
+  // (a chart of the whole report, say); its rows are every row of the report.
+  Band &closingPage(double height) { return m_closingPage.setHeight(height); }
   Band &title() { return m_title; }
   Band &pageHeader() { return m_pageHeader; }
   Band &columnHeader() { return m_columnHeader; }
   Band &detail() { return m_detail; }
   Band &summary() { return m_summary; }
   Band &pageFooter() { return m_pageFooter; }
+  Band &closingPage() { return m_closingPage; }
 
   // Groups nest in the order they are declared: the first is the outermost.
   Group &group(KeyFn key);
@@ -186,7 +203,7 @@ class Definition {
 
  private:
   friend class Engine;
-  Band m_title, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
+  Band m_title, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter, m_closingPage;
   std::deque<Group> m_groups;  // a deque keeps the references group() hands out valid
 };
 

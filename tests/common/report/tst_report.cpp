@@ -1,10 +1,16 @@
 // The report engine: display masks, pagination with groups and totals, bands kept whole, page
 // sizes, and the PDF that the same pages produce.
 
+#include "common/report/chart.h"
 #include "common/report/layout.h"
 #include "common/report/render.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QValueAxis>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -141,6 +147,7 @@ class TestReport : public QObject {
   void pdfHoldsTheLaidOutTexts_data();
   void pdfHoldsTheLaidOutTexts();
   void pdfToUnwritablePathFails();
+  void closingPageHoldsAChart();
   void previewGoesToTheHook();
   void previewWindowShowsThePages();
 };
@@ -593,6 +600,71 @@ void TestReport::pdfToUnwritablePathFails() {
   QVERIFY(!writePdf(auditReport().layout(auditRows()), path, &error));
   QVERIFY2(error.startsWith("Não foi possível gravar o arquivo ") && error.contains(path), qPrintable(error));
   QVERIFY(!QFile::exists(path));
+}
+
+namespace {
+
+// The operators' totals as bars, with the axis titled.
+QChart *operatorsChart(const QList<QPair<QString, double>> &totals) {
+  auto *chart = new QChart;
+  auto *set = new QBarSet(QStringLiteral("Total"));
+  QStringList names;
+  for (const auto &[name, total] : totals) {
+    names << name;
+    *set << total;
+  }
+  auto *series = new QBarSeries;
+  series->append(set);
+  chart->addSeries(series);
+  auto *x = new QBarCategoryAxis;
+  x->append(names);
+  auto *y = new QValueAxis;
+  y->setTitleText(QStringLiteral("Valor em Reais"));
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  chart->setTitle(QStringLiteral("Totais por Operador"));
+  return chart;
+}
+
+}  // namespace
+
+// A chart on a page of its own after the summary: under the page header but not the column header,
+// its labels in the laid-out texts and, drawn as text, in the PDF.
+void TestReport::closingPageHoldsAChart() {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+  Definition r = auditReport();
+  r.closingPage(150).drawing({0, 0, r.width(), 140}, [](const Context &c) {
+    QList<QPair<QString, double>> totals;
+    for (const char *op : kOperators) totals.append({QString::fromLatin1(op), 0});
+    for (int i = 0; i < c.count(); ++i) {
+      // the report's rows, in operator order: the totals follow them
+      const int k = i / (kDays * kRowsPerDay);
+      totals[k].second += valueOf(i) / 100;
+    }
+    return chartDrawing([totals] { return operatorsChart(totals); },
+                        {"Totais por Operador", "ANA", "BRUNO", "CARLA", "Valor em Reais"});
+  });
+  const Document doc = r.layout(auditRows());
+  QCOMPARE(doc.pageCount(), 4);  // the three pages of rows, then the chart's
+  const QStringList last = doc.pageTexts(3);
+  QVERIFY(last.contains(kTitle));
+  QVERIFY(!last.contains("Histórico"));
+  QVERIFY(last.contains("BRUNO") && last.contains("Valor em Reais"));
+  QVERIFY(!doc.pageTexts(2).contains("BRUNO"));
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("grafico.pdf");
+  QString error;
+  QVERIFY2(writePdf(doc, pdf, &error), qPrintable(error));
+  QProcess p;
+  p.start(pdftotext, {"-f", "4", "-l", "4", "-enc", "UTF-8", pdf, "-"});
+  QVERIFY(p.waitForFinished(60000));
+  const QString page = squeezed(QString::fromUtf8(p.readAllStandardOutput()));
+  for (const QString &text : {"Totais por Operador", "ANA", "BRUNO", "CARLA", "Valor em Reais"})
+    QVERIFY2(page.contains(text), qPrintable(QStringLiteral("%1 in: %2").arg(text, page)));
 }
 
 void TestReport::previewGoesToTheHook() {
