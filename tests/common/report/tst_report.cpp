@@ -663,7 +663,7 @@ void TestReport::closingPageHoldsAChart() {
   p.start(pdftotext, {"-f", "4", "-l", "4", "-enc", "UTF-8", pdf, "-"});
   QVERIFY(p.waitForFinished(60000));
   const QString page = squeezed(QString::fromUtf8(p.readAllStandardOutput()));
-  for (const QString &text : {"Totais por Operador", "ANA", "BRUNO", "CARLA", "Valor em Reais"})
+  for (const char *text : {"Totais por Operador", "ANA", "BRUNO", "CARLA", "Valor em Reais"})
     QVERIFY2(page.contains(text), qPrintable(QStringLiteral("%1 in: %2").arg(text, page)));
 }
 
