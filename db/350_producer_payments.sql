@@ -11,7 +11,8 @@ CREATE TABLE IF NOT EXISTS pagamento_repasse (
   operador      VARCHAR(20) NULL,
   data_operacao DATE NULL,
   hora_operacao VARCHAR(8) NULL,
-  KEY ix_pagamento_repasse_data (data, repasse)
+  KEY ix_pagamento_repasse_data (data, repasse),
+  KEY ix_pagamento_repasse_lancamento (lancamento)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The ledger entries a payment settled (its debit among them), marked "S" in conta_produtor.pago: the key
