@@ -2,6 +2,7 @@
 // date answered or cancelled, "PDF" writing a file per producer and paying nothing, "Excel", and the main
 // window's ways in.
 #include <QtTest>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,8 +32,8 @@ class TestFrmPgtoVendedores : public QObject {
   void periodListsItsDocuments();
   void visualizarPreviewsAndPays_data();
   void visualizarPreviewsAndPays();
-  void pdfWritesAFilePerProducerAndPaysNothing();
-  void excelPaysAndNeedsTheTemplate();
+  void aFilePerProducer_data();
+  void aFilePerProducer();
   void menuAndToolButtonOpenTheScreen();
 
  private:
@@ -171,43 +172,37 @@ void TestFrmPgtoVendedores::visualizarPreviewsAndPays() {
     QCOMPARE(scalar("select round(sum(debito) * 100) from financeiro").toLongLong(), producer.isEmpty() ? 20000 : 8000);
 }
 
-void TestFrmPgtoVendedores::pdfWritesAFilePerProducerAndPaysNothing() {
+void TestFrmPgtoVendedores::aFilePerProducer_data() {
+  QTest::addColumn<QString>("option");  // the control ticked
+  QTest::addColumn<int>("debits");
+  QTest::addColumn<QString>("message");  // a part of the one message shown, or none
+  QTest::newRow("PDF pays nothing") << "rbPDF" << 0 << QString();
+  // no template beside the program here
+  QTest::newRow("Tela with Excel pays, then the spreadsheet") << "chExcel" << 2 << "base.xlsx";
+}
+
+void TestFrmPgtoVendedores::aFilePerProducer() {
+  QFETCH(QString, option);
+  QFETCH(int, debits);
+  QFETCH(QString, message);
   QTemporaryDir folder;
   TFrmPgtoVendedores::setFolderChooser([&folder](QWidget *) { return folder.path(); });
   ScriptedMessages messages;
   PreviewCapture captured;
   auto screen = open();
   QVERIFY(screen);
-  child<QRadioButton>(screen.get(), "rbPDF")->setChecked(true);
+  child<QAbstractButton>(screen.get(), option)->setChecked(true);
   messages.answerInput(QStringLiteral("05/02/2026"));
   child<QPushButton>(screen.get(), "btrelatorio")->click();
   TFrmPgtoVendedores::setFolderChooser({});
-  QCOMPARE(boxes(messages), QStringList());
   QCOMPARE(captured.docs.size(), 0);
   QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
            (QStringList{QStringLiteral("%1-ALFA.pdf").arg(alfa_), QStringLiteral("%1-BETA.pdf").arg(beta_)}));
-  QCOMPARE(runDebits(), 0);
-  QCOMPARE(rows("select count(*) from financeiro"), 0);
-}
-
-void TestFrmPgtoVendedores::excelPaysAndNeedsTheTemplate() {
-  QTemporaryDir folder;
-  TFrmPgtoVendedores::setFolderChooser([&folder](QWidget *) { return folder.path(); });
-  ScriptedMessages messages;
-  PreviewCapture captured;
-  auto screen = open();
-  QVERIFY(screen);
-  child<QCheckBox>(screen.get(), "chExcel")->setChecked(true);
-  messages.answerInput(QStringLiteral("05/02/2026"));
-  child<QPushButton>(screen.get(), "btrelatorio")->click();
-  TFrmPgtoVendedores::setFolderChooser({});
-  // the per-producer files and the payment; no template beside the program here
-  QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
-  QCOMPARE(runDebits(), 2);
-  QCOMPARE(captured.docs.size(), 0);
+  QCOMPARE(runDebits(), debits);
+  QCOMPARE(rows("select count(*) from financeiro"), debits);
   const QStringList shown = boxes(messages);
-  QCOMPARE(shown.size(), 1);
-  QVERIFY2(shown.at(0).contains(QStringLiteral("base.xlsx")), qPrintable(shown.at(0)));
+  QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+  if (!message.isEmpty()) QVERIFY2(shown.at(0).contains(message), qPrintable(shown.at(0)));
 }
 
 void TestFrmPgtoVendedores::menuAndToolButtonOpenTheScreen() {
