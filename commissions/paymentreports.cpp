@@ -87,8 +87,8 @@ Report::Definition detailed(const QString &title) {
                   {QStringLiteral("Proposta"), QStringLiteral("proposta"), 143, 22},
                   {QStringLiteral("Crédito"), QStringLiteral("credito"), 166, 19, kAmount, Align::Right},
                   {QStringLiteral("Débito"), QStringLiteral("debito"), 186, 19, kAmount, Align::Right},
-                  {QStringLiteral("Histórico"), QStringLiteral("historico"), 207, 56},
-                  {QStringLiteral("Recebido"), QStringLiteral("recebido"), 264, w - 264}});
+                  {QStringLiteral("Histórico"), QStringLiteral("historico"), 207, 52},
+                  {QStringLiteral("Recebido"), QStringLiteral("recebido"), 260, w - 260}});
   const Report::Style total{.size = 7.5, .bold = true, .align = Align::Right};
   producer.footer.setHeight(14)
       .rule(0.5)
