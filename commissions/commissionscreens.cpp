@@ -8,6 +8,7 @@
 #include "commissions/frmcompersonal.h"
 #include "commissions/frmcomseguradoracorretora.h"
 #include "commissions/frmcontavendedor.h"
+#include "commissions/frmpgtovendedores.h"
 
 void registerCommissionScreens() {
   Screens::add(QStringLiteral("TFrmAlterarComissoes"), [](QWidget *p) { return new TFrmAlterarComissoes(p); });
@@ -18,4 +19,5 @@ void registerCommissionScreens() {
   Screens::add(QStringLiteral("TFrmComSeguradoraCorretora"),
                [](QWidget *p) { return new TFrmComSeguradoraCorretora(p); });
   Screens::add(QStringLiteral("TFrmContaVendedor"), [](QWidget *p) { return new TFrmContaVendedor(p); });
+  Screens::add(QStringLiteral("TFrmPgtoVendedores"), [](QWidget *p) { return new TFrmPgtoVendedores(p); });
 }

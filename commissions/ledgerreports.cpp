@@ -3,6 +3,7 @@
 #include "app/frmprincipal.h"
 #include "app/record/display.h"
 #include "commissions/autorereport.h"
+#include "commissions/paymentreports.h"
 #include "commissions/statementreport.h"
 
 namespace LedgerReports {
@@ -48,6 +49,8 @@ void footer(Report::Definition &r) {
 }
 
 }  // namespace
+
+void pageFooter(Report::Definition &r) { footer(r); }
 
 Report::Definition statement(const QString &start, const QString &end, const QString &producer,
                              const Ledger::ProducerDetails &bank) {
@@ -294,4 +297,6 @@ void registerCommissionReports() {
   Report::Registry::add(LedgerReports::receiptReport());
   Report::Registry::add(StatementReport::declaration());
   Report::Registry::add(AutoReReport::declaration());
+  Report::Registry::add(PaymentReports::detailedReport());
+  Report::Registry::add(PaymentReports::paymentReport());
 }

@@ -10,6 +10,9 @@
 // The rows are the ledger listing's columns (Ledger::listing).
 namespace LedgerReports {
 
+// The page footer of the commissions' reports: the product's name, "Data/Hora:" and "Pág:".
+void pageFooter(Report::Definition &r);
+
 // Landscape A4 over the listed entries: "Extrato de Conta de <start> à <end>", the producer and bank,
 // a line per entry with its stored running balance, the totals and the last balance. The opening balance
 // is not printed: the first running balance already carries it.

@@ -15,6 +15,7 @@
 #include "commissions/commissionscreens.h"
 #include "commissions/importarextratocommand.h"
 #include "commissions/ledgerreports.h"
+#include "commissions/pagarrepassescommand.h"
 #include "common/money.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
@@ -53,6 +54,7 @@ const Command kCommands[] = {
     {"--gerar-parcelas", configured<generateInstallmentsCommand>},
     {"--importar-propostas", configured<importProposalsCommand>},
     {"--importar-extrato", configured<importStatementCommand>},
+    {"--pagar-repasses", configured<payProducersCommand>},
 };
 
 // Every command, one line each.
@@ -64,6 +66,8 @@ const char kUsage[] =
     "     velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
     "[--pme] [--layout-antigo] [--analisar] --usuario NOME ARQUIVO\n"
     "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
+    "     velmora --pagar-repasses --de dd/mm/aaaa --ate dd/mm/aaaa --data-pagamento dd/mm/aaaa [--operadora F] "
+    "[--repasse APELIDO] [--antecipacao | --nao-antecipacao] [--simular] --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
     "     velmora --ajuda\n";

@@ -15,7 +15,7 @@ using Result = CommandProcess::Result;
 
 // The commands, as README lists them: each has its line in the usage.
 const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ",
-                            "--importar-propostas ", "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
+                            "--importar-propostas ", "--pagar-repasses ", "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
                             "--ajuda"};
 
 }  // namespace
@@ -59,7 +59,7 @@ Result TestCommandLine::velmora(const QStringList &arguments, int timeoutMs) {
 void TestCommandLine::wrongUse_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<QString>("unknown");
-  QTest::newRow("a command not built") << QStringList{"--pagar-repasses", "--de", "01/01/2025"} << "--pagar-repasses";
+  QTest::newRow("a command not built") << QStringList{"--fechar-mes", "--de", "01/01/2025"} << "--fechar-mes";
   QTest::newRow("a misspelt command") << QStringList{"--gerar-parcela", "--usuario", "GERADOR"} << "--gerar-parcela";
   QTest::newRow("a command's option alone") << QStringList{"--usuario", "GERADOR"} << "--usuario";
   QTest::newRow("after the toolkit's options") << QStringList{"-platform", "offscreen", "relatorio.pdf", "--relatório"}
