@@ -159,19 +159,10 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
   return 0;
 }
 
-}  // namespace
-
-int run(int argc, char *argv[]) {
-  // The pages are drawn with Qt Gui's fonts and painter, never shown: the offscreen platform needs no
-  // display, and a server without one (or a terminal whose display is out of reach) writes the same pages.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
-  QGuiApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-  QTextStream out(stdout), err(stderr);
+int runCommand(const QStringList &arguments, QTextStream &out, QTextStream &err) {
   Options options;
   QString wrong;
-  if (!parse(QCoreApplication::arguments().mid(1), &options, &wrong)) {
+  if (!parse(arguments, &options, &wrong)) {
     err << wrong << Qt::endl << kUsage << Qt::endl;
     return 2;
   }
@@ -183,5 +174,20 @@ int run(int argc, char *argv[]) {
   }
   return runReport(options, out, err);
 }
+
+}  // namespace
+
+int drawing(int argc, char *argv[], int (*command)(const QStringList &arguments, QTextStream &out, QTextStream &err)) {
+  // The pages are drawn with Qt Gui's fonts and painter, never shown: the offscreen platform needs no
+  // display, and a server without one (or a terminal whose display is out of reach) writes the same pages.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+  QTextStream out(stdout), err(stderr);
+  return command(QCoreApplication::arguments().mid(1), out, err);
+}
+
+int run(int argc, char *argv[]) { return drawing(argc, argv, runCommand); }
 
 }  // namespace ReportCommand

@@ -13,6 +13,7 @@
 #include "app/reportcommand.h"
 #include "app/startup.h"
 #include "commissions/commissionscreens.h"
+#include "commissions/enviarextratoscommand.h"
 #include "commissions/importarextratocommand.h"
 #include "commissions/ledgerreports.h"
 #include "common/money.h"
@@ -33,6 +34,7 @@ namespace {
 struct Command {
   const char *name;
   int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
+  bool draws = false;  // it draws pages (a PDF), so it runs under a Qt Gui application without a display
 };
 
 // A command that works on the configured database (velmora.ini, else the embedded default).
@@ -53,6 +55,7 @@ const Command kCommands[] = {
     {"--gerar-parcelas", configured<generateInstallmentsCommand>},
     {"--importar-propostas", configured<importProposalsCommand>},
     {"--importar-extrato", configured<importStatementCommand>},
+    {"--enviar-extratos", configured<sendStatementsCommand>, true},
 };
 
 // Every command, one line each.
@@ -64,6 +67,7 @@ const char kUsage[] =
     "     velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
     "[--pme] [--layout-antigo] [--analisar] --usuario NOME ARQUIVO\n"
     "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
+    "     velmora --enviar-extratos --de dd/mm/aaaa --ate dd/mm/aaaa [--repasse APELIDO]... --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
     "     velmora --ajuda\n";
@@ -109,6 +113,7 @@ int main(int argc, char *argv[]) {
       return guarded([&] { return ReportCommand::run(argc, argv); });
     }
     if (const Command *command = commandNamed(argv[i])) {
+      if (command->draws) return guarded([&] { return ReportCommand::drawing(argc, argv, command->run); });
       QCoreApplication app(argc, argv);
       QTextStream out(stdout), err(stderr);
       return guarded([&] { return command->run(QCoreApplication::arguments().mid(1), out, err); }, &err);

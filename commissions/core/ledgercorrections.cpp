@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "common/routines.h"
+#include "common/spreadsheet/templateexport.h"
 #include "data/audit.h"
 #include "data/connection.h"
 #include "data/session.h"
@@ -319,6 +320,44 @@ bool creditSupervisor(QSqlDatabase db, const Filter &filter, const QString &orig
       error);
   if (run) *run = ok ? out : SupervisorRun{};
   return ok;
+}
+
+void fillSheet(Spreadsheet::TemplateExport &sheet, const ProducerDetails &p, const QList<QSqlRecord> &entries) {
+  const QStringList labels{QStringLiteral("Nome do Repasse"), QStringLiteral("Banco"), QStringLiteral("Agência"),
+                           QStringLiteral("Conta"), QStringLiteral("Tipo")};
+  const QStringList values{p.nome, p.banco, p.agencia, p.cc,
+                           p.tipocc == QLatin1String("S") ? QStringLiteral("Corrente") : QStringLiteral("Poupança")};
+  for (int i = 0; i < labels.size(); ++i) {
+    sheet.setText(i + 1, 1, labels[i]);
+    sheet.setText(i + 1, 2, values[i]);
+  }
+  struct Column {
+    const char *heading, *field;
+    bool amount;
+  };
+  static const Column columns[] = {{"Data", "data", false},        {"Segurado", "nome", false},
+                                   {"Historico", "historico", false}, {"Seguradora", "fantasia", false},
+                                   {"Comissao", "comissao", false},   {"Desconto", "desconto", false},
+                                   {"Premio", "premio", true},        {"Taxa", "taxa", false},
+                                   {"Parcela", "parcelas", false},    {"Entrada", "credito", true},
+                                   {"Saida", "debito", true},         {"Saldo", "saldo", true}};
+  int column = 1;
+  for (const Column &c : columns) sheet.setText(6, column++, QLatin1String(c.heading));
+  int row = 7;
+  for (const QSqlRecord &r : entries) {
+    column = 1;
+    for (const Column &c : columns) {
+      const QVariant v = r.value(QLatin1String(c.field));
+      if (c.amount)
+        sheet.setAmount(row, column, Money::fromStored(v));
+      else if (QLatin1String(c.field) == QLatin1String("data"))
+        sheet.setDate(row, column, storedDate(v));
+      else
+        sheet.setValue(row, column, v);
+      ++column;
+    }
+    ++row;
+  }
 }
 
 QString supervisorOutcome(const SupervisorRun &run) {

@@ -3,12 +3,17 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
 
 #include "commissions/core/ledger.h"
 #include "common/money.h"
+
+namespace Spreadsheet {
+class TemplateExport;
+}
 
 // The producer ledger's correction commands over entries already written: the raw list of a producer's
 // entries, a sale's entries, a new date or debit for one entry, deletions of many entries, the commission
@@ -66,5 +71,9 @@ bool creditSupervisor(QSqlDatabase db, const Filter &filter, const QString &orig
                       const QDate &today, SupervisorRun *run, QString *error);
 // What the screen says of a run that credited nothing, or an empty text.
 QString supervisorOutcome(const SupervisorRun &run);
+
+// "Gerar Excel": labels and the producer's name and bank in rows 1 to 5, the headings in row 6, and from row
+// 7 one row per listed entry (the listing's columns).
+void fillSheet(Spreadsheet::TemplateExport &sheet, const ProducerDetails &producer, const QList<QSqlRecord> &entries);
 
 }  // namespace Ledger
