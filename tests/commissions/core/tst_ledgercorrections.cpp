@@ -83,6 +83,7 @@ class TestLedgerCorrections : public QObject {
   void supervisorCredit();
   void supervisorCreditsOnceOverRuns();
   void supervisorRunsAtOnceCreditOnce();
+  void settlementDeletedTwiceAtOnceIsAuditedOnce();
 
  private:
   Ids ids_;
@@ -407,6 +408,34 @@ void TestLedgerCorrections::supervisorRunsAtOnceCreditOnce() {
   QCOMPARE(outcomes[0].run.credited + outcomes[1].run.credited, 40);
   QCOMPARE(rows("select count(*) from conta_produtor where data = ?", {kToday}), 40);
   QCOMPARE(count("rastro"), 40);
+}
+
+void TestLedgerCorrections::settlementDeletedTwiceAtOnceIsAuditedOnce() {
+  for (int i = 0; i < 60; ++i) entry(kDay, i % 2 ? ids_.producer : ids_.other, ids_.geap, 1.0 + i, 0);
+  bool ok[2] = {false, false};
+  int removed[2] = {-1, -1};
+  QString errors[2];
+  QList<QThread *> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads << QThread::create([&, t] {
+      const QString name = QStringLiteral("estacao%1").arg(t);
+      {
+        if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &errors[t])) return;
+        ok[t] = Ledger::removeSettlement(QSqlDatabase::database(name), ids_.geap, kDay, &removed[t], &errors[t]);
+        QSqlDatabase::database(name).close();
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+  }
+  for (QThread *t : threads) t->start();
+  for (QThread *t : threads) {
+    QVERIFY(t->wait(120000));
+    delete t;
+  }
+  QVERIFY2(ok[0] && ok[1], qPrintable(errors[0] + errors[1]));
+  QCOMPARE(removed[0] + removed[1], 60);
+  QCOMPARE(count("conta_produtor"), 0);
+  QCOMPARE(count("rastro"), 60);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerCorrections)
