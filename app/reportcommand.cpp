@@ -69,7 +69,9 @@ bool parse(const QStringList &arguments, Options *o, QString *wrong) {
         *wrong = QStringLiteral("Falta o valor de %1.").arg(a);
         return false;
       }
-      QString &into = a == QLatin1String("--relatorio") ? o->report : a == QLatin1String("--saida") ? o->output : o->user;
+      QString &into = a == QLatin1String("--relatorio") ? o->report
+                      : a == QLatin1String("--saida")   ? o->output
+                                                        : o->user;
       into = arguments.at(++i);
       continue;
     }
@@ -105,11 +107,11 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
     return 2;
   }
   const QString suffix = QFileInfo(o.output).suffix().toLower();
-  if (o.output.isEmpty() || (suffix != QLatin1String("pdf") && suffix != QLatin1String("csv") &&
-                             suffix != QLatin1String("xlsx"))) {
-    err << (o.output.isEmpty() ? QStringLiteral("Informe o arquivo de saída com --saida ARQUIVO.")
-                               : QStringLiteral("Extensão de saída não suportada: %1 (use .pdf, .csv ou .xlsx)")
-                                     .arg(o.output))
+  if (o.output.isEmpty() ||
+      (suffix != QLatin1String("pdf") && suffix != QLatin1String("csv") && suffix != QLatin1String("xlsx"))) {
+    err << (o.output.isEmpty()
+                ? QStringLiteral("Informe o arquivo de saída com --saida ARQUIVO.")
+                : QStringLiteral("Extensão de saída não suportada: %1 (use .pdf, .csv ou .xlsx)").arg(o.output))
         << Qt::endl
         << kUsage << Qt::endl;
     return 2;

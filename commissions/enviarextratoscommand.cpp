@@ -106,9 +106,8 @@ int sendStatementsCommand(const QStringList &arguments, const AppConfig &config,
   int sent = 0;
   for (const auto &[code, nickname] : producers) {
     StatementMailer::Prepared prepared;
-    const Report::Values values{{QStringLiteral("de"), options.start},
-                                {QStringLiteral("ate"), options.end},
-                                {QStringLiteral("repasse"), code}};
+    const Report::Values values{
+        {QStringLiteral("de"), options.start}, {QStringLiteral("ate"), options.end}, {QStringLiteral("repasse"), code}};
     QString outcome = StatementMailer::prepare(db, settings, values, &prepared);
     const QString name = prepared.recipient.apelido.isEmpty() ? nickname : prepared.recipient.apelido;
     if (outcome == StatementMail::kNoEmail) {

@@ -150,9 +150,9 @@ void TFrmContaVendedor::build() {
   rawGrid_->setDataset(rawDataset_);
   QList<GridColumn> raw;
   for (const char *column :
-       {"codigo", "producao", "data", "segurado", "seguradora", "corretora", "vendedor", "repasse", "comissao",
-        "premio", "desconto", "taxa", "parcelas", "apolice", "proposta", "historico", "credito", "debito", "saldo",
-        "pgtoem", "ncheque", "conta", "docorigem", "cancelado", "pago"}) {
+       {"codigo", "producao", "data",    "segurado", "seguradora", "corretora", "vendedor",  "repasse", "comissao",
+        "premio", "desconto", "taxa",    "parcelas", "apolice",    "proposta",  "historico", "credito", "debito",
+        "saldo",  "pgtoem",   "ncheque", "conta",    "docorigem",  "cancelado", "pago"}) {
     const QString name = QLatin1String(column);
     const bool amount = name == QLatin1String("premio") || name == QLatin1String("credito") ||
                         name == QLatin1String("debito") || name == QLatin1String("saldo");
@@ -250,7 +250,7 @@ void TFrmContaVendedor::build() {
   bar->addWidget(lbprogresso_);
   bar->addStretch(1);
   const QList<QPair<QPushButton *, void (TFrmContaVendedor::*)()>> commands{
-      {btemail_, &TFrmContaVendedor::btemailClick},           {btpagamento_, &TFrmContaVendedor::btpagamentoClick},
+      {btemail_, &TFrmContaVendedor::btemailClick},     {btpagamento_, &TFrmContaVendedor::btpagamentoClick},
       {btrecibo_, &TFrmContaVendedor::btreciboClick},   {btnovo_, &TFrmContaVendedor::btnovoClick},
       {btgravar_, &TFrmContaVendedor::btgravarClick},   {btexcluir_, &TFrmContaVendedor::btexcluirClick},
       {btextrato_, &TFrmContaVendedor::btextratoClick}, {btcancelar_, &TFrmContaVendedor::btcancelarClick},
@@ -616,11 +616,7 @@ void TFrmContaVendedor::btexcluirClick() {
                     Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
     return;
   QString error;
-  if (!Ledger::remove(programDatabase(), dataset_->value(QStringLiteral("codigo")).toInt(), &error)) {
-    Messages::error(error);
-    return;
-  }
-  btfiltrarClick();
+  refilterAfter(Ledger::remove(programDatabase(), dataset_->value(QStringLiteral("codigo")).toInt(), &error), error);
 }
 
 void TFrmContaVendedor::btreciboClick() {
@@ -696,6 +692,15 @@ void TFrmContaVendedor::btpagamentoClick() {
                   declared.caption, this);
 }
 
+bool TFrmContaVendedor::refilterAfter(bool written, const QString &error) {
+  if (!written) {
+    Messages::error(error);
+    return false;
+  }
+  btfiltrarClick();
+  return true;
+}
+
 Ledger::Filter TFrmContaVendedor::filter() const { return LedgerReports::filterOf(filterValues()); }
 
 int TFrmContaVendedor::currentEntry() {
@@ -739,11 +744,7 @@ void TFrmContaVendedor::AlterarDataClick() {
     return;
   }
   QString error;
-  if (!Ledger::changeDate(programDatabase(), codigo, *date, &error)) {
-    Messages::error(error);
-    return;
-  }
-  btfiltrarClick();
+  refilterAfter(Ledger::changeDate(programDatabase(), codigo, *date, &error), error);
 }
 
 void TFrmContaVendedor::AlterarDebitoClick() {
@@ -759,34 +760,23 @@ void TFrmContaVendedor::AlterarDebitoClick() {
     return;
   }
   QString error;
-  if (!Ledger::changeDebit(programDatabase(), codigo, *debit, &error)) {
-    Messages::error(error);
-    return;
-  }
-  btfiltrarClick();
+  refilterAfter(Ledger::changeDebit(programDatabase(), codigo, *debit, &error), error);
 }
 
 void TFrmContaVendedor::AtualizarComissaoClick() {
   if (!dayOfGeapChosen(false)) return;
   int changed = 0;
   QString error;
-  if (!Ledger::updateOlderCommission(programDatabase(), filter(), &changed, &error)) {
-    Messages::error(error);
-    return;
-  }
-  btfiltrarClick();
+  refilterAfter(Ledger::updateOlderCommission(programDatabase(), filter(), &changed, &error), error);
 }
 
 void TFrmContaVendedor::ExcluirBaixaClick() {
   const int codigo = currentEntry();
   if (codigo <= 0 || !confirmed(kAskMany)) return;
   QString error;
-  if (!Ledger::removeSettlement(programDatabase(), dataset_->value(QStringLiteral("seguradora")).toInt(),
-                                storedDate(dataset_->value(QStringLiteral("data"))), nullptr, &error)) {
-    Messages::error(error);
-    return;
-  }
-  btfiltrarClick();
+  refilterAfter(Ledger::removeSettlement(programDatabase(), dataset_->value(QStringLiteral("seguradora")).toInt(),
+                                         storedDate(dataset_->value(QStringLiteral("data"))), nullptr, &error),
+                error);
 }
 
 void TFrmContaVendedor::ExcluirConsultaClick() {
@@ -799,11 +789,7 @@ void TFrmContaVendedor::ExcluirConsultaClick() {
   for (int row = 0; row < dataset_->rowCount(); ++row)
     codes << dataset_->record(row).value(QStringLiteral("codigo")).toInt();
   QString error;
-  if (!Ledger::removeEntries(programDatabase(), codes, nullptr, &error)) {
-    Messages::error(error);
-    return;
-  }
-  btfiltrarClick();
+  refilterAfter(Ledger::removeEntries(programDatabase(), codes, nullptr, &error), error);
 }
 
 void TFrmContaVendedor::LocalizarProducaoClick() {
@@ -829,12 +815,10 @@ void TFrmContaVendedor::SupervisorPremiumClick() {
   if (!origin) return;
   Ledger::SupervisorRun run;
   QString error;
-  if (!Ledger::creditSupervisor(programDatabase(), filter(), origin->trimmed(), cbvendedor_->currentText(),
-                                QDate::currentDate(), &run, &error)) {
-    Messages::error(error);
+  if (!refilterAfter(Ledger::creditSupervisor(programDatabase(), filter(), origin->trimmed(),
+                                              cbvendedor_->currentText(), QDate::currentDate(), &run, &error),
+                     error))
     return;
-  }
-  btfiltrarClick();
   if (const QString outcome = Ledger::supervisorOutcome(run); !outcome.isEmpty()) Messages::information(outcome);
 }
 

@@ -73,6 +73,8 @@ class TFrmContaVendedor : public QDialog {
   void clearPanel();
   void setInserting(bool on);
   void showRawList(bool on);
+  // A correction's outcome: its message when it failed (false), else the list filtered again.
+  bool refilterAfter(bool written, const QString &error);
   // The filter as the ledger's core takes it.
   Ledger::Filter filter() const;
   // The listed entry's code, or 0 (with "Registros Inexistentes" said) when none is listed.

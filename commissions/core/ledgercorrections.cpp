@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <functional>
+
 #include "common/routines.h"
 #include "common/spreadsheet/templateexport.h"
 #include "data/audit.h"
@@ -77,6 +79,19 @@ bool lockEntry(QSqlQuery &q, int codigo, QString *failure) {
   return false;
 }
 
+// One entry locked, then the statement that changes it with the audit row `audit` makes of the locked row
+// (its date, credit, debit, insured and producer's `apelido`), together.
+bool changeAudited(QSqlDatabase db, int codigo, const std::function<AuditEntry(const QSqlQuery &)> &audit,
+                   const QString &sql, const QVariantList &values, QString *error) {
+  return inRetriedTransaction(
+      db,
+      [&](QString *failure) {
+        QSqlQuery q(db);
+        return lockEntry(q, codigo, failure) && Audit::execAudited(audit(q), sql, values, failure, db);
+      },
+      error);
+}
+
 }  // namespace
 
 Statement rawList(int producer) {
@@ -117,21 +132,17 @@ bool changeDate(QSqlDatabase db, int codigo, const QDate &date, QString *error) 
     if (error) *error = QStringLiteral("Data Inválida!");
     return false;
   }
-  return inRetriedTransaction(
-      db,
-      [&](QString *failure) {
-        QSqlQuery q(db);
-        if (!lockEntry(q, codigo, failure)) return false;
-        return Audit::execAudited({.operacao = u'A',
-                                   .rotina = kRoutine,
-                                   .historico = QStringLiteral("Data Atual: ") + date.toString(kDay),
-                                   .favorecido = q.value(3).toInt(),
-                                   .valor = valueOf(q.value(1), q.value(2)),
-                                   .obs = QStringLiteral("Data Ant.: ") + shownDate(q.value(0))},
-                                  QStringLiteral("update conta_produtor set data = ? where codigo = ?"),
-                                  {date, codigo}, failure, db);
+  return changeAudited(
+      db, codigo,
+      [&](const QSqlQuery &q) {
+        return AuditEntry{.operacao = u'A',
+                          .rotina = kRoutine,
+                          .historico = QStringLiteral("Data Atual: ") + date.toString(kDay),
+                          .favorecido = q.value(3).toInt(),
+                          .valor = valueOf(q.value(1), q.value(2)),
+                          .obs = QStringLiteral("Data Ant.: ") + shownDate(q.value(0))};
       },
-      error);
+      QStringLiteral("update conta_produtor set data = ? where codigo = ?"), {date, codigo}, error);
 }
 
 bool changeDebit(QSqlDatabase db, int codigo, Money debit, QString *error) {
@@ -139,22 +150,17 @@ bool changeDebit(QSqlDatabase db, int codigo, Money debit, QString *error) {
     if (error) *error = QStringLiteral("Valor Inválido!");
     return false;
   }
-  return inRetriedTransaction(
-      db,
-      [&](QString *failure) {
-        QSqlQuery q(db);
-        if (!lockEntry(q, codigo, failure)) return false;
-        return Audit::execAudited(
-            {.operacao = u'A',
-             .rotina = kRoutine,
-             .historico = QStringLiteral("Repasse: ") + q.value(4).toString(),
-             .favorecido = q.value(3).toInt(),
-             .valor = debit,
-             .obs = QStringLiteral("Débito Ant.: ") + Money::fromStored(q.value(2)).toString()},
-            QStringLiteral("update conta_produtor set debito = ? where codigo = ?"), {debit.toVariant(), codigo},
-            failure, db);
+  return changeAudited(
+      db, codigo,
+      [&](const QSqlQuery &q) {
+        return AuditEntry{.operacao = u'A',
+                          .rotina = kRoutine,
+                          .historico = QStringLiteral("Repasse: ") + q.value(4).toString(),
+                          .favorecido = q.value(3).toInt(),
+                          .valor = debit,
+                          .obs = QStringLiteral("Débito Ant.: ") + Money::fromStored(q.value(2)).toString()};
       },
-      error);
+      QStringLiteral("update conta_produtor set debito = ? where codigo = ?"), {debit.toVariant(), codigo}, error);
 }
 
 bool removeEntries(QSqlDatabase db, const QList<int> &codigos, int *removed, QString *error) {
@@ -172,21 +178,18 @@ bool removeSettlement(QSqlDatabase db, int insurer, const QDate &day, int *remov
 }
 
 bool removeRaw(QSqlDatabase db, int codigo, QString *error) {
-  return inRetriedTransaction(
-      db,
-      [&](QString *failure) {
-        QSqlQuery q(db);
-        if (!lockEntry(q, codigo, failure)) return false;
+  return changeAudited(
+      db, codigo,
+      [](const QSqlQuery &q) {
         const bool credit = Money::fromStored(q.value(1)) > Money();
-        return Audit::execAudited(
-            {.operacao = u'E',
-             .rotina = kRoutine,
-             .historico = credit ? QStringLiteral("Exclusao do Crédito") : QStringLiteral("Exclusão do Dédito"),
-             .favorecido = q.value(3).toInt(),
-             .valor = valueOf(q.value(1), q.value(2))},
-            QStringLiteral("delete from conta_produtor where codigo = ?"), {codigo}, failure, db);
+        return AuditEntry{
+            .operacao = u'E',
+            .rotina = kRoutine,
+            .historico = credit ? QStringLiteral("Exclusao do Crédito") : QStringLiteral("Exclusão do Dédito"),
+            .favorecido = q.value(3).toInt(),
+            .valor = valueOf(q.value(1), q.value(2))};
       },
-      error);
+      QStringLiteral("delete from conta_produtor where codigo = ?"), {codigo}, error);
 }
 
 QString sameDayRequired(const Filter &filter) {
@@ -268,10 +271,10 @@ bool creditSupervisor(QSqlDatabase db, const Filter &filter, const QString &orig
                                       "on C.codigo = L.credito where C.codigo is null"),
                        {}, failure))
           return false;
-        const Statement from = listedFrom(filter, QStringLiteral(
-                                                      " join seguros G on G.codigo = C.producao "
-                                                      "left join conta_produtor_supervisor L on L.origem = C.codigo "
-                                                      "left join conta_produtor_supervisor K on K.credito = C.codigo"));
+        const Statement from =
+            listedFrom(filter, QStringLiteral(" join seguros G on G.codigo = C.producao "
+                                              "left join conta_produtor_supervisor L on L.origem = C.codigo "
+                                              "left join conta_produtor_supervisor K on K.credito = C.codigo"));
         QVariantList values = from.values;
         values << kCommissionCut;
         if (!execBound(q,
@@ -285,8 +288,7 @@ bool creditSupervisor(QSqlDatabase db, const Filter &filter, const QString &orig
         QSqlQuery insert(db), id(db), link(db);
         if (!prepareBound(insert, procedureStatement(QStringLiteral("sp_i_conta_produtor"), 18), failure) ||
             !prepareBound(id, QStringLiteral("select last_insert_id()"), failure) ||
-            !prepareBound(link,
-                          QStringLiteral("insert into conta_produtor_supervisor (origem, credito) values (?, ?)"),
+            !prepareBound(link, QStringLiteral("insert into conta_produtor_supervisor (origem, credito) values (?, ?)"),
                           failure))
           return false;
         QList<AuditEntry> audit;
@@ -298,14 +300,14 @@ bool creditSupervisor(QSqlDatabase db, const Filter &filter, const QString &orig
           const Money premium = Money::fromStored(q.value(5));
           const Money credit = Money::percentOf(premium, 1);
           const int installment = q.value(2).toInt();
-          if (!execPrepared(insert,
-                            {q.value(1), today, installment, q.value(3), q.value(4), Session::instance().brokerageCode(),
-                             kSupervisorProducer, kSupervisorProducer, 1.0, premium.toVariant(), 0.0,
-                             credit.toVariant(), 0.0, 0.0, QStringLiteral("Pgto Com. Parc. %1").arg(installment),
-                             q.value(6), q.value(7), columnText(origin, 50)},
-                            failure) ||
-              !execPrepared(id, {}, failure) || !id.next() ||
-              !execPrepared(link, {q.value(0), id.value(0)}, failure))
+          if (!execPrepared(
+                  insert,
+                  {q.value(1), today, installment, q.value(3), q.value(4), Session::instance().brokerageCode(),
+                   kSupervisorProducer, kSupervisorProducer, 1.0, premium.toVariant(), 0.0, credit.toVariant(), 0.0,
+                   0.0, QStringLiteral("Pgto Com. Parc. %1").arg(installment), q.value(6), q.value(7),
+                   columnText(origin, 50)},
+                  failure) ||
+              !execPrepared(id, {}, failure) || !id.next() || !execPrepared(link, {q.value(0), id.value(0)}, failure))
             return false;
           ++out.credited;
           out.total += credit;
@@ -335,12 +337,11 @@ void fillSheet(Spreadsheet::TemplateExport &sheet, const ProducerDetails &p, con
     const char *heading, *field;
     bool amount;
   };
-  static const Column columns[] = {{"Data", "data", false},        {"Segurado", "nome", false},
-                                   {"Historico", "historico", false}, {"Seguradora", "fantasia", false},
-                                   {"Comissao", "comissao", false},   {"Desconto", "desconto", false},
-                                   {"Premio", "premio", true},        {"Taxa", "taxa", false},
-                                   {"Parcela", "parcelas", false},    {"Entrada", "credito", true},
-                                   {"Saida", "debito", true},         {"Saldo", "saldo", true}};
+  static const Column columns[] = {
+      {"Data", "data", false},           {"Segurado", "nome", false},     {"Historico", "historico", false},
+      {"Seguradora", "fantasia", false}, {"Comissao", "comissao", false}, {"Desconto", "desconto", false},
+      {"Premio", "premio", true},        {"Taxa", "taxa", false},         {"Parcela", "parcelas", false},
+      {"Entrada", "credito", true},      {"Saida", "debito", true},       {"Saldo", "saldo", true}};
   int column = 1;
   for (const Column &c : columns) sheet.setText(6, column++, QLatin1String(c.heading));
   int row = 7;

@@ -60,15 +60,15 @@ QString compose(const Mail::Settings &settings, const Recipient &r, const QDate 
   return {};
 }
 
-bool recordSent(QSqlDatabase db, const Recipient &r, const QStringList &addresses, const QDate &start,
-                const QDate &end, QString *error) {
-  return Audit::write({.operacao = u'I',
-                       .rotina = kRoutine,
-                       .historico = QStringLiteral("Extrato de %1 à %2 - %3")
-                                        .arg(start.toString(kDay), end.toString(kDay), r.apelido),
-                       .favorecido = r.producer,
-                       .obs = addresses.join(QStringLiteral(", "))},
-                      error, db);
+bool recordSent(QSqlDatabase db, const Recipient &r, const QStringList &addresses, const QDate &start, const QDate &end,
+                QString *error) {
+  return Audit::write(
+      {.operacao = u'I',
+       .rotina = kRoutine,
+       .historico = QStringLiteral("Extrato de %1 à %2 - %3").arg(start.toString(kDay), end.toString(kDay), r.apelido),
+       .favorecido = r.producer,
+       .obs = addresses.join(QStringLiteral(", "))},
+      error, db);
 }
 
 bool producersWithEntries(QSqlDatabase db, const QDate &start, const QDate &end, QList<int> *producers,

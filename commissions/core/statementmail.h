@@ -49,7 +49,6 @@ bool recordSent(QSqlDatabase db, const Recipient &recipient, const QStringList &
                 const QDate &end, QString *error);
 
 // The producers (`repasse`) with entries dated in the period, by nickname.
-bool producersWithEntries(QSqlDatabase db, const QDate &start, const QDate &end, QList<int> *producers,
-                          QString *error);
+bool producersWithEntries(QSqlDatabase db, const QDate &start, const QDate &end, QList<int> *producers, QString *error);
 
 }  // namespace StatementMail

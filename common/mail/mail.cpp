@@ -115,11 +115,11 @@ bool send(const Settings &settings, const Message &message, QString *error) {
   if (!curl) return fail(QStringLiteral("Não foi possível iniciar o envio de e-mail."));
   CURL *c = curl.get();
 
-  const QByteArray url = (settings.security == Security::Ssl ? QByteArrayLiteral("smtps://")
-                                                               : QByteArrayLiteral("smtp://")) +
-                         settings.server.toUtf8() + ':' + QByteArray::number(settings.port);
-  const QByteArray user = settings.user.toUtf8(), password = settings.password.toUtf8(),
-                   ca = settings.ca.toLocal8Bit(), from = '<' + message.from.toUtf8() + '>';
+  const QByteArray url =
+      (settings.security == Security::Ssl ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+      settings.server.toUtf8() + ':' + QByteArray::number(settings.port);
+  const QByteArray user = settings.user.toUtf8(), password = settings.password.toUtf8(), ca = settings.ca.toLocal8Bit(),
+                   from = '<' + message.from.toUtf8() + '>';
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
   // TLS for the whole conversation (STARTTLS required, never plain text), 1.2 at least, the certificate
@@ -149,8 +149,7 @@ bool send(const Settings &settings, const Message &message, QString *error) {
       "Date: " + QLocale::c()
                      .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss +0000"))
                      .toUtf8(),
-      "From: " + from,
-      "To: " + message.to.join(QStringLiteral(", ")).toUtf8(),
+      "From: " + from, "To: " + message.to.join(QStringLiteral(", ")).toUtf8(),
       "Subject: " + encodedWord(message.subject),
       "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + settings.server.toUtf8() + '>'};
   std::unique_ptr<curl_slist, CurlFree> headers;

@@ -55,6 +55,30 @@ QStringList audit() {
 
 int count(const QString &table) { return rows(QStringLiteral("select count(*) from %1").arg(table)); }
 
+// `work` run by two workstations at once, each on a connection of its own; false when a thread did not end.
+bool twoAtOnce(const std::function<void(QSqlDatabase db, int workstation)> &work) {
+  QList<QThread *> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads << QThread::create([&work, t] {
+      const QString name = QStringLiteral("estacao%1").arg(t);
+      {
+        QString error;
+        if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &error)) return;
+        work(QSqlDatabase::database(name), t);
+        QSqlDatabase::database(name).close();
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+  }
+  for (QThread *t : threads) t->start();
+  bool ended = true;
+  for (QThread *t : threads) {
+    ended = t->wait(120000) && ended;
+    delete t;
+  }
+  return ended;
+}
+
 }  // namespace
 
 class TestLedgerCorrections : public QObject {
@@ -385,25 +409,10 @@ void TestLedgerCorrections::supervisorRunsAtOnceCreditOnce() {
     QString error;
   };
   Outcome outcomes[2];
-  QList<QThread *> threads;
-  for (int t = 0; t < 2; ++t) {
-    threads << QThread::create([&, t] {
-      const QString name = QStringLiteral("estacao%1").arg(t);
-      {
-        if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &outcomes[t].error)) return;
-        outcomes[t].ok = Ledger::creditSupervisor(QSqlDatabase::database(name), supervisorDay(), QStringLiteral("ARQ"),
-                                                  Ledger::kSupervisorName, kToday, &outcomes[t].run,
-                                                  &outcomes[t].error);
-        QSqlDatabase::database(name).close();
-      }
-      QSqlDatabase::removeDatabase(name);
-    });
-  }
-  for (QThread *t : threads) t->start();
-  for (QThread *t : threads) {
-    QVERIFY(t->wait(120000));
-    delete t;
-  }
+  QVERIFY(twoAtOnce([&](QSqlDatabase db, int t) {
+    outcomes[t].ok = Ledger::creditSupervisor(db, supervisorDay(), QStringLiteral("ARQ"), Ledger::kSupervisorName,
+                                              kToday, &outcomes[t].run, &outcomes[t].error);
+  }));
   for (const Outcome &o : outcomes) QVERIFY2(o.ok, qPrintable(o.error));
   QCOMPARE(outcomes[0].run.credited + outcomes[1].run.credited, 40);
   QCOMPARE(rows("select count(*) from conta_produtor where data = ?", {kToday}), 40);
@@ -415,23 +424,9 @@ void TestLedgerCorrections::settlementDeletedTwiceAtOnceIsAuditedOnce() {
   bool ok[2] = {false, false};
   int removed[2] = {-1, -1};
   QString errors[2];
-  QList<QThread *> threads;
-  for (int t = 0; t < 2; ++t) {
-    threads << QThread::create([&, t] {
-      const QString name = QStringLiteral("estacao%1").arg(t);
-      {
-        if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &errors[t])) return;
-        ok[t] = Ledger::removeSettlement(QSqlDatabase::database(name), ids_.geap, kDay, &removed[t], &errors[t]);
-        QSqlDatabase::database(name).close();
-      }
-      QSqlDatabase::removeDatabase(name);
-    });
-  }
-  for (QThread *t : threads) t->start();
-  for (QThread *t : threads) {
-    QVERIFY(t->wait(120000));
-    delete t;
-  }
+  QVERIFY(twoAtOnce([&](QSqlDatabase db, int t) {
+    ok[t] = Ledger::removeSettlement(db, ids_.geap, kDay, &removed[t], &errors[t]);
+  }));
   QVERIFY2(ok[0] && ok[1], qPrintable(errors[0] + errors[1]));
   QCOMPARE(removed[0] + removed[1], 60);
   QCOMPARE(count("conta_produtor"), 0);
