@@ -69,7 +69,9 @@ bool parse(const QStringList &arguments, Options *o, QString *wrong) {
         *wrong = QStringLiteral("Falta o valor de %1.").arg(a);
         return false;
       }
-      QString &into = a == QLatin1String("--relatorio") ? o->report : a == QLatin1String("--saida") ? o->output : o->user;
+      QString &into = a == QLatin1String("--relatorio") ? o->report
+                      : a == QLatin1String("--saida")   ? o->output
+                                                        : o->user;
       into = arguments.at(++i);
       continue;
     }
@@ -105,11 +107,11 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
     return 2;
   }
   const QString suffix = QFileInfo(o.output).suffix().toLower();
-  if (o.output.isEmpty() || (suffix != QLatin1String("pdf") && suffix != QLatin1String("csv") &&
-                             suffix != QLatin1String("xlsx"))) {
-    err << (o.output.isEmpty() ? QStringLiteral("Informe o arquivo de saída com --saida ARQUIVO.")
-                               : QStringLiteral("Extensão de saída não suportada: %1 (use .pdf, .csv ou .xlsx)")
-                                     .arg(o.output))
+  if (o.output.isEmpty() ||
+      (suffix != QLatin1String("pdf") && suffix != QLatin1String("csv") && suffix != QLatin1String("xlsx"))) {
+    err << (o.output.isEmpty()
+                ? QStringLiteral("Informe o arquivo de saída com --saida ARQUIVO.")
+                : QStringLiteral("Extensão de saída não suportada: %1 (use .pdf, .csv ou .xlsx)").arg(o.output))
         << Qt::endl
         << kUsage << Qt::endl;
     return 2;
@@ -159,19 +161,10 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
   return 0;
 }
 
-}  // namespace
-
-int run(int argc, char *argv[]) {
-  // The pages are drawn with Qt Gui's fonts and painter, never shown: the offscreen platform needs no
-  // display, and a server without one (or a terminal whose display is out of reach) writes the same pages.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
-  QApplication app(argc, argv);  // the charts in some reports are widgets of a graphics scene
-  QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-  QTextStream out(stdout), err(stderr);
+int runCommand(const QStringList &arguments, QTextStream &out, QTextStream &err) {
   Options options;
   QString wrong;
-  if (!parse(QCoreApplication::arguments().mid(1), &options, &wrong)) {
+  if (!parse(arguments, &options, &wrong)) {
     err << wrong << Qt::endl << kUsage << Qt::endl;
     return 2;
   }
@@ -183,5 +176,20 @@ int run(int argc, char *argv[]) {
   }
   return runReport(options, out, err);
 }
+
+}  // namespace
+
+int drawing(int argc, char *argv[], int (*command)(const QStringList &arguments, QTextStream &out, QTextStream &err)) {
+  // The pages are drawn with Qt Gui's fonts and painter, never shown: the offscreen platform needs no
+  // display, and a server without one (or a terminal whose display is out of reach) writes the same pages.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
+  QApplication app(argc, argv);  // the charts in some reports are widgets of a graphics scene
+  QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+  QTextStream out(stdout), err(stderr);
+  return command(QCoreApplication::arguments().mid(1), out, err);
+}
+
+int run(int argc, char *argv[]) { return drawing(argc, argv, runCommand); }
 
 }  // namespace ReportCommand

@@ -1,6 +1,7 @@
 #include "commissions/frmcontavendedor.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -21,10 +22,14 @@
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
+#include "app/config.h"
 #include "commissions/core/ledger.h"
+#include "commissions/core/ledgercorrections.h"
 #include "commissions/ledgerreports.h"
+#include "commissions/statementmailer.h"
 #include "common/report/render.h"
 #include "common/routines.h"
+#include "common/spreadsheet/templateexport.h"
 #include "data/connection.h"
 
 namespace {
@@ -34,6 +39,13 @@ const QString kTransfer = QStringLiteral("TRANSFERÊNCIA");
 const QString kCheque = QStringLiteral("CHEQUE");
 const QString kNone = QStringLiteral("Registros Inexistentes");
 const QString kChooseProducer = QStringLiteral("Escolha um Produtor!");
+const QString kAsk = QStringLiteral("Deseja excluir o registro?");
+const QString kAskMany = QStringLiteral("Deseja excluir o(s) registro(s)?");
+
+bool confirmed(const QString &question) {
+  return Messages::ask(question, QStringLiteral("Atenção"), Messages::Buttons(QMessageBox::Yes | QMessageBox::No),
+                       QMessageBox::No) == QMessageBox::Yes;
+}
 
 // A whole number field.
 QLineEdit *count(QWidget *parent, const QString &name, int digits) {
@@ -67,7 +79,10 @@ QString typed(const DateEdit *field) { return field->isBlank() ? QString() : fie
 }  // namespace
 
 TFrmContaVendedor::TFrmContaVendedor(QWidget *parent)
-    : QDialog(parent), behaviour_(new ScreenBehaviour(this)), dataset_(new Dataset(this)) {
+    : QDialog(parent),
+      behaviour_(new ScreenBehaviour(this)),
+      dataset_(new Dataset(this)),
+      rawDataset_(new Dataset(this)) {
   setObjectName(QStringLiteral("TFrmContaVendedor"));
   setWindowTitle(QStringLiteral("Conta Produtor"));
   build();
@@ -130,6 +145,28 @@ void TFrmContaVendedor::build() {
                      {QStringLiteral("debito"), QStringLiteral("Débito"), GridColumn::Format::Amount}});
   grid_->setMinimumHeight(150);
   layout->addWidget(grid_, 1);
+  // The raw list: every column of the producer's entries, in the grid's place while it is shown.
+  rawGrid_ = new RecordGrid(this, QStringLiteral("DBGrid2"));
+  rawGrid_->setDataset(rawDataset_);
+  QList<GridColumn> raw;
+  for (const char *column :
+       {"codigo", "producao", "data",    "segurado", "seguradora", "corretora", "vendedor",  "repasse", "comissao",
+        "premio", "desconto", "taxa",    "parcelas", "apolice",    "proposta",  "historico", "credito", "debito",
+        "saldo",  "pgtoem",   "ncheque", "conta",    "docorigem",  "cancelado", "pago"}) {
+    const QString name = QLatin1String(column);
+    const bool amount = name == QLatin1String("premio") || name == QLatin1String("credito") ||
+                        name == QLatin1String("debito") || name == QLatin1String("saldo");
+    raw << GridColumn(name, name,
+                      amount                          ? GridColumn::Format::Amount
+                      : name == QLatin1String("data") ? GridColumn::Format::Date
+                                                      : GridColumn::Format::Text);
+  }
+  rawGrid_->setColumns(raw);
+  rawGrid_->setMinimumHeight(150);
+  rawGrid_->hide();
+  layout->addWidget(rawGrid_, 1);
+  connect(rawGrid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid2DblClick(); });
+  rawGrid_->addCommand(QKeyCombination(Qt::Key_F10), {}, [this] { showRawList(false); });
 
   // ---- entry panel ----
   auto *panel = new QGroupBox(this);
@@ -208,9 +245,12 @@ void TFrmContaVendedor::build() {
   btexcluir_ = Fields::button(this, QStringLiteral("Excluir"), QStringLiteral("btexcluir"));
   btextrato_ = Fields::button(this, QStringLiteral("Extrato de Conta"), QStringLiteral("btextrato"));
   btcancelar_ = Fields::button(this, QStringLiteral("Sair"), QStringLiteral("btcancelar"));
+  lbprogresso_ = new QLabel(this);
+  lbprogresso_->setObjectName(QStringLiteral("lbprogresso"));
+  bar->addWidget(lbprogresso_);
   bar->addStretch(1);
   const QList<QPair<QPushButton *, void (TFrmContaVendedor::*)()>> commands{
-      {btemail_, &TFrmContaVendedor::notYet},           {btpagamento_, &TFrmContaVendedor::btpagamentoClick},
+      {btemail_, &TFrmContaVendedor::btemailClick},     {btpagamento_, &TFrmContaVendedor::btpagamentoClick},
       {btrecibo_, &TFrmContaVendedor::btreciboClick},   {btnovo_, &TFrmContaVendedor::btnovoClick},
       {btgravar_, &TFrmContaVendedor::btgravarClick},   {btexcluir_, &TFrmContaVendedor::btexcluirClick},
       {btextrato_, &TFrmContaVendedor::btextratoClick}, {btcancelar_, &TFrmContaVendedor::btcancelarClick},
@@ -223,15 +263,18 @@ void TFrmContaVendedor::build() {
   }
   layout->addLayout(bar);
 
-  // The grid's pop-up commands and its F10 raw list come with the ledger corrections.
-  for (const QString &caption :
-       {QStringLiteral("Alterar Data do Lançamento"), QStringLiteral("Alterar Débito"),
-        QStringLiteral("Atualizar Comissão de 2% para Produção menor que 01/01/2026"),
-        QStringLiteral("Excuir baixa: data e seguradora"), QStringLiteral("Excluir a consulta filtrada"),
-        QStringLiteral("Localizar Produção"), QStringLiteral("Supervisor Premium para Torvalia SP 1%"),
-        QStringLiteral("Gerar Excel")})
-    grid_->addMenuCommand(caption, [this] { notYet(); });
-  grid_->addCommand(QKeyCombination(Qt::Key_F10), {}, [this] { notYet(); });
+  const QList<QPair<QString, void (TFrmContaVendedor::*)()>> menu{
+      {QStringLiteral("Alterar Data do Lançamento"), &TFrmContaVendedor::AlterarDataClick},
+      {QStringLiteral("Alterar Débito"), &TFrmContaVendedor::AlterarDebitoClick},
+      {QStringLiteral("Atualizar Comissão de 2% para Produção menor que 01/01/2026"),
+       &TFrmContaVendedor::AtualizarComissaoClick},
+      {QStringLiteral("Excuir baixa: data e seguradora"), &TFrmContaVendedor::ExcluirBaixaClick},
+      {QStringLiteral("Excluir a consulta filtrada"), &TFrmContaVendedor::ExcluirConsultaClick},
+      {QStringLiteral("Localizar Produção"), &TFrmContaVendedor::LocalizarProducaoClick},
+      {QStringLiteral("Supervisor Premium para Torvalia SP 1%"), &TFrmContaVendedor::SupervisorPremiumClick},
+      {QStringLiteral("Gerar Excel"), &TFrmContaVendedor::GerarExcelClick}};
+  for (const auto &[caption, slot] : menu) grid_->addMenuCommand(caption, [this, slot] { (this->*slot)(); });
+  grid_->addCommand(QKeyCombination(Qt::Key_F10), {}, [this] { DBGrid1F10(); });
 
   // Nothing typed is cut at the screen's smallest: dates whole, amounts and names readable.
   const QFontMetrics metrics(font());
@@ -573,11 +616,7 @@ void TFrmContaVendedor::btexcluirClick() {
                     Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
     return;
   QString error;
-  if (!Ledger::remove(programDatabase(), dataset_->value(QStringLiteral("codigo")).toInt(), &error)) {
-    Messages::error(error);
-    return;
-  }
-  btfiltrarClick();
+  refilterAfter(Ledger::remove(programDatabase(), dataset_->value(QStringLiteral("codigo")).toInt(), &error), error);
 }
 
 void TFrmContaVendedor::btreciboClick() {
@@ -653,6 +692,212 @@ void TFrmContaVendedor::btpagamentoClick() {
                   declared.caption, this);
 }
 
-void TFrmContaVendedor::notYet() {
-  Messages::information(QStringLiteral("Comando ainda não disponível nesta versão."));
+bool TFrmContaVendedor::refilterAfter(bool written, const QString &error) {
+  if (!written) {
+    Messages::error(error);
+    return false;
+  }
+  btfiltrarClick();
+  return true;
+}
+
+Ledger::Filter TFrmContaVendedor::filter() const { return LedgerReports::filterOf(filterValues()); }
+
+int TFrmContaVendedor::currentEntry() {
+  if (!dataset_->isOpen() || dataset_->row() < 0) {
+    Messages::information(kNone);
+    return 0;
+  }
+  return dataset_->value(QStringLiteral("codigo")).toInt();
+}
+
+bool TFrmContaVendedor::dayOfGeapChosen(bool supervisor) {
+  if (!Ledger::sameDayRequired(filter()).isEmpty()) {
+    Messages::information(QStringLiteral("Escolha a mesma Data"));
+    behaviour_->focusWithoutExit(medatainicial_);
+    return false;
+  }
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  if (supervisor && cbvendedor_->currentText() != Ledger::kSupervisorName) {
+    Messages::information(QStringLiteral("Escolha o Repasse: ") + Ledger::kSupervisorName);
+    cbvendedor_->setCurrentText(Ledger::kSupervisorName);
+    return false;
+  }
+  if (cbseguradora2_->currentText() != Ledger::kGeapInsurer) {
+    Messages::information(QStringLiteral("Escolha a Seguradora: ") + Ledger::kGeapInsurer);
+    cbseguradora2_->setCurrentText(Ledger::kGeapInsurer);
+    return false;
+  }
+  return true;
+}
+
+void TFrmContaVendedor::AlterarDataClick() {
+  const int codigo = currentEntry();
+  if (codigo <= 0) return;
+  const std::optional<QString> typed =
+      Messages::prompt(QStringLiteral("Confirme a Data do Lançamento"), QStringLiteral("Data do Lançamento"),
+                       storedDate(dataset_->value(QStringLiteral("data"))).toString(QStringLiteral("dd/MM/yyyy")));
+  if (!typed) return;
+  const std::optional<QDate> date = Ledger::typedDate(*typed);
+  if (!date) {
+    Messages::information(QStringLiteral("Data Inválida!"));
+    return;
+  }
+  QString error;
+  refilterAfter(Ledger::changeDate(programDatabase(), codigo, *date, &error), error);
+}
+
+void TFrmContaVendedor::AlterarDebitoClick() {
+  const int codigo = currentEntry();
+  if (codigo <= 0) return;
+  const std::optional<QString> typed =
+      Messages::prompt(QStringLiteral("Digite o Valor do Débito"), QStringLiteral("Alterar Débito"),
+                       Money::fromStored(dataset_->value(QStringLiteral("debito"))).toString());
+  if (!typed) return;
+  const std::optional<Money> debit = Ledger::typedAmount(*typed);
+  if (!debit) {
+    Messages::information(QStringLiteral("Valor Inválido! Digite o valor do débito, por exemplo 1.234,56."));
+    return;
+  }
+  QString error;
+  refilterAfter(Ledger::changeDebit(programDatabase(), codigo, *debit, &error), error);
+}
+
+void TFrmContaVendedor::AtualizarComissaoClick() {
+  if (!dayOfGeapChosen(false)) return;
+  int changed = 0;
+  QString error;
+  refilterAfter(Ledger::updateOlderCommission(programDatabase(), filter(), &changed, &error), error);
+}
+
+void TFrmContaVendedor::ExcluirBaixaClick() {
+  const int codigo = currentEntry();
+  if (codigo <= 0 || !confirmed(kAskMany)) return;
+  QString error;
+  refilterAfter(Ledger::removeSettlement(programDatabase(), dataset_->value(QStringLiteral("seguradora")).toInt(),
+                                         storedDate(dataset_->value(QStringLiteral("data"))), nullptr, &error),
+                error);
+}
+
+void TFrmContaVendedor::ExcluirConsultaClick() {
+  if (!dataset_->isOpen() || dataset_->isEmpty()) {
+    Messages::information(kNone);
+    return;
+  }
+  if (!confirmed(kAskMany)) return;
+  QList<int> codes;
+  for (int row = 0; row < dataset_->rowCount(); ++row)
+    codes << dataset_->record(row).value(QStringLiteral("codigo")).toInt();
+  QString error;
+  refilterAfter(Ledger::removeEntries(programDatabase(), codes, nullptr, &error), error);
+}
+
+void TFrmContaVendedor::LocalizarProducaoClick() {
+  const std::optional<QString> typed =
+      Messages::prompt(QStringLiteral("Digite o No. da Produção"), QStringLiteral("Localizar Produção"));
+  if (!typed) return;
+  const std::optional<int> sale = Ledger::typedNumber(*typed);
+  if (!sale) {
+    Messages::information(QStringLiteral("Número da Produção Inválido! Digite só os algarismos da produção."));
+    return;
+  }
+  showRawList(false);
+  const Ledger::Statement s = Ledger::ofSale(*sale);
+  dataset_->setStatement(s.sql, s.values);
+  dataset_->openOrShow();
+  behaviour_->focusWithoutExit(grid_);
+}
+
+void TFrmContaVendedor::SupervisorPremiumClick() {
+  if (!dayOfGeapChosen(true)) return;
+  const std::optional<QString> origin =
+      Messages::prompt(QStringLiteral("Confirme o Arquivo Processado"), QStringLiteral("Arquivo Processado"));
+  if (!origin) return;
+  Ledger::SupervisorRun run;
+  QString error;
+  if (!refilterAfter(Ledger::creditSupervisor(programDatabase(), filter(), origin->trimmed(),
+                                              cbvendedor_->currentText(), QDate::currentDate(), &run, &error),
+                     error))
+    return;
+  if (const QString outcome = Ledger::supervisorOutcome(run); !outcome.isEmpty()) Messages::information(outcome);
+}
+
+void TFrmContaVendedor::GerarExcelClick() {
+  if (!dataset_->isOpen() || dataset_->isEmpty()) {
+    Messages::information(kNone);
+    return;
+  }
+  Ledger::ProducerDetails details;
+  QString error;
+  if (producer() > 0 && !Ledger::producerDetails(programDatabase(), producer(), &details, &error)) {
+    Messages::error(error);
+    return;
+  }
+  QList<QSqlRecord> entries;
+  for (int row = 0; row < dataset_->rowCount(); ++row) entries << dataset_->record(row);
+  try {
+    Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"));
+    Ledger::fillSheet(sheet, details, entries);
+    const Spreadsheet::SavedCopy copy = sheet.saveAndOpen();
+    Messages::information(copy.opened ? QStringLiteral("Planilha Gerada!!!") : copy.message());
+  } catch (const Spreadsheet::Error &e) {
+    Messages::information(e.message());
+  }
+}
+
+void TFrmContaVendedor::showRawList(bool on) {
+  rawGrid_->setVisible(on);
+  grid_->setVisible(!on);
+  if (!on) rawDataset_->close();
+  behaviour_->focusWithoutExit(on ? rawGrid_ : grid_);
+}
+
+void TFrmContaVendedor::DBGrid1F10() {
+  if (producer() <= 0) {
+    Messages::information(kChooseProducer);
+    behaviour_->focusWithoutExit(cbvendedor_);
+    return;
+  }
+  const Ledger::Statement s = Ledger::rawList(producer());
+  rawDataset_->setStatement(s.sql, s.values);
+  if (rawDataset_->openOrShow()) showRawList(true);
+}
+
+void TFrmContaVendedor::DBGrid2DblClick() {
+  if (rawDataset_->row() < 0 || !confirmed(kAsk)) return;
+  QString error;
+  if (!Ledger::removeRaw(programDatabase(), rawDataset_->value(QStringLiteral("codigo")).toInt(), &error)) {
+    Messages::error(error);
+    return;
+  }
+  rawDataset_->openOrShow();
+}
+
+void TFrmContaVendedor::btemailClick() {
+  const Ledger::Filter f = filter();
+  if (!dataset_->isOpen() || dataset_->isEmpty() || !f.start.isValid()) {
+    Messages::information(StatementMail::kNoPeriod);
+    behaviour_->focusWithoutExit(medatainicial_);
+    return;
+  }
+  if (producer() <= 0) {
+    Messages::information(StatementMail::kNoProducer);
+    behaviour_->focusWithoutExit(cbvendedor_);
+    return;
+  }
+  const Mail::Settings settings = Mail::Settings::fromIni(AppConfig::load().iniPath);
+  StatementMailer::Prepared prepared;
+  const QString problem = StatementMailer::prepare(programDatabase(), settings, filterValues(), &prepared);
+  if (!problem.isEmpty()) {
+    Messages::information(problem);
+    return;
+  }
+  // The server may take its time: the window stays alive and says what it waits for, its commands held.
+  lbprogresso_->setText(QStringLiteral("Enviando o E-mail para %1...").arg(prepared.message.to.join(u',')));
+  setEnabled(false);
+  const QString failure = StatementMailer::send(programDatabase(), settings, prepared,
+                                                [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+  setEnabled(true);
+  lbprogresso_->clear();
+  Messages::information(failure.isEmpty() ? StatementMail::kSent : failure);
 }

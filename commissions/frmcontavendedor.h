@@ -18,6 +18,9 @@ class QRadioButton;
 class QueryCombo;
 class QWidget;
 class RecordGrid;
+namespace Ledger {
+struct Filter;
+}
 class ScreenBehaviour;
 
 // "Conta Produtor": a pass-through producer's account. The user lists the producer's entries for a
@@ -30,6 +33,7 @@ class TFrmContaVendedor : public QDialog {
   explicit TFrmContaVendedor(QWidget *parent = nullptr);
 
   Dataset *dataset() const { return dataset_; }
+  Dataset *rawDataset() const { return rawDataset_; }
   bool isInserting() const { return inserting_; }
   Money openingBalance() const { return opening_; }
 
@@ -42,6 +46,19 @@ class TFrmContaVendedor : public QDialog {
   void btreciboClick();
   void btextratoClick();
   void btpagamentoClick();
+  void btemailClick();
+  // the grid's pop-up commands, in their menu's order
+  void AlterarDataClick();
+  void AlterarDebitoClick();
+  void AtualizarComissaoClick();
+  void ExcluirBaixaClick();
+  void ExcluirConsultaClick();
+  void LocalizarProducaoClick();
+  void SupervisorPremiumClick();
+  void GerarExcelClick();
+  // F10 in the grid: every entry of the producer, where a double-click deletes one; F10 again goes back
+  void DBGrid1F10();
+  void DBGrid2DblClick();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -55,7 +72,16 @@ class TFrmContaVendedor : public QDialog {
   void showRow();
   void clearPanel();
   void setInserting(bool on);
-  void notYet();
+  void showRawList(bool on);
+  // A correction's outcome: its message when it failed (false), else the list filtered again.
+  bool refilterAfter(bool written, const QString &error);
+  // The filter as the ledger's core takes it.
+  Ledger::Filter filter() const;
+  // The listed entry's code, or 0 (with "Registros Inexistentes" said) when none is listed.
+  int currentEntry();
+  // "Escolha a mesma Data", and the insurer (and producer) the command is made for: filled in and said
+  // when another is chosen.
+  bool dayOfGeapChosen(bool supervisor);
   bool medatafinalExit();
   bool edclienteExit();
   bool edpremioExit();
@@ -67,6 +93,9 @@ class TFrmContaVendedor : public QDialog {
   ScreenBehaviour *behaviour_;
   Dataset *dataset_;
   RecordGrid *grid_;
+  Dataset *rawDataset_;
+  RecordGrid *rawGrid_;
+  QLabel *lbprogresso_;
   // filter
   DateEdit *medatainicial_, *medatafinal_;
   QueryCombo *cbvendedor_, *cbseguradora2_;

@@ -13,6 +13,7 @@
 #include "app/reportcommand.h"
 #include "app/startup.h"
 #include "commissions/commissionscreens.h"
+#include "commissions/enviarextratoscommand.h"
 #include "commissions/importarextratocommand.h"
 #include "commissions/ledgerreports.h"
 #include "commissions/pagarrepassescommand.h"
@@ -34,6 +35,7 @@ namespace {
 struct Command {
   const char *name;
   int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
+  bool draws = false;  // it draws pages (a PDF), so it runs under a Qt Gui application without a display
 };
 
 // A command that works on the configured database (velmora.ini, else the embedded default).
@@ -55,6 +57,7 @@ const Command kCommands[] = {
     {"--importar-propostas", configured<importProposalsCommand>},
     {"--importar-extrato", configured<importStatementCommand>},
     {"--pagar-repasses", configured<payProducersCommand>},
+    {"--enviar-extratos", configured<sendStatementsCommand>, true},
 };
 
 // Every command, one line each.
@@ -68,6 +71,7 @@ const char kUsage[] =
     "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
     "     velmora --pagar-repasses --de dd/mm/aaaa --ate dd/mm/aaaa --data-pagamento dd/mm/aaaa [--operadora F] "
     "[--repasse APELIDO] [--antecipacao | --nao-antecipacao] [--simular] --usuario NOME\n"
+    "     velmora --enviar-extratos --de dd/mm/aaaa --ate dd/mm/aaaa [--repasse APELIDO]... --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
     "     velmora --ajuda\n";
@@ -113,6 +117,7 @@ int main(int argc, char *argv[]) {
       return guarded([&] { return ReportCommand::run(argc, argv); });
     }
     if (const Command *command = commandNamed(argv[i])) {
+      if (command->draws) return guarded([&] { return ReportCommand::drawing(argc, argv, command->run); });
       QCoreApplication app(argc, argv);
       QTextStream out(stdout), err(stderr);
       return guarded([&] { return command->run(QCoreApplication::arguments().mid(1), out, err); }, &err);

@@ -13,6 +13,7 @@ packages=(
   libquazip1-qt6-dev zlib1g-dev
   libcurl4-openssl-dev
   python3-aiosmtpd poppler-utils xvfb python3-openpyxl
+  openssl
 )
 
 missing=()

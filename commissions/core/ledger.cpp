@@ -22,15 +22,16 @@ namespace {
 // a payment left out of the listing would be left out of the producer's statement and running balance.
 const QString kFrom = QStringLiteral(
     " from conta_produtor C left join clientes S on C.seguradora = S.codigo "
-    "left join seguros_clientes P on C.segurado = P.codigo where 1=1");
+    "left join seguros_clientes P on C.segurado = P.codigo");
 // The same for one producer's entries, through the index of a producer's entries by date: right after a
 // statement import writes its credits, statistics not yet renewed could make the date index look as good,
 // and every producer's entries of the period would be read.
 const QString kProducerFrom = QStringLiteral(
     " from conta_produtor C force index (ix_conta_produtor_repasse_data) left join clientes S "
-    "on C.seguradora = S.codigo left join seguros_clientes P on C.segurado = P.codigo where 1=1");
+    "on C.seguradora = S.codigo left join seguros_clientes P on C.segurado = P.codigo");
+const QString kWhere = QStringLiteral(" where 1=1");
 
-const QString &fromOf(const Filter &f) { return f.producer.isNull() ? kFrom : kProducerFrom; }
+QString fromOf(const Filter &f) { return (f.producer.isNull() ? kFrom : kProducerFrom) + kWhere; }
 
 const QString kColumns = QStringLiteral(
     "select C.codigo, C.producao, C.data, C.segurado, C.seguradora, C.vendedor, C.repasse, C.comissao, C.desconto, "
@@ -93,8 +94,17 @@ Statement listing(const Filter &filter) {
   return {kColumns + fromOf(filter) + where.sql + QStringLiteral(" order by C.data, C.codigo"), where.values};
 }
 
+Statement listedFrom(const Filter &filter, const QString &joins) {
+  const Statement where = conditions(filter);
+  return {(filter.producer.isNull() ? kFrom : kProducerFrom) + joins + kWhere + where.sql, where.values};
+}
+
+Statement ofSale(int sale) {
+  return {kColumns + kFrom + kWhere + QStringLiteral(" and C.producao = ? order by C.data, C.codigo"), {sale}};
+}
+
 Statement payments(const QDate &start, const QDate &end, int producer) {
-  return {kColumns + kFrom +
+  return {kColumns + kFrom + kWhere +
               QStringLiteral(" and C.data between ? and ? and C.vendedor = ? and C.debito > 0 "
                              "order by C.codigo"),
           {start, end, producer}};

@@ -39,6 +39,11 @@ struct Filter {
 // The listing: the entries the filter picks with their insurer's `fantasia` and insured's `nome`,
 // ordered by date and code.
 Statement listing(const Filter &filter);
+// The listing's tables (C the entries, S their insurers, P their insured) with `joins` after them, and the
+// filter's conditions: "from … where 1=1 and …", for the commands over the listed entries.
+Statement listedFrom(const Filter &filter, const QString &joins = {});
+// The entries of one sale, whatever the period and producer, by date and code: "Localizar Produção".
+Statement ofSale(int sale);
 // The payment report's rows: the debits of the period whose `vendedor` is the producer, by code.
 Statement payments(const QDate &start, const QDate &end, int producer);
 

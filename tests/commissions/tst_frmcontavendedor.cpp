@@ -28,6 +28,11 @@
 #include "tests/support/closing.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
+#include "commissions/core/ledgercorrections.h"
+#include "common/spreadsheet/templateexport.h"
+#include "common/spreadsheet/workbook.h"
+#include "tests/common/mail/smtpfixture.h"
+#include "tests/common/spreadsheet/fixtures.h"
 
 class TestFrmContaVendedor : public QObject {
   Q_OBJECT
@@ -47,16 +52,32 @@ class TestFrmContaVendedor : public QObject {
   void menuAndToolButtonOpenTheScreen();
   void closingAsksWhileAnEntryIsNotSaved_data();
   void closingAsksWhileAnEntryIsNotSaved();
+  void promptsAreCheckedBeforeAnythingChanges_data();
+  void promptsAreCheckedBeforeAnythingChanges();
+  void rawListDeletesTheEntryDoubleClicked();
+  void deletionsOfTheListAndOfTheDay();
+  void commandsOverADayNameTheirInsurerAndProducer();
+  void spreadsheetOfTheListedEntries();
+  void emailChecksThenSendsTheStatement();
 
  private:
   // Opens the screen shown and active; the test owns it.
   std::unique_ptr<TFrmContaVendedor> open();
   void choose(TFrmContaVendedor *screen, const char *combo, const QString &text);
 
+  // An entry of the producer in the current month (day 1 + `day`).
+  int entry(int day, double credit, double debit, int insurer = 0, int producer = 0, int sale = 0, int installment = 0);
+  QDate day(int d) const { return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addDays(d); }
+
   int producer_ = 0, insurer_ = 0, insured_ = 0;
+  QTemporaryDir home_;
 };
 
 void TestFrmContaVendedor::initTestCase() {
+  // spreadsheets are saved under the user's documents, and velmora.ini read from the user's configuration
+  QVERIFY(home_.isValid());
+  qputenv("HOME", home_.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toUtf8());
   QString error;
   QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
   registerProductionScreens();
@@ -79,7 +100,8 @@ void TestFrmContaVendedor::initTestCase() {
 void TestFrmContaVendedor::init() {
   QString error;
   QVERIFY2(RegistryFixture::clean({QStringLiteral("conta_produtor"), QStringLiteral("docpagar"),
-                                   QStringLiteral("financeiro"), QStringLiteral("rastro")},
+                                   QStringLiteral("financeiro"), QStringLiteral("rastro"), QStringLiteral("seguros"),
+                                   QStringLiteral("conta_produtor_supervisor")},
                                   &error),
            qPrintable(error));
 }
@@ -413,6 +435,241 @@ void TestFrmContaVendedor::closingAsksWhileAnEntryIsNotSaved() {
     QCOMPARE(child<AmountEdit>(screen.get(), "edvalor")->text(), QStringLiteral("10,00"));
   }
   if (before == QLatin1String("entry")) QCOMPARE(rows(QStringLiteral("select count(*) from conta_produtor")), 0);
+}
+
+int TestFrmContaVendedor::entry(int d, double credit, double debit, int insurer, int producer, int sale,
+                                int installment) {
+  return insertRow(QStringLiteral("conta_produtor"), {{QStringLiteral("data"), day(d)},
+                                                      {QStringLiteral("repasse"), producer ? producer : producer_},
+                                                      {QStringLiteral("vendedor"), producer ? producer : producer_},
+                                                      {QStringLiteral("seguradora"), insurer},
+                                                      {QStringLiteral("segurado"), insured_},
+                                                      {QStringLiteral("credito"), credit},
+                                                      {QStringLiteral("debito"), debit},
+                                                      {QStringLiteral("producao"), sale},
+                                                      {QStringLiteral("parcelas"), installment},
+                                                      {QStringLiteral("premio"), 1000.0}});
+}
+
+void TestFrmContaVendedor::promptsAreCheckedBeforeAnythingChanges_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("said");     // empty: accepted
+  QTest::addColumn<QString>("expected"); // the entry's "data|credito|debito" after, or the sale's listing size
+  const QString date = day(2).toString("dd/MM/yyyy");
+  QTest::newRow("date accepted") << "data" << date << "" << day(2).toString("yyyy-MM-dd") + "|100|0";
+  QTest::newRow("impossible date") << "data" << "31/02/2026" << "Data Inválida!" << day(0).toString("yyyy-MM-dd") + "|100|0";
+  QTest::newRow("words for a date") << "data" << "amanhã" << "Data Inválida!" << day(0).toString("yyyy-MM-dd") + "|100|0";
+  QTest::newRow("debit accepted, credit kept") << "debito" << "45,50" << "" << day(0).toString("yyyy-MM-dd") + "|100|45.5";
+  QTest::newRow("no amount") << "debito" << "45x" << "Valor Inválido! Digite o valor do débito, por exemplo 1.234,56."
+                             << day(0).toString("yyyy-MM-dd") + "|100|0";
+  QTest::newRow("sale found whatever the period") << "producao" << "777" << "" << "2";
+  QTest::newRow("no sale number") << "producao" << "77 or 1=1"
+                                  << "Número da Produção Inválido! Digite só os algarismos da produção." << "1";
+}
+
+void TestFrmContaVendedor::promptsAreCheckedBeforeAnythingChanges() {
+  QFETCH(QString, command);
+  QFETCH(QString, typed);
+  QFETCH(QString, said);
+  QFETCH(QString, expected);
+  const int e = entry(0, 100, 0, insurer_, 0, 777);
+  insertRow(QStringLiteral("conta_produtor"), {{QStringLiteral("data"), QDate(2001, 1, 1)},
+                                               {QStringLiteral("repasse"), producer_},
+                                               {QStringLiteral("producao"), 777}});
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+  screen->btfiltrarClick();
+  QCOMPARE(screen->dataset()->rowCount(), 1);
+  messages.clear();
+  messages.answerInput(typed);
+  if (command == "data") screen->AlterarDataClick();
+  if (command == "debito") screen->AlterarDebitoClick();
+  if (command == "producao") screen->LocalizarProducaoClick();
+  QVERIFY(messages.calls.first().isInput);
+  QCOMPARE(messages.texts().mid(1), said.isEmpty() ? QStringList() : QStringList{said});
+  if (command == "producao") {
+    QCOMPARE(QString::number(screen->dataset()->rowCount()), expected);
+    return;
+  }
+  QCOMPARE(scalar("select concat(data, '|', credito, '|', debito) from conta_produtor where codigo = ?", {e}).toString(),
+           expected);
+  QCOMPARE(rows("select count(*) from rastro"), said.isEmpty() ? 1 : 0);
+}
+
+void TestFrmContaVendedor::rawListDeletesTheEntryDoubleClicked() {
+  entry(0, 100, 0, insurer_);
+  const int old = insertRow(QStringLiteral("conta_produtor"), {{QStringLiteral("data"), QDate(2001, 1, 1)},
+                                                               {QStringLiteral("repasse"), producer_},
+                                                               {QStringLiteral("credito"), 7.0}});
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  auto *grid = child<RecordGrid>(screen.get(), "DBGrid1");
+  auto *raw = child<RecordGrid>(screen.get(), "DBGrid2");
+  QTest::keyClick(grid, Qt::Key_F10);
+  QCOMPARE(messages.texts(), QStringList{"Escolha um Produtor!"});
+  QVERIFY(!raw->isVisible());
+  choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+  screen->btfiltrarClick();
+  QTest::keyClick(grid, Qt::Key_F10);
+  QVERIFY(raw->isVisible() && !grid->isVisible());
+  QCOMPARE(screen->rawDataset()->rowCount(), 2);  // every entry of the producer, the period left aside
+  QCOMPARE(screen->rawDataset()->value("codigo").toInt(), old);
+  messages.clear();
+  messages.answer(QMessageBox::No);
+  screen->DBGrid2DblClick();
+  QCOMPARE(rows("select count(*) from conta_produtor"), 2);
+  messages.answer(QMessageBox::Yes);
+  screen->DBGrid2DblClick();
+  QCOMPARE(messages.texts(), (QStringList{"Deseja excluir o registro?", "Deseja excluir o registro?"}));
+  QCOMPARE(rows("select count(*) from conta_produtor where codigo = ?", {old}), 0);
+  QCOMPARE(screen->rawDataset()->rowCount(), 1);
+  QCOMPARE(firstColumn("select concat(historico, '|', valor) from rastro"), QStringList{"Exclusao do Crédito|7"});
+  QTest::keyClick(raw, Qt::Key_F10);
+  QVERIFY(grid->isVisible() && !raw->isVisible());
+}
+
+void TestFrmContaVendedor::deletionsOfTheListAndOfTheDay() {
+  const int other = insertRow(QStringLiteral("fornecedores"),
+                              {{QStringLiteral("tipo"), QStringLiteral("J")}, {QStringLiteral("apelido"), QStringLiteral("OUTRO")}});
+  entry(0, 10, 0, insurer_);
+  entry(1, 20, 0, insurer_);
+  const int othersSameDay = entry(0, 5, 0, insurer_, other);
+  const int othersOtherDay = entry(1, 5, 0, insurer_, other);
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+  screen->btfiltrarClick();
+  screen->dataset()->first();
+  // the day's settlement of that insurer goes for every producer
+  messages.answer(QMessageBox::Yes);
+  screen->ExcluirBaixaClick();
+  QCOMPARE(rows("select count(*) from conta_produtor where codigo = ?", {othersSameDay}), 0);
+  QCOMPARE(screen->dataset()->rowCount(), 1);
+  // the listed entries, and only them
+  messages.answer(QMessageBox::Yes);
+  screen->ExcluirConsultaClick();
+  QCOMPARE(messages.texts(), (QStringList{"Deseja excluir o(s) registro(s)?", "Deseja excluir o(s) registro(s)?"}));
+  QCOMPARE(screen->dataset()->rowCount(), 0);
+  QCOMPARE(firstColumn("select codigo from conta_produtor"), QStringList{QString::number(othersOtherDay)});
+  QCOMPARE(rows("select count(*) from rastro where valor > 0"), 3);
+}
+
+void TestFrmContaVendedor::commandsOverADayNameTheirInsurerAndProducer() {
+  const int geap = insertRow(QStringLiteral("clientes"), {{QStringLiteral("nome"), QStringLiteral("GEAP")},
+                                                          {QStringLiteral("fantasia"), Ledger::kGeapInsurer}});
+  if (!rows("select count(*) from fornecedores where codigo = ?", {Ledger::kSupervisorProducer}))
+    QVERIFY(insertRow(QStringLiteral("fornecedores"), {{QStringLiteral("codigo"), Ledger::kSupervisorProducer},
+                                                       {QStringLiteral("tipo"), QStringLiteral("J")},
+                                                       {QStringLiteral("apelido"), Ledger::kSupervisorName}}));
+  const int sale = insertRow(QStringLiteral("seguros"), {{QStringLiteral("produto"), 1},
+                                                         {QStringLiteral("proposta"), QStringLiteral("S1")},
+                                                         {QStringLiteral("seguradora"), geap},
+                                                         {QStringLiteral("vendedor"), 0},
+                                                         {QStringLiteral("producao"), Ledger::kCommissionCut}});
+  entry(0, 30, 0, geap, Ledger::kSupervisorProducer, sale, 3);
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  screen->SupervisorPremiumClick();  // a month: not one day
+  child<DateEdit>(screen.get(), "medatafinal")->setDate(day(0));
+  screen->SupervisorPremiumClick();  // another producer: the supervisor is filled in
+  screen->SupervisorPremiumClick();  // another insurer: GEAP is filled in
+  QCOMPARE(messages.texts(), (QStringList{"Escolha a mesma Data", "Escolha o Repasse: SUPERVISOR PREMIUM",
+                                          "Escolha a Seguradora: GEAP SAUDE"}));
+  QCOMPARE(child<QComboBox>(screen.get(), "cbvendedor")->currentText(), Ledger::kSupervisorName);
+  QCOMPARE(child<QComboBox>(screen.get(), "cbseguradora2")->currentText(), Ledger::kGeapInsurer);
+  screen->btfiltrarClick();
+  messages.clear();
+  messages.answerInput(QStringLiteral("GEAP_MARCO.xlsx"));
+  screen->SupervisorPremiumClick();
+  QCOMPARE(messages.texts(), QStringList{"Arquivo Processado"});
+  QCOMPARE(rows("select count(*) from conta_produtor where docorigem = 'GEAP_MARCO.xlsx' and credito = 10"), 1);
+  messages.clear();
+  messages.answerInput(QStringLiteral("GEAP_MARCO.xlsx"));
+  screen->SupervisorPremiumClick();
+  QCOMPARE(messages.texts().last(),
+           QStringLiteral("Os lançamentos listados já foram creditados ao supervisor: nenhum crédito lançado."));
+  QCOMPARE(rows("select count(*) from conta_produtor where docorigem = 'GEAP_MARCO.xlsx'"), 1);
+}
+
+void TestFrmContaVendedor::spreadsheetOfTheListedEntries() {
+  const QString base = QDir(QCoreApplication::applicationDirPath()).filePath("base.xlsx");
+  QVERIFY(Fixtures::writeXlsx(base, {{"Planilha1", 1, "worksheets/sheet1.xml", Fixtures::worksheet({})}}, {}));
+  QStringList opened;
+  Spreadsheet::TemplateExport::setOpener([&](const QString &path) {
+    opened << path;
+    return true;
+  });
+  entry(0, 1234.56, 0, insurer_);
+  entry(1, 0, 34.56, 0);
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+  screen->btfiltrarClick();
+  screen->GerarExcelClick();
+  QFile::remove(base);
+  Spreadsheet::TemplateExport::setOpener({});
+  QCOMPARE(messages.texts(), QStringList{"Planilha Gerada!!!"});
+  QCOMPARE(opened.size(), 1);
+  const Spreadsheet::Workbook book(opened.first());
+  QCOMPARE(book.text(1, 1), QStringLiteral("Nome do Repasse"));
+  QCOMPARE(book.text(1, 2), QStringLiteral("REPASSE UM LTDA"));
+  QCOMPARE(book.text(2, 2), QStringLiteral("BANCO AZUL"));
+  QCOMPARE(book.text(5, 2), QStringLiteral("Poupança"));
+  QCOMPARE(book.text(6, 12), QStringLiteral("Saldo"));
+  QCOMPARE(book.text(7, 1), day(0).toString("dd/MM/yyyy"));
+  QCOMPARE(book.text(7, 2), QStringLiteral("ANA SOUZA"));
+  QCOMPARE(book.text(7, 4), QStringLiteral("ACME"));
+  QCOMPARE(book.text(7, 10), QStringLiteral("1234,56"));
+  QCOMPARE(book.text(8, 11), QStringLiteral("34,56"));
+  QCOMPARE(book.text(8, 12), QStringLiteral("1200"));  // the running balance the filter stored
+  QVERIFY(book.text(9, 1).isEmpty());
+}
+
+void TestFrmContaVendedor::emailChecksThenSendsTheStatement() {
+  QString error;
+  QVERIFY2(SmtpFixture::makeCertificate(home_.path(), "localhost", "DNS:localhost,IP:127.0.0.1", &error),
+           qPrintable(error));
+  SmtpFixture::Server server;
+  QVERIFY2(server.start(home_.path(), "ssl", "localhost", {}, &error), qPrintable(error));
+  QVERIFY(QDir().mkpath(home_.filePath("config/velmora")));
+  {
+    QSettings ini(home_.filePath("config/velmora/velmora.ini"), QSettings::IniFormat);
+    ini.setValue("email/servidor", "localhost");
+    ini.setValue("email/porta", server.port());
+    ini.setValue("email/remetente", "extratos@corretora.example");
+    ini.setValue("email/financeiro", "financeiro@corretora.example");
+    ini.setValue("email/ca", home_.filePath("localhost.pem"));
+  }
+  entry(0, 100, 0, insurer_);
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  screen->btemailClick();  // nothing listed
+  screen->btfiltrarClick();
+  choose(screen.get(), "cbvendedor", QString());  // the row shown fills the producer in: cleared again
+  screen->btemailClick();  // every producer listed
+  choose(screen.get(), "cbvendedor", QStringLiteral("REPASSE UM"));
+  screen->btfiltrarClick();
+  screen->btemailClick();  // the producer has no address
+  QVERIFY(run("update fornecedores set email = 'repasse@um.example' where codigo = ?", {producer_}));
+  screen->btemailClick();
+  QCOMPARE(messages.texts(), (QStringList{"Filtre um Período e um Repasse!!!", "Filtre um Repasse!!!",
+                                          "Repasse sem E-mail!!!", "E-mail enviado com Sucesso!"}));
+  QVERIFY(screen->isEnabled());
+  QCOMPARE(child<QLabel>(screen.get(), "lbprogresso")->text(), QString());
+  const QList<QJsonObject> received = server.received();
+  QCOMPARE(received.size(), 1);
+  QCOMPARE(received[0].value("rcpt_tos").toVariant().toStringList(),
+           (QStringList{"repasse@um.example", "financeiro@corretora.example"}));
+  QCOMPARE(rows("select count(*) from rastro where rotina = 'EMAIL EXTRATO' and favorecido = ?", {producer_}), 1);
+  QVERIFY(run("update fornecedores set email = null where codigo = ?", {producer_}));
 }
 
 QTEST_MAIN(TestFrmContaVendedor)

@@ -15,7 +15,8 @@ using Result = CommandProcess::Result;
 
 // The commands, as README lists them: each has its line in the usage.
 const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ",
-                            "--importar-propostas ", "--pagar-repasses ", "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
+                            "--importar-propostas ", "--pagar-repasses ", "--enviar-extratos ",
+                            "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
                             "--ajuda"};
 
 }  // namespace
