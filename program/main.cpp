@@ -19,6 +19,7 @@
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
 #include "finance/receiptreport.h"
+#include "finance/resumocommand.h"
 #include "production/clientcard.h"
 #include "production/gerarparcelascommand.h"
 #include "production/importarpropostascommand.h"
@@ -53,6 +54,7 @@ const Command kCommands[] = {
     {"--gerar-parcelas", configured<generateInstallmentsCommand>},
     {"--importar-propostas", configured<importProposalsCommand>},
     {"--importar-extrato", configured<importStatementCommand>},
+    {"--resumo", configured<summaryCommand>},
 };
 
 // Every command, one line each.
@@ -64,6 +66,7 @@ const char kUsage[] =
     "     velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
     "[--pme] [--layout-antigo] [--analisar] --usuario NOME ARQUIVO\n"
     "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
+    "     velmora --resumo --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
     "     velmora --ajuda\n";
