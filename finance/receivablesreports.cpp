@@ -153,8 +153,8 @@ Report::Declaration declaration(bool brokenByInsurer) {
       .caption = QStringLiteral("Documentos à Receber"),
       .description = brokenByInsurer
                          ? QStringLiteral("documentos a receber por seguradora, com subtotais (Contas a Receber, "
-                                          "\"Re&latório\" com \"Quebrar/Seguradora\")")
-                         : QStringLiteral("documentos a receber com os dados da venda (Contas a Receber, \"Re&latório\")"),
+                                          "\"Relatório\" com \"Quebrar/Seguradora\")")
+                         : QStringLiteral("documentos a receber com os dados da venda (Contas a Receber, \"Relatório\")"),
       .screen = QStringLiteral("TFrmReceber"),
       .filters = filters(),
       .query = {},
