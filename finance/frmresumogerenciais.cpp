@@ -206,7 +206,7 @@ void TFrmResumoGerenciais::drawBands() {
   auto *days = new QBarCategoryAxis;
   QStringList categories;
   for (int b = 1; b < Summary::kBands; ++b) categories << QString::number(30 * b);
-  categories << QStringLiteral("> 330");
+  categories << QStringLiteral("331");
   days->append(categories);
   days->setTitleText(QStringLiteral("dias"));
   chart->addAxis(days, Qt::AlignBottom);
@@ -224,7 +224,7 @@ void TFrmResumoGerenciais::drawBalances(const Summary::Months &months) {
   for (QAbstractAxis *axis : chart->axes()) chart->removeAxis(axis);
   auto *monthAxis = new QBarCategoryAxis;
   QStringList categories;
-  for (const QDate &m : months.months) categories << m.toString(QStringLiteral("MM/yyyy"));
+  for (const QDate &m : months.months) categories << m.toString(QStringLiteral("MM/yy"));
   monthAxis->append(categories);
   chart->addAxis(monthAxis, Qt::AlignBottom);
   auto *amounts = new QValueAxis;

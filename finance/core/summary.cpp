@@ -172,7 +172,10 @@ int bandOf(qint64 days) {
 bool compute(QSqlDatabase db, Figures *figures, QString *error) {
   QSqlQuery q(db);
   if (!execBound(q, QStringLiteral("select curdate()"), {}, error)) return false;
-  if (!q.next()) return false;
+  if (!q.next() || !q.value(0).toDate().isValid()) {
+    if (error) *error = QStringLiteral("O servidor não informou a data atual.");
+    return false;
+  }
   return computeAt(db, q.value(0).toDate(), figures, error);
 }
 
