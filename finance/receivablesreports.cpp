@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "data/connection.h"
+#include "finance/reportstamp.h"
 #include "finance/core/receivableslisting.h"
 
 namespace ReceivablesReports {
@@ -48,17 +49,6 @@ bool administratorName(QSqlDatabase db, const Receivables::Filter &f, QString *n
   return true;
 }
 
-// "Data       :", "Hora       :", "Página    :" at the right of a page header.
-void stamp(Report::Band &band, double width) {
-  const Report::Style label{.size = 8};
-  band.text({width - 48, 0, 20, 5}, QStringLiteral("Data       :"), label)
-      .date({width - 27, 0, 27, 5}, label)
-      .text({width - 48, 5, 20, 5}, QStringLiteral("Hora       :"), label)
-      .time({width - 27, 5, 27, 5}, label)
-      .text({width - 48, 10, 20, 5}, QStringLiteral("Página    :"), label)
-      .page({width - 27, 10, 27, 5}, label);
-}
-
 struct Column {
   QString title, field;
   double x, width;
@@ -73,7 +63,7 @@ Report::Definition landscape(const QString &title) {
   const double w = r.width();
   auto &header = r.pageHeader(24);
   header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
-  stamp(header, w);
+  pageStamp(header, w);
   const QList<Column> columns{
       {QStringLiteral("Seguradora"), QStringLiteral("nome"), 0, 40},
       {QStringLiteral("Valor"), QStringLiteral("valor"), 41, 20, kAmount, Align::Right},
@@ -110,7 +100,7 @@ Report::Definition byInsurer(const QString &title) {
   const double w = r.width();
   auto &header = r.pageHeader(24);
   header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
-  stamp(header, w);
+  pageStamp(header, w);
   const QList<Column> columns{{QStringLiteral("Documento"), QStringLiteral("doc"), 0, 40},
                               {QStringLiteral("Valor R$"), QStringLiteral("valor"), 42, 26, kAmount, Align::Right},
                               {QStringLiteral("Nosso Número"), QStringLiteral("n_numero"), 72, 34, QStringLiteral("0"), Align::Right},

@@ -1,6 +1,7 @@
 #include "finance/supplierreports.h"
 
 #include "app/frmprincipal.h"
+#include "finance/reportstamp.h"
 #include "registries/clientsheet.h"
 
 namespace SupplierReports {
@@ -13,15 +14,6 @@ using Report::Align;
 const QString kSheet = QStringLiteral("ficha"), kAnalytic = QStringLiteral("analitico"),
               kSynthetic = QStringLiteral("sintetico");
 
-void stamp(Report::Band &band, double width) {
-  const Report::Style label{.size = 8};
-  band.text({width - 48, 0, 20, 5}, QStringLiteral("Data       :"), label)
-      .date({width - 27, 0, 27, 5}, label)
-      .text({width - 48, 5, 20, 5}, QStringLiteral("Hora       :"), label)
-      .time({width - 27, 5, 27, 5}, label)
-      .text({width - 48, 10, 20, 5}, QStringLiteral("Página    :"), label)
-      .page({width - 27, 10, 27, 5}, label);
-}
 
 void footer(Report::Definition &r) {
   r.pageFooter(8).rule(1).text({0, 2, r.width(), 5}, TFrmPrincipal::kBaseCaption, {.size = 7});
@@ -33,7 +25,7 @@ Report::Definition sheet() {
   const double w = r.width();
   auto &header = r.pageHeader(20);
   header.text({0, 2, w - 50, 8}, QStringLiteral("Ficha - Fornecedor"), {.size = 13, .bold = true}).rule(17);
-  stamp(header, w);
+  pageStamp(header, w);
   auto &person = r.group({QStringLiteral("codigo")});
   person.newPage = true;
   auto &detail = r.detail(112);
@@ -103,7 +95,7 @@ Report::Definition listing(bool analytic, const QString &title) {
   const double w = r.width();
   auto &header = r.pageHeader(24);
   header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
-  stamp(header, w);
+  pageStamp(header, w);
   auto field = [](const QString &name, const QString &mask = {}) {
     return [name, mask](const Report::Context &c) { return c.text(name, mask); };
   };
