@@ -26,7 +26,10 @@
 #include "app/record/rights.h"
 #include "app/record/screenbehaviour.h"
 #include "app/screens.h"
+#include "common/report/layout.h"
+#include "common/report/render.h"
 #include "data/connection.h"
+#include "finance/receivablesreports.h"
 
 using namespace Receivables;
 
@@ -119,8 +122,9 @@ void TFrmReceber::build() {
     connect(button, &QPushButton::clicked, this, [this, button, slot] {
       if (!behaviour_->clickRefused(button)) (this->*slot)();
     });
-  // The printed consultation comes with the receivables reports.
-  connect(btrelatorio_, &QPushButton::clicked, this, [] {});
+  connect(btrelatorio_, &QPushButton::clicked, this, [this] {
+    if (!behaviour_->clickRefused(btrelatorio_)) btrelatorioClick();
+  });
   connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
@@ -847,6 +851,7 @@ Filter TFrmReceber::filter() const {
 
 void TFrmReceber::btconsultarClick() {
   const Filter f = filter();
+  consulted_ = f;
   for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
   // The rows first, a page at a time, then the total of all of them.
   const Statement s = listing(f);
@@ -867,4 +872,22 @@ void TFrmReceber::btconsultarClick() {
                   : f.mode == Receivables::Mode::Open     ? lbaberto_
                                                           : lbtotal_;
   label->setText(totalText(sum));
+}
+
+// ---- printed listing ----
+
+void TFrmReceber::btrelatorioClick() {
+  // The totals per insurer and the spreadsheet export come with the receivables' other reports.
+  if (chagrupar_->isChecked() || chExcel_->isChecked()) return;
+  const Filter f = consulted_.value_or(filter());
+  const Report::Declaration &declared =
+      chquebrar_->isChecked() ? ReceivablesReports::byInsurerReport() : ReceivablesReports::listingReport();
+  Report::Definition report;
+  Report::MapSource rows;
+  QString error;
+  if (!Report::prepare(declared, programDatabase(), ReceivablesReports::valuesOf(f), &report, &rows, &error)) {
+    Messages::error(error);
+    return;
+  }
+  Report::preview(report.layout(rows), declared.caption, this);
 }

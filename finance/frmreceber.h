@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include "finance/core/receivables.h"
 
 class AmountEdit;
@@ -47,6 +49,7 @@ class TFrmReceber : public QDialog {
   void btbaixarClick();
   void btconfirmarClick();
   void btconsultarClick();
+  void btrelatorioClick();
   void DBGrid1DblClick();
 
  protected:
@@ -109,5 +112,7 @@ class TFrmReceber : public QDialog {
 
   Mode mode_ = Mode::Browse;
   Receivables::Document shown_;
+  // The filter of the consultation shown, which the printed listing repeats.
+  std::optional<Receivables::Filter> consulted_;
   bool opened_ = false;
 };

@@ -3,6 +3,8 @@
 #include "app/record/rights.h"
 #include "commissions/ledgerreports.h"
 #include "finance/core/receipt.h"
+#include "finance/receivablesreports.h"
+#include "finance/supplierreports.h"
 
 namespace ReceiptReport {
 
@@ -65,4 +67,9 @@ const Report::Declaration &declaration() {
 
 }  // namespace ReceiptReport
 
-void registerFinanceReports() { Report::Registry::add(ReceiptReport::declaration()); }
+void registerFinanceReports() {
+  Report::Registry::add(ReceiptReport::declaration());
+  Report::Registry::add(ReceivablesReports::listingReport());
+  Report::Registry::add(ReceivablesReports::byInsurerReport());
+  Report::Registry::add(SupplierReports::declaration());
+}

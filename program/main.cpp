@@ -21,6 +21,7 @@
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
 #include "finance/receiptreport.h"
+#include "finance/resumocommand.h"
 #include "production/clientcard.h"
 #include "production/gerarparcelascommand.h"
 #include "production/importarpropostascommand.h"
@@ -58,6 +59,7 @@ const Command kCommands[] = {
     {"--importar-extrato", configured<importStatementCommand>},
     {"--pagar-repasses", configured<payProducersCommand>},
     {"--enviar-extratos", configured<sendStatementsCommand>, true},
+    {"--resumo", configured<summaryCommand>},
 };
 
 // Every command, one line each.
@@ -72,6 +74,7 @@ const char kUsage[] =
     "     velmora --pagar-repasses --de dd/mm/aaaa --ate dd/mm/aaaa --data-pagamento dd/mm/aaaa [--operadora F] "
     "[--repasse APELIDO] [--antecipacao | --nao-antecipacao] [--simular] --usuario NOME\n"
     "     velmora --enviar-extratos --de dd/mm/aaaa --ate dd/mm/aaaa [--repasse APELIDO]... --usuario NOME\n"
+    "     velmora --resumo --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
     "     velmora --ajuda\n";

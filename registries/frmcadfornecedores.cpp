@@ -622,6 +622,8 @@ void TFrmCadFornecedores::report() {
   const QString title = reportTitle(caption_);
   if (QDialog *listing = Screens::create(QStringLiteral("TFrmRelFornecedor"), this)) {
     listing->setWindowTitle(title);
+    // "&Ficha" prints the supplier shown here.
+    listing->setProperty("fornecedor", shownCode().value_or(0));
     Screens::open(listing);
     return;
   }

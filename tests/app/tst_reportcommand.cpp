@@ -132,6 +132,20 @@ bool fixture() {
                                     {"producao", date(2024, 5, 10)}, {"efetivacao", date(2024, 5, 15)},
                                     {"vlrcomissionado", premio}, {"comA", 20}, {"descA", 5}, {"veiculo", "GOL 1.0"},
                                     {"com1", 1}});
+  // documents to receive: two installments of the first Auto sale (one settled), one without a sale
+  for (const auto &[doc, parc, vencto, liquido, producao, cliente, pgto] :
+       {std::tuple{"AUTO-1", 1, date(2024, 5, 10), 150.0, QVariant(801), kInsurer, QDate()},
+        std::tuple{"AUTO-1", 2, date(2024, 6, 10), 150.0, QVariant(801), kInsurer, date(2024, 6, 12)},
+        std::tuple{"X-9", 1, date(2024, 5, 20), 33.33, QVariant(), kPerson, QDate()}})
+    row(QStringLiteral("docreceber"), {{"cliente", cliente}, {"doc", doc}, {"parc", parc}, {"nf", "AP-801"},
+                                       {"emissao", date(2024, 5, 1)}, {"vencto", vencto}, {"valor", liquido},
+                                       {"liquido", liquido}, {"producao", producao},
+                                       {"pgto", pgto.isValid() ? QVariant(pgto) : QVariant(QMetaType(QMetaType::QDate))},
+                                       {"N_numero", 4711}});
+  // a seller who passes through the producer
+  row(QStringLiteral("fornecedores"), {{"codigo", 503}, {"tipo", "F"}, {"nome", "VERA VENDEDORA"}, {"apelido", "VERA"},
+                                       {"funcao", "VENDEDOR"}, {"ativo", "S"}, {"empresa", kProducer},
+                                       {"fone1", "9832221100"}, {"cpf", "52998224725"}, {"dtnasc", date(1990, 2, 3)}});
   row(QStringLiteral("com_prod_filial"), {{"seguradora", kInsurer}, {"vendedor", kProducer}, {"filial", 1},
                                           {"produto", 3}, {"tipo", "03"}, {"com1", 12.5}});
   ok = ok && run(QStringLiteral("update parametros set razaosocial = ?, cidade = ?, recibo = 41, txadm = 10, comga = 5"),
@@ -211,6 +225,13 @@ void TestReportCommand::writesWhatThePreviewShows_data() {
        {"--de", "01/05/2024", "--ate", "31/05/2024", "--ramo", "auto", "--seguradora", "SEGURA"}, 2},
       {"receipt", "recibo", {"--tipo", "entrada", "--valor", "150,00", "--cpf", "98765432100", "--referente", "a; b"},
        1, true},
+      {"receivables with their sales", "receber", {}, 3},
+      {"open receivables of an insurer", "receber", {"--modo", "aberto", "--seguradora", QString::number(kInsurer)}, 1},
+      {"receivables by insurer", "receber-seguradora", {"--vencto-de", "01/05/2024", "--vencto-ate", "31/05/2024"}, 2},
+      {"supplier sheet", "fornecedores", {"--codigo", producer}, 1},
+      {"suppliers' addresses", "fornecedores", {"--layout", "analitico"}, 3},
+      {"active sellers of a producer", "fornecedores",
+       {"--layout", "sintetico", "--produtores", "--ativo", "sim", "--repasse", "PROD UM"}, 1},
       {"producer receipt", "recibo-produtor", {"--repasse", producer, "--valor", "80", "--pagamento", "dinheiro"}, 1,
        true},
   };

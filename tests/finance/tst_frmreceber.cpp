@@ -54,6 +54,8 @@ class TestFrmReceber : public QObject {
   void gridShowsAmountsAndProposalsWhole();
   void closingAsksWhileADocumentIsNotSaved_data();
   void closingAsksWhileADocumentIsNotSaved();
+  void reportPrintsTheConsultation_data();
+  void reportPrintsTheConsultation();
 
  private:
   std::unique_ptr<TFrmReceber> open();
@@ -451,6 +453,52 @@ void TestFrmReceber::closingAsksWhileADocumentIsNotSaved() {
     QCOMPARE(typed->text(), QStringLiteral("AP9"));
   }
   if (before != QLatin1String("saved")) QCOMPARE(::rows(QStringLiteral("select count(*) from docreceber where nf = 'AP9'")), 0);
+}
+
+void TestFrmReceber::reportPrintsTheConsultation_data() {
+  QTest::addColumn<bool>("byInsurer");
+  QTest::addColumn<QStringList>("texts");
+  QTest::newRow("landscape") << false
+                             << QStringList{"Documentos à Receber - em Aberto", "Seguradora", "Cliente", "Repasse",
+                                            "Total Geral . . . :", "30,00", "V1", "F1"};
+  QTest::newRow("broken by insurer") << true
+                                     << QStringList{"Documentos à Receber - em Aberto", "Nosso Número", "Sub-Total",
+                                                    "Total Geral", "30,00", "V1", "F1"};
+}
+
+void TestFrmReceber::reportPrintsTheConsultation() {
+  QFETCH(bool, byInsurer);
+  QFETCH(QStringList, texts);
+  document(QStringLiteral("V1"), 10, kToday.addDays(-3));
+  document(QStringLiteral("F1"), 20, kToday.addDays(3));
+  document(QStringLiteral("P1"), 30, kToday.addDays(-9), kToday);
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  child<QRadioButton>(screen.get(), "rb5")->setChecked(true);
+  child<QCheckBox>(screen.get(), "chquebrar")->setChecked(byInsurer);
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  // what was consulted is printed, whatever is typed afterwards
+  child<QLineEdit>(screen.get(), "eddoc")->setText(QStringLiteral("ZZZ"));
+  QStringList printed;
+  QString caption;
+  const auto previous = Report::setPreviewHook([&](const Report::Document &doc, const QString &title) {
+    caption = title;
+    for (int p = 0; p < doc.pageCount(); ++p) printed << doc.pageTexts(p);
+  });
+  child<QPushButton>(screen.get(), "btrelatorio")->click();
+  QCOMPARE(caption, QStringLiteral("Documentos à Receber"));
+  for (const QString &t : texts) QVERIFY2(printed.contains(t), qPrintable(t + QStringLiteral(" in ") + printed.join(u'|')));
+  QVERIFY(!printed.contains(QStringLiteral("P1")));
+  if (byInsurer)
+    QVERIFY(printed.contains(QStringLiteral("Nome do Cliente :  %1  ACME").arg(acme_)));
+  // the spreadsheet export is not printed as a listing
+  printed.clear();
+  child<QCheckBox>(screen.get(), "chExcel")->setChecked(true);
+  child<QPushButton>(screen.get(), "btrelatorio")->click();
+  Report::setPreviewHook(previous);
+  QCOMPARE(printed, QStringList());
+  QCOMPARE(messages.texts(), QStringList());
 }
 
 QTEST_MAIN(TestFrmReceber)

@@ -640,8 +640,22 @@ void TestFornecedores::reportOpensTheListingWithItsTitle() {
     s->btrelatorioClick();
     QVERIFY(messages.calls.isEmpty());
   }
+  // the supplier shown goes along for the listing's "&Ficha"
+  const int codigo = supplier({{"tipo", "F"}, {"nome", "FICHADO"}, {"cpf", "11144477735"}});
+  QVariant handed;
+  Screens::setHook([&handed](QDialog *d) {
+    handed = d->property("fornecedor");
+    return int(QDialog::Accepted);
+  });
+  {
+    ScriptedMessages messages;
+    auto s = openScreen(QStringLiteral("Cadastro de Fornecedores"));
+    showRow(s.get(), codigo);
+    s->btrelatorioClick();
+  }
   Screens::setHook({});
   QCOMPARE(titles, (QStringList{"Relatório de Produtores/Vendedores", "Relatório de Fornecedores"}));
+  QCOMPARE(handed.toInt(), codigo);
 }
 
 void TestFornecedores::lookupHandsTheChosenRowBack_data() {
