@@ -4,6 +4,7 @@
 #include "app/record/combos.h"
 #include "app/record/fields.h"
 #include "app/record/maskededit.h"
+#include "app/record/periodcheck.h"
 #include "app/record/screenbehaviour.h"
 #include "app/screens.h"
 #include "common/report/render.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -204,19 +204,7 @@ void AbcCurveScreen::fillLists() {
   if (!ok) Messages::error(error);
 }
 
-// Leaving the end date: a date before the start clears both and starts over at the start date. (Its own
-// check has already refused an unreadable date.)
-bool AbcCurveScreen::meproducaofinExit() {
-  const QDate start = meproducaoini->date(), end = meproducaofin->date();
-  if (start.isValid() && end.isValid() && end < start) {
-    Messages::warning(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-    meproducaoini->clearDate();
-    meproducaofin->clearDate();
-    QTimer::singleShot(0, this, [this] { behaviour_->focusWithoutExit(meproducaoini); });
-    return false;
-  }
-  return true;
-}
+bool AbcCurveScreen::meproducaofinExit() { return periodEndAccepted(behaviour_, meproducaoini, meproducaofin); }
 
 Report::Values AbcCurveScreen::values() const {
   Report::Values v{{QStringLiteral("de"), meproducaoini->date()},

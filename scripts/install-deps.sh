@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build
   qt6-base-dev libqt6sql6-mysql qt6-translations-l10n libmariadb-dev
-  qt6-charts-dev
+  # the CMake package of Qt Charts needs that of Qt OpenGL, which Debian ships apart
+  qt6-charts-dev libqt6opengl6-dev
   mariadb-server mariadb-client
   libfreexl-dev
   libquazip1-qt6-dev zlib1g-dev

@@ -198,9 +198,11 @@ bool rank(QSqlDatabase db, Curve curve, const Filter &f, Ranking *ranking, QStri
   switch (curve) {
     case Curve::Individual: {
       const QString report = f.report.trimmed().toUpper();
+      // "GERAL" is both lines of the screen: not every line but the company plans, which would rank the
+      // Auto, RE and life sales of the sellers too
       sql += report == QLatin1String("INDIVIDUAL") ? QStringLiteral(" and S.tipo = '02'")
              : report == QStringLiteral("ADESÃO")  ? QStringLiteral(" and S.tipo = '05'")
-                                                   : QStringLiteral(" and S.tipo <> '01'");
+                                                   : QStringLiteral(" and S.tipo in ('02', '05')");
       break;
     }
     case Curve::Pme:

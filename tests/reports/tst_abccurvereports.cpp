@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -21,6 +20,7 @@
 #include "reports/abccurvereports.h"
 #include "reports/paretochart.h"
 #include "tests/app/loginfixture.h"
+#include "tests/app/reportoutputs.h"
 #include "tests/common/spreadsheet/fixtures.h"
 #include "tests/production/core/commandprocess.h"
 #include "tests/support/testdatabase.h"
@@ -71,10 +71,6 @@ bool fixture() {
   return ok;
 }
 
-QString bare(QString text) {
-  static const QRegularExpression space(QStringLiteral("\\s+")), time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
-  return text.normalized(QString::NormalizationForm_KC).replace(time, QStringLiteral("T")).remove(space);
-}
 
 QString shown(double percent) { return QLocale().toString(std::round(percent * 100) / 100, 'f', 2); }
 
@@ -186,49 +182,26 @@ void TestAbcCurveReports::writesWhatThePreviewShows() {
   }
 
   if (format == QLatin1String("pdf")) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    QCOMPARE(int(pages.size()), doc.pageCount());
-    for (int p = 0; p < doc.pageCount(); ++p) {
-      const QString page = bare(pages.at(p));
-      static const QRegularExpression gap(QStringLiteral("\\s{2,}")), space(QStringLiteral("[\\s-]+"));
-      for (const Report::Item &item : doc.pages.at(p).items) {
-        if (item.kind != Report::Item::Kind::Text) continue;
-        for (const QString &piece : item.text.split(item.style.wrap ? space : gap, Qt::SkipEmptyParts))
-          QVERIFY2(page.contains(bare(piece)), qPrintable(QStringLiteral("page %1 lacks \"%2\"").arg(p + 1).arg(piece)));
-      }
-    }
+    const QStringList pages = ReportOutputs::pdfPages(path);
+    const QString missing = ReportOutputs::missingText(doc, pages);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // the chart is drawn: its axis titles and its first bars' names are text on the last page
-    const QString last = bare(pages.last());
+    const QString last = ReportOutputs::bare(pages.last());
     if (lines > 0) {
       for (const QString &text : QStringList{ParetoChart::kTitle, ParetoChart::kAmountAxis, ParetoChart::kShareAxis} + first)
-        QVERIFY2(last.contains(bare(text)), qPrintable(QStringLiteral("%1 in: %2").arg(text, pages.last())));
+        QVERIFY2(last.contains(ReportOutputs::bare(text)), qPrintable(QStringLiteral("%1 in: %2").arg(text, pages.last())));
       if (lines > ParetoChart::kNamedBars) QVERIFY(last.contains(ParetoChart::kOthers));
     } else {
-      QVERIFY(last.contains(bare(ParetoChart::kEmpty)));
+      QVERIFY(last.contains(ReportOutputs::bare(ParetoChart::kEmpty)));
     }
   } else if (format == QLatin1String("csv")) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), Report::csv(table));
   } else {
-    QProcess python;
-    python.start(Fixtures::pythonWithOpenpyxl(),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys,openpyxl\n"
-                                 "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                 "def v(x):\n"
-                                 "  if x is None: return None\n"
-                                 "  if isinstance(x,(int,float)): return ['n',float(x)]\n"
-                                 "  return ['s',x]\n"
-                                 "print(json.dumps([[v(c.value) for c in r] for r in ws.iter_rows()]))\n"),
-                  path});
-    QVERIFY(python.waitForFinished(30000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-    const QJsonArray sheet = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QString unread;
+    const QJsonArray sheet = ReportOutputs::xlsxRows(path, &unread);
+    QVERIFY2(unread.isEmpty(), qPrintable(unread));
     QCOMPARE(int(sheet.size()), lines + 1);
     for (int c = 0; c < table.titles.size(); ++c)
       QCOMPARE(sheet.at(0).toArray().at(c).toArray().at(1).toString(), table.titles.at(c));

@@ -246,9 +246,9 @@ void TestFrmCurvaAbc::spreadsheetOfTheRanking() {
     for (int c = 1; c <= 6; ++c) cells << book.text(r, c);
     lines << cells.join(u'|');
   }
-  // "GERAL" is every line but "01": ANA 300 + 50 + 40 + 30, BETO 500 + 60
-  QCOMPARE(lines, (QStringList{"Vendedor|Valor|Vidas|Part. %|Acum. %|Classe", "BETO|560|1|57,14|57,14|A",
-                               "ANA|420|5|42,86|100|A"}));
+  // "GERAL" is lines "02" and "05": BETO 500, ANA 300 + 50 (their life and company sales left out)
+  QCOMPARE(lines, (QStringList{"Vendedor|Valor|Vidas|Part. %|Acum. %|Classe", "BETO|500|1|58,82|58,82|A",
+                               "ANA|350|5|41,18|100|A"}));
 }
 
 void TestFrmCurvaAbc::menuEntriesOpenTheScreens_data() {

@@ -166,9 +166,11 @@ void TestAbcCurve::ranking_data() {
     f.end = QDate(2020, 1, 31);
   }) << QStringList{};
 
-  // Health plans other than company plans: "GERAL" takes every line but "01" (the Auto sales have no
-  // producer), "INDIVIDUAL" line "02", "ADESÃO" line "05".
+  // Health plans other than company plans: "GERAL" takes lines "02" and "05" (not the sellers' Auto, RE and
+  // life sales), "INDIVIDUAL" line "02", "ADESÃO" line "05".
   QTest::newRow("geral") << Curve::Individual << inMay() << QStringList{"REPASSE ALFA 30000 2 A", "O'BRIEN CORRETORA 20000 4 A"};
+  QTest::newRow("geral per seller") << Curve::Individual << inMay([](Filter &f) { f.bySeller = true; })
+                                    << QStringList{"BETO 30000 2 A", "CAIO 20000 4 A"};
   QTest::newRow("individual") << Curve::Individual << inMay([](Filter &f) { f.report = "INDIVIDUAL"; })
                               << QStringList{"REPASSE ALFA 30000 2 A"};
   QTest::newRow("adesão per seller") << Curve::Individual << inMay([](Filter &f) {
