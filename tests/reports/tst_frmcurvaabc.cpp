@@ -53,6 +53,7 @@ class TestFrmCurvaAbc : public QObject {
   void refusals_data();
   void refusals();
   void namesCheckedOnLeaving();
+  void endBeforeStartStartsOver();
   void previewIsTheDeclaredReport();
   void autoCurveOfBothLifeLines();
   void spreadsheetOfTheRanking();
@@ -160,6 +161,23 @@ void TestFrmCurvaAbc::namesCheckedOnLeaving() {
     QCOMPARE(QApplication::focusWidget() == field || QApplication::focusWidget()->parent() == field,
              !message.isEmpty());
   }
+}
+
+void TestFrmCurvaAbc::endBeforeStartStartsOver() {
+  auto dialog = open(QStringLiteral("TFrmCurvaABCPME"));
+  QVERIFY(showActive(dialog.get()));
+  ScriptedMessages messages;
+  auto *start = child<DateEdit>(dialog.get(), "meproducaoini");
+  auto *end = child<DateEdit>(dialog.get(), "meproducaofin");
+  typeDate(dialog.get(), "meproducaoini", QStringLiteral("10/05/2024"));
+  pressEnter();
+  QCOMPARE(QApplication::focusWidget(), end);
+  typeDate(dialog.get(), "meproducaofin", QStringLiteral("09/05/2024"));
+  pressEnter();
+  QCOMPARE(messages.texts(), QStringList{QStringLiteral("Data inferior à data inicial de pesquisa!!")});
+  QCOMPARE(messages.calls.first().icon, Messages::Icon::Warning);
+  QVERIFY(start->isBlank() && end->isBlank());
+  QTRY_COMPARE(QApplication::focusWidget(), start);
 }
 
 // "Visualizar" previews the curve's declared report of the screen's fields: the ranking, then the chart.
