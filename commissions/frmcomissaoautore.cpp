@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/record/fields.h"
 #include "app/record/maskededit.h"
+#include "app/record/periodcheck.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "commissions/autorereport.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -79,21 +79,7 @@ void TFrmComissaoAutoRE::fillInsurers() {
   cbseguradora->setCurrentIndex(-1);
 }
 
-// Leaving the end date: a date before the start clears both and starts over at the start date. (Its own
-// check has already refused an unreadable date.)
-bool TFrmComissaoAutoRE::meproducaofinExit() {
-  const QDate start = meproducaoini->date(), end = meproducaofin->date();
-  if (start.isValid() && end.isValid() && end < start) {
-    Messages::warning(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-    meproducaoini->clearDate();
-    meproducaofin->clearDate();
-    // Refused, so that a click on "Visualizar" that left the date goes no further; the focus goes to the
-    // start date once the refusal has put it back here.
-    QTimer::singleShot(0, this, [this] { behaviour_->focusWithoutExit(meproducaoini); });
-    return false;
-  }
-  return true;
-}
+bool TFrmComissaoAutoRE::meproducaofinExit() { return periodEndAccepted(behaviour_, meproducaoini, meproducaofin); }
 
 void TFrmComissaoAutoRE::btrelatorioClick() {
   if (behaviour_->clickRefused(sender())) return;

@@ -28,6 +28,8 @@
 #include "production/productionscreens.h"
 #include "registries/registryreports.h"
 #include "registries/registryscreens.h"
+#include "reports/abccurvereports.h"
+#include "reports/frmcurvaabc.h"
 
 namespace {
 
@@ -117,6 +119,7 @@ int main(int argc, char *argv[]) {
       registerProductionReports();
       registerCommissionReports();
       registerFinanceReports();
+      registerAbcCurveReports();
       return guarded([&] { return ReportCommand::run(argc, argv); });
     }
     if (const Command *command = commandNamed(argv[i])) {
@@ -148,6 +151,7 @@ int main(int argc, char *argv[]) {
   registerProductionScreens();
   registerCommissionScreens();
   registerFinanceScreens();
+  registerAbcCurveScreens();
   Startup startup(AppConfig::load());
   return startup.run();
 }

@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -22,6 +21,7 @@
 #include "production/clientcard.h"
 #include "registries/registryreports.h"
 #include "tests/app/loginfixture.h"
+#include "tests/app/reportoutputs.h"
 #include "tests/common/spreadsheet/fixtures.h"
 #include "tests/production/core/commandprocess.h"
 #include "tests/support/testdatabase.h"
@@ -156,10 +156,6 @@ bool fixture() {
 // The texts of a page as compared with pdftotext: no white space (the PDF's lines and justified
 // spaces differ), ligatures as their letters ("ﬁ" is "fi"), the run's time of day left out (the
 // command and this process run seconds apart).
-QString bare(QString text) {
-  static const QRegularExpression space(QStringLiteral("\\s+")), time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
-  return text.normalized(QString::NormalizationForm_KC).replace(time, QStringLiteral("T")).remove(space);
-}
 
 // A receipt laid out here takes the number after the command's: the expected texts show the command's.
 QString commandsNumber(QString text, bool issues) {
@@ -282,47 +278,17 @@ void TestReportCommand::writesWhatThePreviewShows() {
         QVERIFY2(printed.contains(cell.text), qPrintable(cell.text));
 
   if (format == QLatin1String("pdf")) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                                  QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    QCOMPARE(int(pages.size()), doc.pageCount());
-    for (int p = 0; p < doc.pageCount(); ++p) {
-      const QString page = bare(pages.at(p));
-      // a gap of several spaces inside a line is a gap on the page too, where pdftotext may break it; a
-      // paragraph's lines may come in another order, a word may break at its hyphen: each part is looked for
-      static const QRegularExpression gap(QStringLiteral("\\s{2,}")), space(QStringLiteral("[\\s-]+"));
-      for (const Report::Item &item : doc.pages.at(p).items) {
-        if (item.kind != Report::Item::Kind::Text) continue;
-        const bool paragraph = item.style.wrap || item.style.align == Report::Align::Justify;
-        const QString text = commandsNumber(item.text, issues);
-        for (const QString &piece : text.split(paragraph ? space : gap, Qt::SkipEmptyParts))
-          QVERIFY2(page.contains(bare(piece)),
-                   qPrintable(QStringLiteral("page %1 lacks \"%2\" of \"%3\"").arg(p + 1).arg(piece, text)));
-      }
-    }
+    const QString missing = ReportOutputs::missingText(doc, ReportOutputs::pdfPages(path),
+                                                       [issues](const QString &text) { return commandsNumber(text, issues); });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
   } else if (format == QLatin1String("csv")) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), Report::csv(table));
   } else {
-    QProcess python;
-    python.start(Fixtures::pythonWithOpenpyxl(),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys,openpyxl,datetime\n"
-                                 "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                 "def v(x):\n"
-                                 "  if x is None: return None\n"
-                                 "  if isinstance(x,datetime.datetime): return ['d',x.date().isoformat()]\n"
-                                 "  if isinstance(x,(int,float)): return ['n',float(x)]\n"
-                                 "  return ['s',x]\n"
-                                 "print(json.dumps([[v(c.value) for c in r] for r in ws.iter_rows()]))\n"),
-                  path});
-    QVERIFY(python.waitForFinished(30000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-    const QJsonArray sheet = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QString unread;
+    const QJsonArray sheet = ReportOutputs::xlsxRows(path, &unread);
+    QVERIFY2(unread.isEmpty(), qPrintable(unread));
     QCOMPARE(int(sheet.size()), int(table.rows.size()) + 1);
     for (int c = 0; c < table.titles.size(); ++c)
       QCOMPARE(sheet.at(0).toArray().at(c).toArray().at(1).toString(), table.titles.at(c));
