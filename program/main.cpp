@@ -25,6 +25,8 @@
 #include "production/productionscreens.h"
 #include "registries/registryreports.h"
 #include "registries/registryscreens.h"
+#include "reports/productionlistings.h"
+#include "reports/productionreportscreens.h"
 
 namespace {
 
@@ -106,6 +108,7 @@ int main(int argc, char *argv[]) {
       registerProductionReports();
       registerCommissionReports();
       registerFinanceReports();
+      registerProductionListingReports();
       return guarded([&] { return ReportCommand::run(argc, argv); });
     }
     if (const Command *command = commandNamed(argv[i])) {
@@ -136,6 +139,7 @@ int main(int argc, char *argv[]) {
   registerProductionScreens();
   registerCommissionScreens();
   registerFinanceScreens();
+  registerProductionReportScreens();
   Startup startup(AppConfig::load());
   return startup.run();
 }
