@@ -129,8 +129,8 @@ Where whereOf(const Filter &f, bool perOperator) {
     case Kind::Pme:
       if (filled(f.status))
         w.name(QStringLiteral("S.status_prop"), f.status, kStatuses);
-      else
-        w.add(QStringLiteral("S.status_prop <> 7"));
+      else  // a sale without a status is no cancelled sale: it stays in the listing
+        w.add(QStringLiteral("COALESCE(S.status_prop, 0) <> 7"));
       if (!perOperator && filled(f.livesFrom) && filled(f.livesTo))
         w.add(QStringLiteral("S.v18 BETWEEN ? AND ?"), {wholeOrZero(f.livesFrom), wholeOrZero(f.livesTo)});
       w.period(QStringLiteral("S.producao"), f.sale);
