@@ -184,6 +184,35 @@ bool rowsOf(QSqlDatabase db, const QString &sql, const QVariantList &values, QLi
   return true;
 }
 
+// Leaves out the sales whose `column` names no row of `table` (or nothing): what an inner join with that
+// table leaves out.
+bool leaveOutMissing(QSqlDatabase db, const QString &column, const QString &table, Where *w, QString *error) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  const QString bare = column.mid(2);
+  if (!execBound(q,
+                 QStringLiteral("SELECT DISTINCT S.%1 FROM seguros S LEFT JOIN %2 T ON (T.codigo = S.%1) "
+                                "WHERE T.codigo IS NULL")
+                     .arg(bare, table),
+                 {}, error))
+    return false;
+  QList<int> codes;
+  bool null = false;
+  while (q.next()) {
+    if (q.value(0).isNull())
+      null = true;
+    else
+      codes << q.value(0).toInt();
+  }
+  if (null) w->add(column + QStringLiteral(" IS NOT NULL"));
+  if (!codes.isEmpty()) {
+    QVariantList values;
+    const QString condition = codesCondition(column, codes, &values);
+    w->add(QStringLiteral("NOT (%1)").arg(condition), values);
+  }
+  return true;
+}
+
 QString periodText(const Period &p) { return shown(p.start) + QStringLiteral(" à ") + shown(p.end); }
 
 }  // namespace
@@ -287,27 +316,31 @@ bool saleRows(QSqlDatabase db, const Filter &f, QList<QVariantMap> *rows, QStrin
 
 bool operatorRows(QSqlDatabase db, const Filter &f, QList<QVariantMap> *rows, QString *error) {
   if (!check(db, f, error)) return false;
-  const Where w = whereOf(f, true);
+  Where w = whereOf(f, true);
+  // The sales are summed per operator code first and the few sums joined to the operators after. The
+  // PME report lists only sales whose seller, product and insured company exist: rather than look each
+  // sale's three rows up, the codes no row has are found once (a walk of each code's index) and left out.
+  if (f.kind == Kind::Pme)
+    for (const auto &[column, table] : {std::pair{"S.vendedor", "fornecedores"}, std::pair{"S.produto", "produtos"},
+                                        std::pair{"S.segurado", "seguros_clientes"}})
+      if (!leaveOutMissing(db, QString::fromLatin1(column), QString::fromLatin1(table), &w, error)) return false;
   QString sql;
   if (f.kind == Kind::Pme)
-    // Every sum in the one pass: the summary's lives (health and dental) beside the operator's ten counters.
     sql = QStringLiteral(
-        "SELECT C.fantasia, S.seguradora, COUNT(*) AS qtd, SUM(S.vlrcomissionado) AS total, "
+        "SELECT C.fantasia, G.seguradora, G.qtd, G.total, G.vidas, G.vidasresumo FROM ("
+        "SELECT S.seguradora, COUNT(*) AS qtd, SUM(S.vlrcomissionado) AS total, "
         "SUM(COALESCE(S.v18, 0) + COALESCE(S.v23, 0) + COALESCE(S.v28, 0) + COALESCE(S.v33, 0) + "
         "COALESCE(S.v38, 0) + COALESCE(S.v43, 0) + COALESCE(S.v48, 0) + COALESCE(S.v53, 0) + "
         "COALESCE(S.v58, 0) + COALESCE(S.v59, 0)) AS vidas, "
         "SUM(COALESCE(S.v18, 0) + COALESCE(S.v23, 0)) AS vidasresumo "
-        "FROM seguros S "
-        "INNER JOIN fornecedores V ON (S.vendedor = V.codigo) "
-        "INNER JOIN clientes C ON (S.seguradora = C.codigo) "
-        "INNER JOIN produtos P ON (S.produto = P.codigo) "
-        "INNER JOIN seguros_clientes F ON (S.segurado = F.codigo) "
-        "WHERE 1 = 1%1 GROUP BY S.seguradora, C.fantasia ORDER BY total DESC, C.fantasia");
-  else
+        "FROM seguros S WHERE 1 = 1%1 GROUP BY S.seguradora) G "
+        "INNER JOIN clientes C ON (G.seguradora = C.codigo) ORDER BY G.total DESC, C.fantasia");
+  else  // operators of the same trade name are one line
     sql = QStringLiteral(
-        "SELECT C.fantasia, COUNT(*) AS qtd, SUM(S.vlrcomissionado) AS total "
-        "FROM seguros S INNER JOIN clientes C ON (S.seguradora = C.codigo) "
-        "WHERE 1 = 1%1 GROUP BY C.fantasia ORDER BY total DESC, C.fantasia");
+        "SELECT C.fantasia, SUM(G.qtd) AS qtd, SUM(G.total) AS total FROM ("
+        "SELECT S.seguradora, COUNT(*) AS qtd, SUM(S.vlrcomissionado) AS total "
+        "FROM seguros S WHERE 1 = 1%1 GROUP BY S.seguradora) G "
+        "INNER JOIN clientes C ON (G.seguradora = C.codigo) GROUP BY C.fantasia ORDER BY total DESC, C.fantasia");
   return rowsOf(db, sql.arg(w.m_sql), w.m_values, rows, error);
 }
 

@@ -65,6 +65,7 @@ inline bool insert() {
       {105, "01", "P5", d(3, 10), {}, d(3, 10), kOpera, kDavila, 0, 0, kPlanoA, 0, none, 30, 0, 0, 0, 50.05},
       {106, "01", "P6", d(3, 20), {}, d(3, 20), kOpera, kMissing, 0, 0, kPlanoA, 0, 3, 5, 0, 0, 0, 1},
       {107, "01", "P7", d(3, 21), {}, d(3, 21), kOpera, kAna, 0, 0, kMissing, 0, 3, 5, 0, 0, 0, 1},
+      {108, "01", "P8", d(3, 22), {}, d(3, 22), kOpera, kAna, 0, 0, kPlanoA, 0, 3, 5, 0, 0, 0, 1, kMissing},
       // Individual and Adesão
       {201, "02", "I1", d(3, 5), d(4, 1), d(2, 20), kOpera, kAna, kRepasse, 0, kPlanoA, 0, 7, 0, 0, 0, 1, 50, kPessoa},
       {202, "05", "I2", d(3, 6), d(5, 1), d(3, 6), kOuro, kDavila, kOneil, kSuper, kPlanoB, kAdmX, 3, 0, 0, 0, 3, 70,
