@@ -42,7 +42,6 @@ TFrmSegurosAutoRel::TFrmSegurosAutoRel(QWidget *parent) : TFrmPlanoSaudeRel(Kind
   setWindowTitle(QStringLiteral("Relatório - Seguros Auto/RE/Consórcio/Vidas"));
 }
 
-
 void TFrmPlanoSaudeRel::buildControls() {
   const bool pme = kind_ == Kind::Pme, autoRe = kind_ == Kind::AutoRe;
   QList<QueryCombo *> lists;
@@ -57,8 +56,9 @@ void TFrmPlanoSaudeRel::buildControls() {
   if (!autoRe)
     cbadministradora = Fields::query(this, QStringLiteral("cbadministradora"),
                                      pme ? QString() : QStringLiteral("Administradora não Cadastrada!"));
-  cbvendedor = Fields::query(this, QStringLiteral("cbvendedor"),
-                             pme ? QStringLiteral("Vendedor não Cadastrado!") : QStringLiteral("Vendedor não Cadastrada!"));
+  cbvendedor =
+      Fields::query(this, QStringLiteral("cbvendedor"),
+                    pme ? QStringLiteral("Vendedor não Cadastrado!") : QStringLiteral("Vendedor não Cadastrada!"));
   if (!autoRe) {
     cbprodutor = Fields::query(this, QStringLiteral("cbprodutor"), QStringLiteral("Repasse não Cadastrado!"));
     cbsupervisor = Fields::query(this, QStringLiteral("cbsupervisor"), QStringLiteral("Supervisor não Cadastrado!"));

@@ -45,7 +45,7 @@ class TFrmPlanoSaudeRel : public QDialog {
   QueryCombo *cbsupervisor = nullptr;
   QueryCombo *cbproduto = nullptr;
   QueryCombo *cbstatus = nullptr;  // Auto: its fixed list
-  QLineEdit *edqtdVi = nullptr;  // PME only
+  QLineEdit *edqtdVi = nullptr;    // PME only
   QLineEdit *edqtdVf = nullptr;
   DateEdit *mecadastroini = nullptr;  // Individual only
   DateEdit *mecadastrofin = nullptr;

@@ -59,6 +59,20 @@ void header(Report::Definition &r, const QString &title) {
       .page({w - 28, 9, 28, 4.5}, label);
 }
 
+Report::TextFn lineCount();
+
+// A landscape sale-by-sale listing: the header, the columns, and the summary opened with the number of
+// lines; the caller adds its totals to the summary it gives back.
+Report::Band &saleListing(Report::Definition &r, const QString &title, const QList<Column> &columns, double size) {
+  r.setLandscape();
+  header(r, title);
+  declareColumns(r, columns, size);
+  return r.summary(8)
+      .rule(0.5)
+      .text({0, 1.5, 10, 5}, QStringLiteral("QTD:"), {.size = 7, .bold = true})
+      .expr({10, 1.5, 20, 5}, lineCount(), {.size = 7, .bold = true});
+}
+
 // Sums of a whole-number column (lives, sales), exact: the engine's sums are of centavos.
 qlonglong wholeSum(const Report::Context &c, const QString &field) {
   return c.sum([&field](const Report::Row &row) { return Money::fromCentavos(row.value(field).toLongLong()); })
@@ -138,30 +152,25 @@ void chartPage(Report::Definition &r) {
 
 Report::Definition pmeSales(const QString &title) {
   Report::Definition r;
-  r.setLandscape();
-  header(r, title);
-  declareColumns(r,
-                 {{QStringLiteral("Produção"), QStringLiteral("producao"), 0, 15, kDate},
-                  {QStringLiteral("Nome do Cliente"), QStringLiteral("nomesegurado"), 16, 42},
-                  {QStringLiteral("CNPJ"), QStringLiteral("cnpj_cpf"), 59, 22},
-                  {QStringLiteral("Produtor"), QStringLiteral("apelido"), 82, 20},
-                  {QStringLiteral("Repasse"), QStringLiteral("repasse"), 103, 22},
-                  {QStringLiteral("Supervisor"), QStringLiteral("supervisor"), 126, 18},
-                  {QStringLiteral("Vlr Parcela"), QStringLiteral("vlrparcelas"), 145, 17, kAmount, Align::Right},
-                  {QStringLiteral("Proposta"), QStringLiteral("proposta"), 164, 17},
-                  {QStringLiteral("Cont.Saúde"), QStringLiteral("contrato"), 182, 17},
-                  {QStringLiteral("Vidas"), QStringLiteral("v18"), 200, 8, {}, Align::Right},
-                  {QStringLiteral("Cont.Dental"), QStringLiteral("contratoii"), 210, 17},
-                  {QStringLiteral("Vidas"), QStringLiteral("v23"), 228, 8, {}, Align::Right},
-                  {QStringLiteral("Telefone"), QStringLiteral("fone1"), 238, 19},
-                  {QStringLiteral("Vigência"), QStringLiteral("efetivacao"), 258, 15, kDate}},
-                 6.5);
+  Report::Band &summary =
+      saleListing(r, title,
+                  {{QStringLiteral("Produção"), QStringLiteral("producao"), 0, 15, kDate},
+                   {QStringLiteral("Nome do Cliente"), QStringLiteral("nomesegurado"), 16, 42},
+                   {QStringLiteral("CNPJ"), QStringLiteral("cnpj_cpf"), 59, 22},
+                   {QStringLiteral("Produtor"), QStringLiteral("apelido"), 82, 20},
+                   {QStringLiteral("Repasse"), QStringLiteral("repasse"), 103, 22},
+                   {QStringLiteral("Supervisor"), QStringLiteral("supervisor"), 126, 18},
+                   {QStringLiteral("Vlr Parcela"), QStringLiteral("vlrparcelas"), 145, 17, kAmount, Align::Right},
+                   {QStringLiteral("Proposta"), QStringLiteral("proposta"), 164, 17},
+                   {QStringLiteral("Cont.Saúde"), QStringLiteral("contrato"), 182, 17},
+                   {QStringLiteral("Vidas"), QStringLiteral("v18"), 200, 8, {}, Align::Right},
+                   {QStringLiteral("Cont.Dental"), QStringLiteral("contratoii"), 210, 17},
+                   {QStringLiteral("Vidas"), QStringLiteral("v23"), 228, 8, {}, Align::Right},
+                   {QStringLiteral("Telefone"), QStringLiteral("fone1"), 238, 19},
+                   {QStringLiteral("Vigência"), QStringLiteral("efetivacao"), 258, 15, kDate}},
+                  6.5);
   const Report::Style bold{.size = 7, .bold = true, .align = Align::Right};
-  r.summary(8)
-      .rule(0.5)
-      .text({0, 1.5, 10, 5}, QStringLiteral("QTD:"), {.size = 7, .bold = true})
-      .expr({10, 1.5, 20, 5}, lineCount(), {.size = 7, .bold = true})
-      .text({110, 1.5, 30, 5}, QStringLiteral("Total Geral"), bold)
+  summary.text({110, 1.5, 30, 5}, QStringLiteral("Total Geral"), bold)
       .expr({140, 1.5, 22, 5}, amountTotal(QStringLiteral("vlrparcelas")), bold)
       .expr({196, 1.5, 12, 5}, wholeTotal(QStringLiteral("v18")), bold)
       .expr({224, 1.5, 12, 5}, wholeTotal(QStringLiteral("v23")), bold);
@@ -170,28 +179,23 @@ Report::Definition pmeSales(const QString &title) {
 
 Report::Definition individualSales(const QString &title) {
   Report::Definition r;
-  r.setLandscape();
-  header(r, title);
-  declareColumns(r,
-                 {{QStringLiteral("Produção"), QStringLiteral("producao"), 0, 15, kDate},
-                  {QStringLiteral("Nome do Cliente"), QStringLiteral("nomesegurado"), 16, 50},
-                  {QStringLiteral("Vidas"), QStringLiteral("vidas"), 67, 9, {}, Align::Right},
-                  {QStringLiteral("Valor"), QStringLiteral("vlrcomissionado"), 77, 18, kAmount, Align::Right},
-                  {QStringLiteral("Repasse"), QStringLiteral("repasse"), 97, 25},
-                  {QStringLiteral("Nome do Vendedor"), QStringLiteral("apelido"), 123, 25},
-                  {QStringLiteral("Vendedor"), QStringLiteral("vendedor"), 149, 12, {}, Align::Right},
-                  {QStringLiteral("Proposta"), QStringLiteral("proposta"), 163, 18},
-                  {QStringLiteral("Produto"), QStringLiteral("nome"), 182, 30},
-                  {QStringLiteral("Telefone"), QStringLiteral("fone1"), 213, 20},
-                  {QStringLiteral("CPF"), QStringLiteral("cnpj_cpf"), 234, 22},
-                  {QStringLiteral("Vigência"), QStringLiteral("efetivacao"), 257, 16, kDate}},
-                 7);
+  Report::Band &summary =
+      saleListing(r, title,
+                  {{QStringLiteral("Produção"), QStringLiteral("producao"), 0, 15, kDate},
+                   {QStringLiteral("Nome do Cliente"), QStringLiteral("nomesegurado"), 16, 50},
+                   {QStringLiteral("Vidas"), QStringLiteral("vidas"), 67, 9, {}, Align::Right},
+                   {QStringLiteral("Valor"), QStringLiteral("vlrcomissionado"), 77, 18, kAmount, Align::Right},
+                   {QStringLiteral("Repasse"), QStringLiteral("repasse"), 97, 25},
+                   {QStringLiteral("Nome do Vendedor"), QStringLiteral("apelido"), 123, 25},
+                   {QStringLiteral("Vendedor"), QStringLiteral("vendedor"), 149, 12, {}, Align::Right},
+                   {QStringLiteral("Proposta"), QStringLiteral("proposta"), 163, 18},
+                   {QStringLiteral("Produto"), QStringLiteral("nome"), 182, 30},
+                   {QStringLiteral("Telefone"), QStringLiteral("fone1"), 213, 20},
+                   {QStringLiteral("CPF"), QStringLiteral("cnpj_cpf"), 234, 22},
+                   {QStringLiteral("Vigência"), QStringLiteral("efetivacao"), 257, 16, kDate}},
+                  7);
   const Report::Style bold{.size = 7, .bold = true, .align = Align::Right};
-  r.summary(8)
-      .rule(0.5)
-      .text({0, 1.5, 10, 5}, QStringLiteral("QTD:"), {.size = 7, .bold = true})
-      .expr({10, 1.5, 20, 5}, lineCount(), {.size = 7, .bold = true})
-      .text({30, 1.5, 30, 5}, QStringLiteral("Total Geral"), bold)
+  summary.text({30, 1.5, 30, 5}, QStringLiteral("Total Geral"), bold)
       .expr({62, 1.5, 14, 5}, wholeTotal(QStringLiteral("vidas")), bold)
       .expr({77, 1.5, 18, 5}, amountTotal(QStringLiteral("vlrcomissionado")), bold);
   return r;
@@ -199,29 +203,24 @@ Report::Definition individualSales(const QString &title) {
 
 Report::Definition autoSales(const QString &title) {
   Report::Definition r;
-  r.setLandscape();
-  header(r, title);
-  declareColumns(r,
-                 {{QStringLiteral("Produção"), QStringLiteral("producao"), 0, 15, kDate},
-                  {QStringLiteral("Nome do Segurado"), QStringLiteral("nomecliente"), 16, 45},
-                  {QStringLiteral("Seguradora"), QStringLiteral("nomeseguradora"), 62, 24},
-                  {QStringLiteral("Produtor"), QStringLiteral("nomevendedor"), 87, 20},
-                  {QStringLiteral("Nº Proposta"), QStringLiteral("proposta"), 108, 18},
-                  {QStringLiteral("Nº Apólice"), QStringLiteral("apolice"), 127, 18},
-                  {QStringLiteral("Vigência"), QStringLiteral("efetivacao"), 146, 15, kDate},
-                  {QStringLiteral("Veículo"), QStringLiteral("veiculo"), 162, 36},
-                  {QStringLiteral("P. Liq."), QStringLiteral("vlrcomissionado"), 199, 18, kAmount, Align::Right},
-                  {QStringLiteral("Parc"), QStringLiteral("parcA"), 218, 8, {}, Align::Right},
-                  {QStringLiteral("Com %"), QStringLiteral("comA"), 227, 12, QStringLiteral("0.00"), Align::Right},
-                  {QStringLiteral("Desc."), QStringLiteral("descA"), 240, 12, QStringLiteral("0.00"), Align::Right},
-                  {QStringLiteral("Vlr. Parcela"), QStringLiteral("vlrparcelas"), 253, 20, kAmount, Align::Right}},
-                 7);
+  Report::Band &summary =
+      saleListing(r, title,
+                  {{QStringLiteral("Produção"), QStringLiteral("producao"), 0, 15, kDate},
+                   {QStringLiteral("Nome do Segurado"), QStringLiteral("nomecliente"), 16, 45},
+                   {QStringLiteral("Seguradora"), QStringLiteral("nomeseguradora"), 62, 24},
+                   {QStringLiteral("Produtor"), QStringLiteral("nomevendedor"), 87, 20},
+                   {QStringLiteral("Nº Proposta"), QStringLiteral("proposta"), 108, 18},
+                   {QStringLiteral("Nº Apólice"), QStringLiteral("apolice"), 127, 18},
+                   {QStringLiteral("Vigência"), QStringLiteral("efetivacao"), 146, 15, kDate},
+                   {QStringLiteral("Veículo"), QStringLiteral("veiculo"), 162, 36},
+                   {QStringLiteral("P. Liq."), QStringLiteral("vlrcomissionado"), 199, 18, kAmount, Align::Right},
+                   {QStringLiteral("Parc"), QStringLiteral("parcA"), 218, 8, {}, Align::Right},
+                   {QStringLiteral("Com %"), QStringLiteral("comA"), 227, 12, QStringLiteral("0.00"), Align::Right},
+                   {QStringLiteral("Desc."), QStringLiteral("descA"), 240, 12, QStringLiteral("0.00"), Align::Right},
+                   {QStringLiteral("Vlr. Parcela"), QStringLiteral("vlrparcelas"), 253, 20, kAmount, Align::Right}},
+                  7);
   const Report::Style bold{.size = 7, .bold = true, .align = Align::Right};
-  r.summary(8)
-      .rule(0.5)
-      .text({0, 1.5, 10, 5}, QStringLiteral("QTD:"), {.size = 7, .bold = true})
-      .expr({10, 1.5, 20, 5}, lineCount(), {.size = 7, .bold = true})
-      .text({162, 1.5, 36, 5}, QStringLiteral("Total . . . :"), bold)
+  summary.text({162, 1.5, 36, 5}, QStringLiteral("Total . . . :"), bold)
       .expr({199, 1.5, 18, 5}, amountTotal(QStringLiteral("vlrcomissionado")), bold);
   const double w = r.width();
   r.pageFooter(8)
@@ -284,23 +283,26 @@ QString captionOf(Kind kind) {
 QList<Report::Filter> filtersOf(Kind kind, bool perOperator) {
   QStringList periods{QStringLiteral("producao"), QStringLiteral("efetivacao")};
   if (kind == Kind::Individual && !perOperator) periods << QStringLiteral("cadastro");
-  QList<Report::Filter> f{
-      {QStringLiteral("de"), K::Date, QStringLiteral("início do período (com --ate)")},
-      {QStringLiteral("ate"), K::Date, QStringLiteral("fim do período (com --de)")},
-      {QStringLiteral("opcao"), K::Choice, QStringLiteral("a data do período"), false, QStringLiteral("producao"),
-       periods}};
+  QList<Report::Filter> f{{QStringLiteral("de"), K::Date, QStringLiteral("início do período (com --ate)")},
+                          {QStringLiteral("ate"), K::Date, QStringLiteral("fim do período (com --de)")},
+                          {QStringLiteral("opcao"), K::Choice, QStringLiteral("a data do período"), false,
+                           QStringLiteral("producao"), periods}};
   if (kind == Kind::AutoRe) {
     f += {{QStringLiteral("ramo"), K::Choice, QStringLiteral("ramo"), true, {}, ProductionQuery::branches()},
           {QStringLiteral("seguradora"), K::Text, QStringLiteral("nome fantasia da seguradora")},
           {QStringLiteral("vendedor"), K::Text, QStringLiteral("apelido do vendedor")}};
     if (!perOperator)
-      f.append({QStringLiteral("status"), K::Text, QStringLiteral("status: os dois dígitos (06) ou o item (06-SINISTRO)")});
+      f.append(
+          {QStringLiteral("status"), K::Text, QStringLiteral("status: os dois dígitos (06) ou o item (06-SINISTRO)")});
     return f;
   }
   if (kind == Kind::Individual)
-    f.append({QStringLiteral("linha"), K::Choice, QStringLiteral("relatório: geral (02 e 05), individual (02), adesão (05)"),
-              false, QStringLiteral("geral"), {QStringLiteral("geral"), QStringLiteral("individual"),
-                                               QStringLiteral("adesao")}});
+    f.append({QStringLiteral("linha"),
+              K::Choice,
+              QStringLiteral("relatório: geral (02 e 05), individual (02), adesão (05)"),
+              false,
+              QStringLiteral("geral"),
+              {QStringLiteral("geral"), QStringLiteral("individual"), QStringLiteral("adesao")}});
   f += {{QStringLiteral("seguradora"), K::Text, QStringLiteral("nome fantasia da operadora")},
         {QStringLiteral("administradora"), K::Text, QStringLiteral("nome da administradora")},
         {QStringLiteral("produtor"), K::Text, QStringLiteral("apelido do vendedor")},
@@ -390,8 +392,7 @@ ProductionQuery::Filter filterOf(Kind kind, const Report::Values &values) {
   f.product = values.text(QStringLiteral("produto"));
   f.status = values.text(QStringLiteral("status"));
   if (values.has(QStringLiteral("vidas-de"))) f.livesFrom = QString::number(values.integer(QStringLiteral("vidas-de")));
-  if (values.has(QStringLiteral("vidas-ate")))
-    f.livesTo = QString::number(values.integer(QStringLiteral("vidas-ate")));
+  if (values.has(QStringLiteral("vidas-ate"))) f.livesTo = QString::number(values.integer(QStringLiteral("vidas-ate")));
   return f;
 }
 

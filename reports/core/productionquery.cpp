@@ -84,14 +84,13 @@ QList<Name> namesOf(const Filter &f) {
       {&f.seller, "SELECT 1 FROM fornecedores WHERE apelido = ? LIMIT 1",
        pme ? QStringLiteral("Vendedor não Cadastrado!") : QStringLiteral("Vendedor não Cadastrada!")}};
   if (f.kind == Kind::AutoRe) return names;
-  names += {{&f.administrator, "SELECT 1 FROM adma WHERE nome = ? LIMIT 1",
-             QStringLiteral("Administradora não Cadastrada!")},
-            {&f.producer, "SELECT 1 FROM fornecedores WHERE fantasia = ? LIMIT 1",
-             QStringLiteral("Repasse não Cadastrado!")},
-            {&f.supervisor, "SELECT 1 FROM fornecedores WHERE apelido = ? LIMIT 1",
-             QStringLiteral("Supervisor não Cadastrado!")},
-            {&f.product, "SELECT 1 FROM produtos WHERE nome = ? LIMIT 1", QStringLiteral("Produto não Cadastrado!")},
-            {&f.status, "SELECT 1 FROM statusprop WHERE nome = ? LIMIT 1", QStringLiteral("Status não Cadastrado!")}};
+  names += {
+      {&f.administrator, "SELECT 1 FROM adma WHERE nome = ? LIMIT 1", QStringLiteral("Administradora não Cadastrada!")},
+      {&f.producer, "SELECT 1 FROM fornecedores WHERE fantasia = ? LIMIT 1", QStringLiteral("Repasse não Cadastrado!")},
+      {&f.supervisor, "SELECT 1 FROM fornecedores WHERE apelido = ? LIMIT 1",
+       QStringLiteral("Supervisor não Cadastrado!")},
+      {&f.product, "SELECT 1 FROM produtos WHERE nome = ? LIMIT 1", QStringLiteral("Produto não Cadastrado!")},
+      {&f.status, "SELECT 1 FROM statusprop WHERE nome = ? LIMIT 1", QStringLiteral("Status não Cadastrado!")}};
   return names;
 }
 
@@ -169,8 +168,7 @@ Where whereOf(const Filter &f, bool perOperator) {
   return w;
 }
 
-bool rowsOf(QSqlDatabase db, const QString &sql, const QVariantList &values, QList<QVariantMap> *rows,
-            QString *error) {
+bool rowsOf(QSqlDatabase db, const QString &sql, const QVariantList &values, QList<QVariantMap> *rows, QString *error) {
   rows->clear();
   QSqlQuery q(db);
   q.setForwardOnly(true);
@@ -218,14 +216,17 @@ QString periodText(const Period &p) { return shown(p.start) + QStringLiteral(" �
 }  // namespace
 
 QStringList branches() {
-  return {QStringLiteral("AUTO"), QStringLiteral("CONSORCIO"), QStringLiteral("EMPRESARIAL"), QStringLiteral("RE"),
-          QStringLiteral("VIDA COLETIVO"), QStringLiteral("VIDA INDIVIDUAL")};
+  return {QStringLiteral("AUTO"), QStringLiteral("CONSORCIO"),     QStringLiteral("EMPRESARIAL"),
+          QStringLiteral("RE"),   QStringLiteral("VIDA COLETIVO"), QStringLiteral("VIDA INDIVIDUAL")};
 }
 
 QStringList autoStatuses() {
-  return {QStringLiteral("01-CANCELADO 1ª PARCELA"), QStringLiteral("02-CANCELADO PARCELAS"),
-          QStringLiteral("03-AGUARDANDO IMPLANTAÇÃO"), QStringLiteral("04-PROCESSO FINALIZADO"),
-          QStringLiteral("05-DECLINIO"), QStringLiteral("06-SINISTRO")};
+  return {QStringLiteral("01-CANCELADO 1ª PARCELA"),
+          QStringLiteral("02-CANCELADO PARCELAS"),
+          QStringLiteral("03-AGUARDANDO IMPLANTAÇÃO"),
+          QStringLiteral("04-PROCESSO FINALIZADO"),
+          QStringLiteral("05-DECLINIO"),
+          QStringLiteral("06-SINISTRO")};
 }
 
 QStringList lines() { return {QStringLiteral("ADESÃO"), QStringLiteral("GERAL"), QStringLiteral("INDIVIDUAL")}; }
@@ -387,11 +388,11 @@ QString saleTitle(const Filter &f) {
 }
 
 QString operatorTitle(const Filter &f) {
-  QString t = f.kind == Kind::Pme              ? QStringLiteral("Mapa de Vendas Sintético - PME")
-              : f.kind == Kind::AutoRe         ? QStringLiteral("Relatório - Seguros Autos")
-              : f.line == Line::Individual     ? QStringLiteral("Mapa de Vendas Sintético - Individual")
-              : f.line == Line::Adesao         ? QStringLiteral("Mapa de Vendas Sintético - Adesão")
-                                               : QStringLiteral("Mapa de Vendas Sintético - Individual/Adesão");
+  QString t = f.kind == Kind::Pme          ? QStringLiteral("Mapa de Vendas Sintético - PME")
+              : f.kind == Kind::AutoRe     ? QStringLiteral("Relatório - Seguros Autos")
+              : f.line == Line::Individual ? QStringLiteral("Mapa de Vendas Sintético - Individual")
+              : f.line == Line::Adesao     ? QStringLiteral("Mapa de Vendas Sintético - Adesão")
+                                           : QStringLiteral("Mapa de Vendas Sintético - Individual/Adesão");
   if (f.sale.isSet()) t += QStringLiteral(" - Produção: ") + periodText(f.sale);
   if (f.cover.isSet()) t += QStringLiteral(" - Vigência: ") + periodText(f.cover);
   if (filled(f.insurer)) t += QStringLiteral(" - ") + f.insurer.trimmed();
@@ -407,14 +408,13 @@ QMap<int, QVariant> sheetCells(Kind kind, const QVariantMap &r) {
   // the amount to the centavo, as the report prints it
   const QVariant amount = QVariant::fromValue(Money::fromStored(v("vlrcomissionado")));
   if (kind == Kind::Pme)
-    return {{1, v("producao")},  {2, v("nomesegurado")}, {3, v("titulares")},     {4, amount},
-            {5, v("apelido")},   {6, v("repasseapelido")}, {7, v("vendedor")},    {8, v("proposta")},
-            {9, v("nome")},      {10, v("v18")},          {12, v("fone1")},       {21, v("cnpj_cpf")},
-            {23, v("efetivacao")}, {24, v("email")},      {25, v("nome")},        {26, v("fantasia")}};
-  return {{1, v("producao")},  {2, v("nomesegurado")}, {3, v("vidas")},     {4, amount},
-          {5, v("repasse")},   {6, v("apelido")},      {7, v("vendedor")},  {8, v("proposta")},
-          {9, v("nome")},      {10, v("fone1")},       {21, v("cnpj_cpf")}, {22, v("email")},
-          {23, v("efetivacao")}, {24, v("fantasia")}};
+    return {{1, v("producao")},    {2, v("nomesegurado")},   {3, v("titulares")}, {4, amount},
+            {5, v("apelido")},     {6, v("repasseapelido")}, {7, v("vendedor")},  {8, v("proposta")},
+            {9, v("nome")},        {10, v("v18")},           {12, v("fone1")},    {21, v("cnpj_cpf")},
+            {23, v("efetivacao")}, {24, v("email")},         {25, v("nome")},     {26, v("fantasia")}};
+  return {{1, v("producao")},  {2, v("nomesegurado")}, {3, v("vidas")},       {4, amount},        {5, v("repasse")},
+          {6, v("apelido")},   {7, v("vendedor")},     {8, v("proposta")},    {9, v("nome")},     {10, v("fone1")},
+          {21, v("cnpj_cpf")}, {22, v("email")},       {23, v("efetivacao")}, {24, v("fantasia")}};
 }
 
 }  // namespace ProductionQuery

@@ -30,18 +30,18 @@ struct Period {
 
 struct Filter {
   Kind kind = Kind::Pme;
-  Line line = Line::Geral;  // Individual
-  QString branch;           // Auto: one of branches()
-  Period entry;             // Individual: the day the sale was keyed in (data_operacao)
-  Period sale;              // producao
-  Period cover;             // efetivacao
-  QString insurer;          // clientes.fantasia
-  QString product;          // produtos.nome
-  QString administrator;    // adma.nome
-  QString seller;           // fornecedores.apelido of the seller (the screens' "Produtor"/"Vendedor")
-  QString producer;         // fornecedores.fantasia of the pass-through producer ("Repasse")
-  QString supervisor;       // fornecedores.apelido
-  QString status;           // statusprop.nome; Auto: an entry of autoStatuses() or its two digits
+  Line line = Line::Geral;     // Individual
+  QString branch;              // Auto: one of branches()
+  Period entry;                // Individual: the day the sale was keyed in (data_operacao)
+  Period sale;                 // producao
+  Period cover;                // efetivacao
+  QString insurer;             // clientes.fantasia
+  QString product;             // produtos.nome
+  QString administrator;       // adma.nome
+  QString seller;              // fornecedores.apelido of the seller (the screens' "Produtor"/"Vendedor")
+  QString producer;            // fornecedores.fantasia of the pass-through producer ("Repasse")
+  QString supervisor;          // fornecedores.apelido
+  QString status;              // statusprop.nome; Auto: an entry of autoStatuses() or its two digits
   QString livesFrom, livesTo;  // PME, as typed: a text that is no whole number counts as 0
 };
 

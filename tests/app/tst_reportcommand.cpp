@@ -4,9 +4,6 @@
 // output, and the listing of --relatorios.
 #include <QtTest>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -22,6 +19,7 @@
 #include "production/clientcard.h"
 #include "registries/registryreports.h"
 #include "tests/app/loginfixture.h"
+#include "tests/app/reportoutputs.h"
 #include "tests/common/spreadsheet/fixtures.h"
 #include "tests/production/core/commandprocess.h"
 #include "tests/support/testdatabase.h"
@@ -139,14 +137,6 @@ bool fixture() {
   return ok;
 }
 
-// The texts of a page as compared with pdftotext: no white space (the PDF's lines and justified
-// spaces differ), ligatures as their letters ("ﬁ" is "fi"), the run's time of day left out (the
-// command and this process run seconds apart).
-QString bare(QString text) {
-  static const QRegularExpression space(QStringLiteral("\\s+")), time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
-  return text.normalized(QString::NormalizationForm_KC).replace(time, QStringLiteral("T")).remove(space);
-}
-
 // A receipt laid out here takes the number after the command's: the expected texts show the command's.
 QString commandsNumber(QString text, bool issues) {
   static const QRegularExpression number(QStringLiteral("Nº: (\\d{5})/"));
@@ -261,76 +251,13 @@ void TestReportCommand::writesWhatThePreviewShows() {
         QVERIFY2(printed.contains(cell.text), qPrintable(cell.text));
 
   if (format == QLatin1String("pdf")) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                                  QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    QCOMPARE(int(pages.size()), doc.pageCount());
-    for (int p = 0; p < doc.pageCount(); ++p) {
-      const QString page = bare(pages.at(p));
-      // a gap of several spaces inside a line is a gap on the page too, where pdftotext may break it; a
-      // paragraph's lines may come in another order, a word may break at its hyphen: each part is looked for
-      static const QRegularExpression gap(QStringLiteral("\\s{2,}")), space(QStringLiteral("[\\s-]+"));
-      for (const Report::Item &item : doc.pages.at(p).items) {
-        if (item.kind != Report::Item::Kind::Text) continue;
-        const bool paragraph = item.style.wrap || item.style.align == Report::Align::Justify;
-        const QString text = commandsNumber(item.text, issues);
-        for (const QString &piece : text.split(paragraph ? space : gap, Qt::SkipEmptyParts))
-          QVERIFY2(page.contains(bare(piece)),
-                   qPrintable(QStringLiteral("page %1 lacks \"%2\" of \"%3\"").arg(p + 1).arg(piece, text)));
-      }
-    }
+    ReportOutputs::comparePdf(doc, path, [issues](const QString &text) { return commandsNumber(text, issues); });
   } else if (format == QLatin1String("csv")) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), Report::csv(table));
   } else {
-    QProcess python;
-    python.start(Fixtures::pythonWithOpenpyxl(),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys,openpyxl,datetime\n"
-                                 "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                 "def v(x):\n"
-                                 "  if x is None: return None\n"
-                                 "  if isinstance(x,datetime.datetime): return ['d',x.date().isoformat()]\n"
-                                 "  if isinstance(x,(int,float)): return ['n',float(x)]\n"
-                                 "  return ['s',x]\n"
-                                 "print(json.dumps([[v(c.value) for c in r] for r in ws.iter_rows()]))\n"),
-                  path});
-    QVERIFY(python.waitForFinished(30000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-    const QJsonArray sheet = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    QCOMPARE(int(sheet.size()), int(table.rows.size()) + 1);
-    for (int c = 0; c < table.titles.size(); ++c)
-      QCOMPARE(sheet.at(0).toArray().at(c).toArray().at(1).toString(), table.titles.at(c));
-    for (int r = 0; r < table.rows.size(); ++r) {
-      const QJsonArray read = sheet.at(r + 1).toArray();
-      for (int c = 0; c < table.rows.at(r).size(); ++c) {
-        const Report::Cell &cell = table.rows.at(r).at(c);
-        const QJsonValue got = c < read.size() ? read.at(c) : QJsonValue();
-        const QString where = QStringLiteral("row %1 column %2").arg(r + 1).arg(table.titles.at(c));
-        switch (cell.kind) {
-          case Report::Cell::Kind::Empty:
-            QVERIFY2(got.isNull(), qPrintable(where));
-            break;
-          case Report::Cell::Kind::Text:
-            QCOMPARE(got.toArray().at(1).toString(), cell.text);
-            break;
-          case Report::Cell::Kind::Date:
-            QCOMPARE(got.toArray().at(1).toString(), cell.date.toString(Qt::ISODate));
-            break;
-          case Report::Cell::Kind::Amount:
-            QCOMPARE(got.toArray().at(1).toDouble(), double(cell.amount.centavos()) / 100);
-            break;
-          case Report::Cell::Kind::Integer:
-          case Report::Cell::Kind::Number:
-            QCOMPARE(got.toArray().at(1).toDouble(), double(cell.scaled) / std::pow(10.0, cell.decimals));
-            break;
-        }
-      }
-    }
+    ReportOutputs::compareXlsx(table, path);
   }
 }
 

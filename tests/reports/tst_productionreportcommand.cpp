@@ -4,10 +4,6 @@
 // and an unknown name refused with the screen's message.
 #include <QtTest>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "app/programlocale.h"
@@ -16,7 +12,7 @@
 #include "common/report/table.h"
 #include "reports/productionlistings.h"
 #include "tests/app/loginfixture.h"
-#include "tests/common/spreadsheet/fixtures.h"
+#include "tests/app/reportoutputs.h"
 #include "tests/production/core/commandprocess.h"
 #include "tests/reports/productionfixture.h"
 
@@ -39,40 +35,6 @@ namespace {
 const QString kDatabase = QStringLiteral("t_tst_productionreportcommand");
 const QString kUser = QStringLiteral("GERENTE");
 const QString kPassword = QStringLiteral("PR0DUC");
-
-// Texts as pdftotext gives them back: without white space, ligatures as their letters, the time of day
-// left out (the command and this process run seconds apart).
-QString bare(QString text) {
-  static const QRegularExpression space(QStringLiteral("\\s+")), time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
-  return text.normalized(QString::NormalizationForm_KC).replace(time, QStringLiteral("T")).remove(space);
-}
-
-QStringList pdfPages(const QString &path) {
-  QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-  if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
-  QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  return pages;
-}
-
-// The first sheet as openpyxl reads it: per row, each cell as [kind, value] ("d" date, "n" number, "s" text).
-QJsonArray xlsxRows(const QString &path) {
-  QProcess python;
-  python.start(Fixtures::pythonWithOpenpyxl(),
-               {QStringLiteral("-c"),
-                QStringLiteral("import json,sys,openpyxl,datetime\n"
-                               "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                               "def v(x):\n"
-                               "  if x is None: return None\n"
-                               "  if isinstance(x,datetime.datetime): return ['d',x.date().isoformat()]\n"
-                               "  if isinstance(x,(int,float)): return ['n',float(x)]\n"
-                               "  return ['s',x]\n"
-                               "print(json.dumps([[v(c.value) for c in r] for r in ws.iter_rows()]))\n"),
-                path});
-  if (!python.waitForFinished(30000) || python.exitCode() != 0) return {};
-  return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
 
 }  // namespace
 
@@ -154,57 +116,21 @@ void TestProductionReportCommand::writesWhatThePreviewShows() {
   QCOMPARE(int(table.rows.size()), lines);
 
   if (format == QLatin1String("pdf")) {
-    const QStringList pages = pdfPages(path);
-    QCOMPARE(int(pages.size()), doc.pageCount());
-    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
-    for (int p = 0; p < doc.pageCount(); ++p)
-      for (const Report::Item &item : doc.pages.at(p).items) {
-        if (item.kind != Report::Item::Kind::Text) continue;
-        for (const QString &piece : item.text.split(gap, Qt::SkipEmptyParts))
-          QVERIFY2(bare(pages.at(p)).contains(bare(piece)),
-                   qPrintable(QStringLiteral("page %1 lacks \"%2\"").arg(p + 1).arg(piece)));
-      }
+    ReportOutputs::comparePdf(doc, path);
     // the chart on a page of its own, its title, axis and bars written as text
     if (!chart.isEmpty()) {
-      QVERIFY(doc.pageCount() >= 2);
-      const QString last = bare(pages.last());
-      for (const QString &text : chart) QVERIFY2(last.contains(bare(text)), qPrintable(text));
-      QVERIFY(!bare(pages.at(pages.size() - 2)).contains(bare(chart.first())));
+      const QStringList pages = ReportOutputs::pdfPages(path);
+      QVERIFY(pages.size() >= 2);
+      const QString last = ReportOutputs::bare(pages.last());
+      for (const QString &text : chart) QVERIFY2(last.contains(ReportOutputs::bare(text)), qPrintable(text));
+      QVERIFY(!ReportOutputs::bare(pages.at(pages.size() - 2)).contains(ReportOutputs::bare(chart.first())));
     }
   } else if (format == QLatin1String("csv")) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), Report::csv(table));
   } else {
-    const QJsonArray sheet = xlsxRows(path);
-    QCOMPARE(int(sheet.size()), int(table.rows.size()) + 1);
-    for (int c = 0; c < table.titles.size(); ++c)
-      QCOMPARE(sheet.at(0).toArray().at(c).toArray().at(1).toString(), table.titles.at(c));
-    for (int r = 0; r < table.rows.size(); ++r) {
-      const QJsonArray read = sheet.at(r + 1).toArray();
-      for (int c = 0; c < table.rows.at(r).size(); ++c) {
-        const Report::Cell &cell = table.rows.at(r).at(c);
-        const QJsonValue got = c < read.size() ? read.at(c) : QJsonValue();
-        switch (cell.kind) {
-          case Report::Cell::Kind::Empty:
-            QVERIFY(got.isNull());
-            break;
-          case Report::Cell::Kind::Text:
-            QCOMPARE(got.toArray().at(1).toString(), cell.text);
-            break;
-          case Report::Cell::Kind::Date:
-            QCOMPARE(got.toArray().at(1).toString(), cell.date.toString(Qt::ISODate));
-            break;
-          case Report::Cell::Kind::Amount:
-            QCOMPARE(got.toArray().at(1).toDouble(), double(cell.amount.centavos()) / 100);
-            break;
-          case Report::Cell::Kind::Integer:
-          case Report::Cell::Kind::Number:
-            QCOMPARE(got.toArray().at(1).toDouble(), double(cell.scaled) / std::pow(10.0, cell.decimals));
-            break;
-        }
-      }
-    }
+    ReportOutputs::compareXlsx(table, path);
   }
 }
 

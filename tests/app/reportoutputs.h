@@ -1,0 +1,109 @@
+#pragma once
+// A report written by `velmora --relatorio` read back and compared with the same report laid out in the
+// test: the PDF's pages through pdftotext, the workbook through openpyxl. The comparisons use QTest's
+// checks: call them from a test function and return when QTest::currentTestFailed().
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <functional>
+
+#include "common/report/layout.h"
+#include "common/report/table.h"
+#include "tests/common/spreadsheet/fixtures.h"
+
+namespace ReportOutputs {
+
+// A text as compared with pdftotext: no white space (the PDF's lines and justified spaces differ),
+// ligatures as their letters ("ﬁ" is "fi"), the run's time of day left out (the command and the test
+// run seconds apart).
+inline QString bare(QString text) {
+  static const QRegularExpression space(QStringLiteral("\\s+")), time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+  return text.normalized(QString::NormalizationForm_KC).replace(time, QStringLiteral("T")).remove(space);
+}
+
+// The pages' texts of a PDF file; empty when pdftotext failed.
+inline QStringList pdfPages(const QString &path) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
+  QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+// Every text the laid-out document prints is on the same page of the PDF file; `adjust` mends a text
+// the command printed otherwise (a receipt's number).
+inline void comparePdf(const Report::Document &doc, const QString &path,
+                       const std::function<QString(const QString &)> &adjust = {}) {
+  const QStringList pages = pdfPages(path);
+  QCOMPARE(int(pages.size()), doc.pageCount());
+  for (int p = 0; p < doc.pageCount(); ++p) {
+    const QString page = bare(pages.at(p));
+    // a gap of several spaces inside a line is a gap on the page too, where pdftotext may break it; a
+    // paragraph's lines may come in another order, a word may break at its hyphen: each part is looked for
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}")), space(QStringLiteral("[\\s-]+"));
+    for (const Report::Item &item : doc.pages.at(p).items) {
+      if (item.kind != Report::Item::Kind::Text) continue;
+      const bool paragraph = item.style.wrap || item.style.align == Report::Align::Justify;
+      const QString text = adjust ? adjust(item.text) : item.text;
+      for (const QString &piece : text.split(paragraph ? space : gap, Qt::SkipEmptyParts))
+        QVERIFY2(page.contains(bare(piece)),
+                 qPrintable(QStringLiteral("page %1 lacks \"%2\" of \"%3\"").arg(p + 1).arg(piece, text)));
+    }
+  }
+}
+
+// The workbook's first sheet holds the table: the titles, then each row's cells typed as the table's.
+inline void compareXlsx(const Report::Table &table, const QString &path) {
+  QProcess python;
+  python.start(Fixtures::pythonWithOpenpyxl(),
+               {QStringLiteral("-c"),
+                QStringLiteral("import json,sys,openpyxl,datetime\n"
+                               "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                               "def v(x):\n"
+                               "  if x is None: return None\n"
+                               "  if isinstance(x,datetime.datetime): return ['d',x.date().isoformat()]\n"
+                               "  if isinstance(x,(int,float)): return ['n',float(x)]\n"
+                               "  return ['s',x]\n"
+                               "print(json.dumps([[v(c.value) for c in r] for r in ws.iter_rows()]))\n"),
+                path});
+  QVERIFY(python.waitForFinished(30000));
+  QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+  const QJsonArray sheet = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+  QCOMPARE(int(sheet.size()), int(table.rows.size()) + 1);
+  for (int c = 0; c < table.titles.size(); ++c)
+    QCOMPARE(sheet.at(0).toArray().at(c).toArray().at(1).toString(), table.titles.at(c));
+  for (int r = 0; r < table.rows.size(); ++r) {
+    const QJsonArray read = sheet.at(r + 1).toArray();
+    for (int c = 0; c < table.rows.at(r).size(); ++c) {
+      const Report::Cell &cell = table.rows.at(r).at(c);
+      const QJsonValue got = c < read.size() ? read.at(c) : QJsonValue();
+      const QString where = QStringLiteral("row %1 column %2").arg(r + 1).arg(table.titles.at(c));
+      switch (cell.kind) {
+        case Report::Cell::Kind::Empty:
+          QVERIFY2(got.isNull(), qPrintable(where));
+          break;
+        case Report::Cell::Kind::Text:
+          QCOMPARE(got.toArray().at(1).toString(), cell.text);
+          break;
+        case Report::Cell::Kind::Date:
+          QCOMPARE(got.toArray().at(1).toString(), cell.date.toString(Qt::ISODate));
+          break;
+        case Report::Cell::Kind::Amount:
+          QCOMPARE(got.toArray().at(1).toDouble(), double(cell.amount.centavos()) / 100);
+          break;
+        case Report::Cell::Kind::Integer:
+        case Report::Cell::Kind::Number:
+          QCOMPARE(got.toArray().at(1).toDouble(), double(cell.scaled) / std::pow(10.0, cell.decimals));
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace ReportOutputs
