@@ -13,10 +13,22 @@
 #include <functional>
 
 #include "common/report/layout.h"
+#include "common/report/registry.h"
 #include "common/report/table.h"
 #include "tests/common/spreadsheet/fixtures.h"
 
 namespace ReportOutputs {
+
+// The report `name` prepared in the test with the command's filters, as its screen previews it.
+inline void prepareHere(const QString &name, const QStringList &filters, Report::Definition *definition,
+                        Report::MapSource *rows) {
+  const Report::Declaration *declared = Report::Registry::find(name);
+  QVERIFY2(declared, qPrintable(name));
+  Report::Values values;
+  QString error;
+  QVERIFY2(Report::parseFilters(*declared, filters, &values, &error), qPrintable(error));
+  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), values, definition, rows, &error), qPrintable(error));
+}
 
 // A text as compared with pdftotext: no white space (the PDF's lines and justified spaces differ),
 // ligatures as their letters ("ﬁ" is "fi"), the run's time of day left out (the command and the test

@@ -224,15 +224,10 @@ void TestReportCommand::writesWhatThePreviewShows() {
   QVERIFY2(result.out.startsWith(QStringLiteral("Relatório %1 gravado em ").arg(report)), qPrintable(result.out));
 
   // the same declaration, here, as the screen previews it
-  const Report::Declaration *declared = Report::Registry::find(report);
-  QVERIFY(declared);
-  Report::Values values;
-  QString error;
-  QVERIFY2(Report::parseFilters(*declared, filters, &values, &error), qPrintable(error));
   Report::Definition definition;
   Report::MapSource rows;
-  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), values, &definition, &rows, &error),
-           qPrintable(error));
+  ReportOutputs::prepareHere(report, filters, &definition, &rows);
+  if (QTest::currentTestFailed()) return;
   const Report::Document doc = definition.layout(rows);
   Report::Table table = definition.table(rows);
   for (QList<Report::Cell> &row : table.rows)

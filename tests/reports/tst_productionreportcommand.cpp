@@ -102,15 +102,10 @@ void TestProductionReportCommand::writesWhatThePreviewShows() {
   QVERIFY2(result.code == 0, qPrintable(result.err));
 
   // the same declaration, here, as the screen previews it
-  const Report::Declaration *declared = Report::Registry::find(report);
-  QVERIFY(declared);
-  Report::Values values;
-  QString error;
-  QVERIFY2(Report::parseFilters(*declared, filters, &values, &error), qPrintable(error));
   Report::Definition definition;
   Report::MapSource rows;
-  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), values, &definition, &rows, &error),
-           qPrintable(error));
+  ReportOutputs::prepareHere(report, filters, &definition, &rows);
+  if (QTest::currentTestFailed()) return;
   const Report::Document doc = definition.layout(rows);
   const Report::Table table = definition.table(rows);
   QCOMPARE(int(table.rows.size()), lines);
