@@ -319,7 +319,8 @@ QList<Report::Filter> filtersOf(Kind kind, bool perOperator) {
 }
 
 Report::Declaration declare(Kind kind, bool perOperator) {
-  const QString what = perOperator ? QStringLiteral("por operadora, com o gráfico dos valores (\"Sintético\")")
+  const QString per = kind == Kind::AutoRe ? QStringLiteral("por seguradora") : QStringLiteral("por operadora");
+  const QString what = perOperator ? per + QStringLiteral(", com o gráfico dos valores (\"Sintético\")")
                                    : QStringLiteral("venda a venda (\"Analítico\")");
   const QString sales = kind == Kind::Pme          ? QStringLiteral("vendas PME")
                         : kind == Kind::Individual ? QStringLiteral("vendas Individual/Adesão")
