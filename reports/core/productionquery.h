@@ -62,7 +62,7 @@ bool check(QSqlDatabase db, const Filter &filter, QString *error);
 // The sale-by-sale rows in the printed order. PME: codigo, tipo, proposta, contrato, contratoii,
 // vendedor, producao, efetivacao, vlrcomissionado, vlrparcelas, v18, v23, apelido (seller), fantasia
 // (operator), nome (product), nomesegurado, fone1, cnpj_cpf, email, produtor, adm_super, repasse (the
-// producer's fantasia), repasseapelido, supervisor, titulares. Individual: codigo, proposta, vendedor,
+// producer's fantasia), repasseapelido, supervisor, titulares (its holders). Individual: codigo, proposta, vendedor,
 // produtor, producao, efetivacao, vlrcomissionado, vidas, apelido, fantasia, nome, nomesegurado, fone1,
 // cnpj_cpf, email, repasse (the producer's apelido). Auto: the sale's columns, apolice (its contrato),
 // nomeseguradora, nomevendedor, nomecliente.

@@ -88,9 +88,10 @@ inline bool insert() {
         {s.codigo, s.tipo, s.proposta, s.producao, s.efetivacao.isValid() ? QVariant(s.efetivacao) : QVariant(),
          s.operacao, s.seguradora, s.vendedor, s.produtor, s.super, s.produto, s.adm, s.status, s.v18, s.v23, s.v28,
          s.vidas, s.valor, s.valor * 10, s.segurado, s.contrato});
-  // the PME sale P1 has two holders and a dependent among its insured parties
-  sql(QStringLiteral("insert into seguros_idclientes (seguro, favorecido, tipo) values (101, 1, 'T'), (101, 2, 'T'), "
-                     "(101, 3, 'D'), (102, 4, 'T')"));
+  // the PME sale P1 has two holders (one marked as the sale screen marks them, one as earlier
+  // installations did) and another party among its insured parties
+  sql(QStringLiteral("insert into seguros_idclientes (seguro, favorecido, tipo) values (101, 1, 'P'), (101, 2, 'T'), "
+                     "(101, 3, 'D'), (102, 4, 'P')"));
   return ok;
 }
 
