@@ -30,6 +30,8 @@
 #include "registries/registryscreens.h"
 #include "reports/abccurvereports.h"
 #include "reports/frmcurvaabc.h"
+#include "reports/productionlistings.h"
+#include "reports/productionreportscreens.h"
 
 namespace {
 
@@ -120,6 +122,7 @@ int main(int argc, char *argv[]) {
       registerCommissionReports();
       registerFinanceReports();
       registerAbcCurveReports();
+      registerProductionListingReports();
       return guarded([&] { return ReportCommand::run(argc, argv); });
     }
     if (const Command *command = commandNamed(argv[i])) {
@@ -152,6 +155,7 @@ int main(int argc, char *argv[]) {
   registerCommissionScreens();
   registerFinanceScreens();
   registerAbcCurveScreens();
+  registerProductionReportScreens();
   Startup startup(AppConfig::load());
   return startup.run();
 }

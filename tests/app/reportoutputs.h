@@ -1,28 +1,44 @@
 #pragma once
-// Reading back what `velmora --relatorio` wrote: a PDF's pages through pdftotext, checked against the
-// laid-out document, and a workbook's first sheet through openpyxl.
+// A report written by `velmora --relatorio` read back and compared with the same report laid out in the
+// test: the PDF's pages through pdftotext, the workbook through openpyxl. The comparisons use QTest's
+// checks: call them from a test function and return when QTest::currentTestFailed().
+#include <QtTest>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QString>
-#include <QStringList>
 
+#include <cmath>
 #include <functional>
 
 #include "common/report/layout.h"
+#include "common/report/registry.h"
+#include "common/report/table.h"
 #include "tests/common/spreadsheet/fixtures.h"
 
 namespace ReportOutputs {
 
-// A text without its blanks and with any time of day as "T", compatibility forms folded (pdftotext writes
-// the "fi" ligature as one character): what a page and a laid-out text have in common.
+// The report `name` prepared in the test with the command's filters, as its screen previews it.
+inline void prepareHere(const QString &name, const QStringList &filters, Report::Definition *definition,
+                        Report::MapSource *rows) {
+  const Report::Declaration *declared = Report::Registry::find(name);
+  QVERIFY2(declared, qPrintable(name));
+  Report::Values values;
+  QString error;
+  QVERIFY2(Report::parseFilters(*declared, filters, &values, &error), qPrintable(error));
+  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), values, definition, rows, &error), qPrintable(error));
+}
+
+// A text as compared with pdftotext: no white space (the PDF's lines and justified spaces differ),
+// ligatures as their letters ("ﬁ" is "fi"), the run's time of day left out (the command and the test
+// run seconds apart).
 inline QString bare(QString text) {
   static const QRegularExpression space(QStringLiteral("\\s+")), time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
   return text.normalized(QString::NormalizationForm_KC).replace(time, QStringLiteral("T")).remove(space);
 }
 
-// The PDF's pages as pdftotext reads them; empty when it cannot be read.
+// The pages' texts of a PDF file; empty when pdftotext failed.
 inline QStringList pdfPages(const QString &path) {
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
@@ -55,6 +71,14 @@ inline QString missingText(const Report::Document &doc, const QStringList &pages
   return {};
 }
 
+// Every text the laid-out document prints is on the same page of the PDF file; `adjust` mends a text
+// the command printed otherwise (a receipt's number).
+inline void comparePdf(const Report::Document &doc, const QString &path,
+                       const std::function<QString(const QString &)> &adjust = {}) {
+  const QString missing = missingText(doc, pdfPages(path), adjust);
+  QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
 // The first sheet's rows, each cell null, ["d", iso date], ["n", number] or ["s", text]; *error holds
 // openpyxl's complaint when it cannot be read.
 inline QJsonArray xlsxRows(const QString &path, QString *error) {
@@ -75,6 +99,42 @@ inline QJsonArray xlsxRows(const QString &path, QString *error) {
     return {};
   }
   return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+// The workbook's first sheet holds the table: the titles, then each row's cells typed as the table's.
+inline void compareXlsx(const Report::Table &table, const QString &path) {
+  QString unread;
+  const QJsonArray sheet = xlsxRows(path, &unread);
+  QVERIFY2(unread.isEmpty(), qPrintable(unread));
+  QCOMPARE(int(sheet.size()), int(table.rows.size()) + 1);
+  for (int c = 0; c < table.titles.size(); ++c)
+    QCOMPARE(sheet.at(0).toArray().at(c).toArray().at(1).toString(), table.titles.at(c));
+  for (int r = 0; r < table.rows.size(); ++r) {
+    const QJsonArray read = sheet.at(r + 1).toArray();
+    for (int c = 0; c < table.rows.at(r).size(); ++c) {
+      const Report::Cell &cell = table.rows.at(r).at(c);
+      const QJsonValue got = c < read.size() ? read.at(c) : QJsonValue();
+      const QString where = QStringLiteral("row %1 column %2").arg(r + 1).arg(table.titles.at(c));
+      switch (cell.kind) {
+        case Report::Cell::Kind::Empty:
+          QVERIFY2(got.isNull(), qPrintable(where));
+          break;
+        case Report::Cell::Kind::Text:
+          QCOMPARE(got.toArray().at(1).toString(), cell.text);
+          break;
+        case Report::Cell::Kind::Date:
+          QCOMPARE(got.toArray().at(1).toString(), cell.date.toString(Qt::ISODate));
+          break;
+        case Report::Cell::Kind::Amount:
+          QCOMPARE(got.toArray().at(1).toDouble(), double(cell.amount.centavos()) / 100);
+          break;
+        case Report::Cell::Kind::Integer:
+        case Report::Cell::Kind::Number:
+          QCOMPARE(got.toArray().at(1).toDouble(), double(cell.scaled) / std::pow(10.0, cell.decimals));
+          break;
+      }
+    }
+  }
 }
 
 }  // namespace ReportOutputs

@@ -4,8 +4,6 @@
 // output, and the listing of --relatorios.
 #include <QtTest>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -153,10 +151,6 @@ bool fixture() {
   return ok;
 }
 
-// The texts of a page as compared with pdftotext: no white space (the PDF's lines and justified
-// spaces differ), ligatures as their letters ("ﬁ" is "fi"), the run's time of day left out (the
-// command and this process run seconds apart).
-
 // A receipt laid out here takes the number after the command's: the expected texts show the command's.
 QString commandsNumber(QString text, bool issues) {
   static const QRegularExpression number(QStringLiteral("Nº: (\\d{5})/"));
@@ -251,15 +245,10 @@ void TestReportCommand::writesWhatThePreviewShows() {
   QVERIFY2(result.out.startsWith(QStringLiteral("Relatório %1 gravado em ").arg(report)), qPrintable(result.out));
 
   // the same declaration, here, as the screen previews it
-  const Report::Declaration *declared = Report::Registry::find(report);
-  QVERIFY(declared);
-  Report::Values values;
-  QString error;
-  QVERIFY2(Report::parseFilters(*declared, filters, &values, &error), qPrintable(error));
   Report::Definition definition;
   Report::MapSource rows;
-  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), values, &definition, &rows, &error),
-           qPrintable(error));
+  ReportOutputs::prepareHere(report, filters, &definition, &rows);
+  if (QTest::currentTestFailed()) return;
   const Report::Document doc = definition.layout(rows);
   Report::Table table = definition.table(rows);
   for (QList<Report::Cell> &row : table.rows)
@@ -278,46 +267,13 @@ void TestReportCommand::writesWhatThePreviewShows() {
         QVERIFY2(printed.contains(cell.text), qPrintable(cell.text));
 
   if (format == QLatin1String("pdf")) {
-    const QString missing = ReportOutputs::missingText(doc, ReportOutputs::pdfPages(path),
-                                                       [issues](const QString &text) { return commandsNumber(text, issues); });
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    ReportOutputs::comparePdf(doc, path, [issues](const QString &text) { return commandsNumber(text, issues); });
   } else if (format == QLatin1String("csv")) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), Report::csv(table));
   } else {
-    QString unread;
-    const QJsonArray sheet = ReportOutputs::xlsxRows(path, &unread);
-    QVERIFY2(unread.isEmpty(), qPrintable(unread));
-    QCOMPARE(int(sheet.size()), int(table.rows.size()) + 1);
-    for (int c = 0; c < table.titles.size(); ++c)
-      QCOMPARE(sheet.at(0).toArray().at(c).toArray().at(1).toString(), table.titles.at(c));
-    for (int r = 0; r < table.rows.size(); ++r) {
-      const QJsonArray read = sheet.at(r + 1).toArray();
-      for (int c = 0; c < table.rows.at(r).size(); ++c) {
-        const Report::Cell &cell = table.rows.at(r).at(c);
-        const QJsonValue got = c < read.size() ? read.at(c) : QJsonValue();
-        const QString where = QStringLiteral("row %1 column %2").arg(r + 1).arg(table.titles.at(c));
-        switch (cell.kind) {
-          case Report::Cell::Kind::Empty:
-            QVERIFY2(got.isNull(), qPrintable(where));
-            break;
-          case Report::Cell::Kind::Text:
-            QCOMPARE(got.toArray().at(1).toString(), cell.text);
-            break;
-          case Report::Cell::Kind::Date:
-            QCOMPARE(got.toArray().at(1).toString(), cell.date.toString(Qt::ISODate));
-            break;
-          case Report::Cell::Kind::Amount:
-            QCOMPARE(got.toArray().at(1).toDouble(), double(cell.amount.centavos()) / 100);
-            break;
-          case Report::Cell::Kind::Integer:
-          case Report::Cell::Kind::Number:
-            QCOMPARE(got.toArray().at(1).toDouble(), double(cell.scaled) / std::pow(10.0, cell.decimals));
-            break;
-        }
-      }
-    }
+    ReportOutputs::compareXlsx(table, path);
   }
 }
 
