@@ -2,6 +2,7 @@
 
 #include "app/record/rights.h"
 #include "commissions/ledgerreports.h"
+#include "finance/accountreports.h"
 #include "finance/core/receipt.h"
 
 namespace ReceiptReport {
@@ -65,4 +66,7 @@ const Report::Declaration &declaration() {
 
 }  // namespace ReceiptReport
 
-void registerFinanceReports() { Report::Registry::add(ReceiptReport::declaration()); }
+void registerFinanceReports() {
+  Report::Registry::add(ReceiptReport::declaration());
+  registerAccountReports();
+}
