@@ -92,10 +92,8 @@ bool TFrmPlanoContas::dbclassificacaoExit() {
   }
   if (outcome == Chart::NewCode::Fine) return true;
   Messages::plain(Chart::messageOf(outcome));
-  if (outcome == Chart::NewCode::Exists) {
-    QTimer::singleShot(0, this, [this] { btcancelarClick(); });
-    return true;
-  }
+  // An account already in the chart gives up the entry; a wrong code is typed again.
+  if (outcome == Chart::NewCode::Exists) QTimer::singleShot(0, this, [this] { btcancelarClick(); });
   return false;
 }
 

@@ -18,6 +18,7 @@
 #include "common/money.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
+#include "finance/processarfinanceirocommand.h"
 #include "finance/receiptreport.h"
 #include "production/clientcard.h"
 #include "production/gerarparcelascommand.h"
@@ -53,6 +54,7 @@ const Command kCommands[] = {
     {"--gerar-parcelas", configured<generateInstallmentsCommand>},
     {"--importar-propostas", configured<importProposalsCommand>},
     {"--importar-extrato", configured<importStatementCommand>},
+    {"--processar-financeiro", configured<processFinanceCommand>},
 };
 
 // Every command, one line each.
@@ -64,6 +66,7 @@ const char kUsage[] =
     "     velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
     "[--pme] [--layout-antigo] [--analisar] --usuario NOME ARQUIVO\n"
     "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
+    "     velmora --processar-financeiro --mes M --ano AAAA [--plano-contas] --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
     "     velmora --ajuda\n";

@@ -15,7 +15,7 @@ using Result = CommandProcess::Result;
 
 // The commands, as README lists them: each has its line in the usage.
 const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ",
-                            "--importar-propostas ", "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
+                            "--importar-propostas ", "--processar-financeiro --mes M --ano AAAA", "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
                             "--ajuda"};
 
 }  // namespace
