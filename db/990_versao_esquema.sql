@@ -10,5 +10,6 @@ CREATE TABLE IF NOT EXISTS versao_esquema (
 
 -- One row per schema version the program installed; the program compares the highest with its own and
 -- applies the scripts again when the database is older. Version 2: one open installment per sale and
--- number, the run leases. Version 3: one row per insurer, line and branch in com_segur_corretora.
-INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW()), (3, NOW());
+-- number, the run leases. Version 3: one row per insurer, line and branch in com_segur_corretora. Version 4: the
+-- ledger's month totals read from an index.
+INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW()), (3, NOW()), (4, NOW());

@@ -41,6 +41,48 @@ QStringList ancestorsOf(const QString &code) {
   return out;
 }
 
+// The sums of the ledger's credits and debits of first..last by account and, with `chart`, by chart code. The
+// cheap sum of whole centavos is taken when every amount of the range is one; otherwise the range is summed
+// again with the exact one.
+bool monthSums(QSqlDatabase db, const QDate &first, const QDate &last, bool chart, QHash<QString, Sides> *byAccount,
+               QMap<QString, Sides> *byCode, QString *error) {
+  const QString credit = QStringLiteral("credito"), debit = QStringLiteral("debito");
+  const QString keys = chart ? QStringLiteral("conta, planoconta") : QStringLiteral("conta, null");
+  const QString group = chart ? QStringLiteral("conta, planoconta") : QStringLiteral("conta");
+  const QString tail = QStringLiteral(" from financeiro where data between ? and ? group by ") + group;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  for (const bool exact : {false, true}) {
+    const QString sql =
+        exact ? QStringLiteral("select %1, %2, %3").arg(keys, SqlMoney::exactSum(credit), SqlMoney::exactSum(debit))
+              : QStringLiteral("select %1, %2, %3, %4, %5")
+                    .arg(keys, SqlMoney::wholeSum(credit), SqlMoney::wholeSum(debit), SqlMoney::wholeCentavos(credit),
+                         SqlMoney::wholeCentavos(debit));
+    if (!execBound(q, sql + tail, {first, last}, error)) return false;
+    byAccount->clear();
+    byCode->clear();
+    bool whole = true;
+    while (q.next()) {
+      if (!exact && (q.value(4).toDouble() >= SqlMoney::kWholeCentavos ||
+                     q.value(5).toDouble() >= SqlMoney::kWholeCentavos)) {
+        whole = false;
+        break;
+      }
+      const Money c = sumOf(q.value(2)), d = sumOf(q.value(3));
+      Sides &a = (*byAccount)[q.value(0).toString()];
+      a.credits += c;
+      a.debits += d;
+      if (chart && !q.value(1).isNull()) {
+        Sides &p = (*byCode)[q.value(1).toString()];
+        p.credits += c;
+        p.debits += d;
+      }
+    }
+    if (whole) return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 Money Year::balanceAfter(int month) const {
@@ -104,29 +146,9 @@ bool processMonth(QSqlDatabase db, int month, int year, bool chart, Processed *r
         while (q.next()) accounts.append({q.value(0).toString(), q.value(1).toString()});
 
         // The month's movements read once, by account and (with the chart) by chart code.
-        const QString sums =
-            chart ? QStringLiteral("select conta, planoconta, sum(%1), sum(%2) from financeiro where data between ? "
-                                   "and ? group by conta, planoconta")
-                  : QStringLiteral("select conta, null, sum(%1), sum(%2) from financeiro where data between ? and ? "
-                                   "group by conta");
-        if (!execBound(q,
-                       sums.arg(SqlMoney::centavos(QStringLiteral("credito")),
-                                SqlMoney::centavos(QStringLiteral("debito"))),
-                       {first, last}, failure))
-          return false;
         QHash<QString, Sides> byAccount;
         QMap<QString, Sides> byCode;
-        while (q.next()) {
-          const Money c = sumOf(q.value(2)), d = sumOf(q.value(3));
-          Sides &a = byAccount[q.value(0).toString()];
-          a.credits += c;
-          a.debits += d;
-          if (chart && !q.value(1).isNull()) {
-            Sides &p = byCode[q.value(1).toString()];
-            p.credits += c;
-            p.debits += d;
-          }
-        }
+        if (!monthSums(db, first, last, chart, &byAccount, &byCode, failure)) return false;
         result->chartGroups = int(byCode.size());
         const int total = int(accounts.size()) + result->chartGroups;
         int done = 0;

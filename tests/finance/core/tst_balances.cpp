@@ -135,6 +135,9 @@ void TestBalances::processing_data() {
       << QStringList{"BB 100.30/30.05/1070.25", "CX 20.00/0.01/19.99", "IT 0.00/0.00/0.00"};
   QTest::newRow("a month without movements") << QStringList{} << "" << QStringList{"BB 0.00/0.00/0.00", "CX 0.00/0.00/0.00",
                                                                                   "IT 0.00/0.00/0.00"};
+  QTest::newRow("amounts of more than two decimals, each rounded to the centavo")
+      << QStringList{"BB;1;2.675;0", "BB;2;0.125;0", "CX;3;0;1.005", "CX;4;0.1;0", "CX;4;0.2;0"} << ""
+      << QStringList{"BB 2.81/0.00/2.81", "CX 0.30/1.01/-0.71", "IT 0.00/0.00/0.00"};
   QTest::newRow("movements of other months and accounts left out")
       << QStringList{"BB;-1;500;0", "ZZ;5;70;0", "IT;2;0;12.5"} << "10"
       << QStringList{"BB 0.00/0.00/10.00", "CX 0.00/0.00/0.00", "IT 0.00/12.50/-12.50"};
