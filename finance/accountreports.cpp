@@ -211,8 +211,8 @@ const Report::Declaration &chartReport() {
 }
 
 bool exportStatement(const QString &title, const AccountStatement::Statement &statement, QString *message,
-                     QString *error) {
-  Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"));
+                     QString *error, const QString &templateFolder, const QString &exportFolder) {
+  Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"), templateFolder);
   sheet.setText(1, 1, title);
   const QStringList headings{QStringLiteral("Data"),  QStringLiteral("Histórico"), QStringLiteral("Documento"),
                              QStringLiteral("Doc. Origem"), QStringLiteral("Entrada"), QStringLiteral("Saída"),
@@ -237,7 +237,7 @@ bool exportStatement(const QString &title, const AccountStatement::Statement &st
                      .historico = QStringLiteral("Rotina a ser enviada para ZADE")},
                     error, db))
     return false;
-  *message = sheet.saveAndOpen().message();
+  *message = sheet.saveAndOpen(exportFolder).message();
   return true;
 }
 

@@ -24,8 +24,10 @@ const Report::Declaration &chartReport();
 // from row 4, each debit's history completed from the payable it paid; its audit row written. Throws
 // Spreadsheet::Error when the template is missing or the copy cannot be saved; a database error gives false
 // with the server's text. *message says where the copy was saved.
+// The template is read from `templateFolder` (the program's folder when empty) and the copy saved into
+// `exportFolder` (the user's export folder when empty).
 bool exportStatement(const QString &title, const AccountStatement::Statement &statement, QString *message,
-                     QString *error);
+                     QString *error, const QString &templateFolder = {}, const QString &exportFolder = {});
 
 }  // namespace AccountReports
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "app/messages.h"
 #include "app/record/amountedit.h"
@@ -20,6 +21,9 @@
 #include "app/screens.h"
 #include "common/report/render.h"
 #include "data/session.h"
+#include "common/spreadsheet/templateexport.h"
+#include "common/spreadsheet/workbook.h"
+#include "finance/accountreports.h"
 #include "finance/financescreens.h"
 #include "finance/frmcontascorrentes.h"
 #include "finance/frmplanocontas.h"
@@ -29,6 +33,7 @@
 #include "finance/frmrelplano.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
+#include "tests/common/spreadsheet/fixtures.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
@@ -74,6 +79,8 @@ class TestAccountScreens : public QObject {
   void processingScreen();
   void statementScreenProcessesFirst();
   void chartStatementScreen();
+  void statementSpreadsheet();
+  void reportButtonsOpenTheStatements();
   void menuEntriesOpenTheScreens_data();
   void menuEntriesOpenTheScreens();
 };
@@ -347,6 +354,71 @@ void TestAccountScreens::chartStatementScreen() {
   const qsizetype at = seen.first().indexOf("ATIVO");
   QVERIFY(at >= 0);
   QCOMPARE(seen.first().mid(at + 1, 4), (QStringList{"10,00", "5,00", "1,00", "14,00"}));
+}
+
+// The statement written into a copy of "base.xlsx": the title, the headings, a row per movement, a debit's
+// history completed from the payable it paid to the centavo; one audit row.
+void TestAccountScreens::statementSpreadsheet() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  QVERIFY(Fixtures::writeXlsx(folder.filePath("base.xlsx"),
+                              {{QStringLiteral("Plan1"), 1, QStringLiteral("worksheets/sheet1.xml"), Fixtures::worksheet({})}},
+                              {}));
+  QVERIFY(run("insert into contascorrente (conta, descricao) values ('CX', 'CAIXA')"));
+  QVERIFY(run("insert into contascorrente_saldo (conta, ano, saldoant) values ('CX', '2024', 0)"));
+  QVERIFY(run("delete from docpagar"));
+  QVERIFY(run("insert into docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor, valorpago, obs, pgto) "
+              "values (1, 'N', 'NF', 'NF9', '2024-03-01', '2024-03-01', 30, 30.3, 'ALUGUEL MARCO', '2024-03-02')"));
+  QVERIFY(run("insert into financeiro (conta, data, tipo, credito, debito, doc, docorigem, historico) values "
+              "('CX', '2024-03-02', 'D', null, 30.3, 'NF9', 'CH 1', 'Vlr ref pagto NF9'), "
+              "('CX', '2024-03-03', 'D', null, 30.31, 'NF9', null, 'OUTRO'), "
+              "('CX', '2024-03-01', 'C', 100, null, 'R1', null, 'RECEBIDO')"));
+  AccountStatement::Statement statement;
+  QString error, message;
+  QVERIFY2(AccountStatement::build(QSqlDatabase::database(), "CX", QDate(2024, 3, 1), QDate(2024, 3, 31), &statement,
+                                   &error),
+           qPrintable(error));
+  Spreadsheet::TemplateExport::setOpener([](const QString &) { return true; });
+  const bool written = AccountReports::exportStatement("TITULO", statement, &message, &error, folder.path(),
+                                                       folder.filePath("saida"));
+  Spreadsheet::TemplateExport::setOpener({});
+  QVERIFY2(written, qPrintable(error));
+  const QStringList copies = QDir(folder.filePath("saida")).entryList({"base_*.xlsx"});
+  QCOMPARE(copies.size(), 1);
+  const Spreadsheet::Workbook book(folder.filePath("saida/" + copies.first()));
+  QCOMPARE(book.text(1, 1), QStringLiteral("TITULO"));
+  QStringList headings;
+  for (int c = 1; c <= 7; ++c) headings << book.text(3, c);
+  QCOMPARE(headings, (QStringList{"Data", "Histórico", "Documento", "Doc. Origem", "Entrada", "Saída", "Conta"}));
+  QCOMPARE(book.text(4, 2), QStringLiteral("RECEBIDO"));
+  QCOMPARE(book.amount(4, 5), Money::fromCentavos(10000));
+  QCOMPARE(book.text(5, 2), QStringLiteral("Vlr ref pagto NF9 ALUGUEL MARCO"));
+  QCOMPARE(book.text(5, 4), QStringLiteral("CH 1"));
+  QCOMPARE(book.text(6, 2), QStringLiteral("OUTRO"));
+  QCOMPARE(book.text(6, 7), QStringLiteral("CX"));
+  QCOMPARE(rows("select count(*) from rastro where rotina = 'REL FLUXO CAIXA' and operacao = 'R' and "
+                "historico = 'Rotina a ser enviada para ZADE'"),
+           1);
+}
+
+void TestAccountScreens::reportButtonsOpenTheStatements() {
+  QStringList opened;
+  Screens::setHook([&](QDialog *d) {
+    opened << d->windowTitle();
+    return int(QDialog::Rejected);
+  });
+  {
+    TFrmContasCorrentes accounts;
+    QVERIFY(showActive(&accounts));
+    child<QPushButton>(&accounts, "btrelatorio")->click();
+  }
+  {
+    TFrmPlanoContas chartScreen;
+    QVERIFY(showActive(&chartScreen));
+    child<QPushButton>(&chartScreen, "btrelatorio")->click();
+  }
+  Screens::setHook({});
+  QCOMPARE(opened, (QStringList{"Extrato de Conta", "Financeiro - Plano de Contas"}));
 }
 
 void TestAccountScreens::menuEntriesOpenTheScreens_data() {
