@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "app/frmprincipal.h"
+#include "common/report/columns.h"
 #include "common/spreadsheet/templateexport.h"
 #include "data/audit.h"
 #include "data/connection.h"
@@ -19,23 +20,8 @@ using K = Report::Filter::Kind;
 
 const QString kAmount = QStringLiteral("#,##0.00");
 
-struct Column {
-  QString title;
-  QString field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
-
-void declareColumns(Report::Definition &r, const QList<Column> &columns) {
-  auto &header = r.columnHeader(6);
-  auto &detail = r.detail(4.5);
-  for (const Column &c : columns) {
-    header.text({c.x, 0, c.width, 5}, c.title, {.size = 7.5, .bold = true, .align = c.align});
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, {.size = 7.5, .align = c.align}).asColumn(c.title);
-  }
-  header.rule(5.5);
-}
+using Report::Column;
+using Report::declareColumns;
 
 // Date, time and page with their labels, at the right of a page header.
 void stamp(Report::Band &band, double w) {

@@ -91,7 +91,14 @@ TFrmContasCorrentes::TFrmContasCorrentes(QWidget *parent)
   right->addLayout(yearRow);
   figures_ = new MonthFigures(this, QStringLiteral("gridmeses"));
   right->addWidget(figures_, 1);
-  if (auto *root = qobject_cast<QBoxLayout *>(layout())) root->insertLayout(1, right);
+  // The year and its months beside the account's fields, usable while the fields are closed for typing.
+  if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
+    root->removeWidget(panel);
+    auto *top = new QHBoxLayout;
+    top->addWidget(panel, 1);
+    top->addLayout(right, 1);
+    root->insertLayout(0, top);
+  }
 
   setTable(QStringLiteral("contascorrente"), QStringLiteral("conta"));
   setListing(QStringLiteral("select * from contascorrente order by conta"));

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include "app/record/columnfit.h"
+
 namespace {
 
 const QStringList kMonths{QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),
@@ -18,15 +20,20 @@ MonthFigures::MonthFigures(QWidget *parent, const QString &objectName) : QTableW
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
-  horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   const int rowHeight = fontMetrics().height() + 6;
   for (int r = 0; r < 12; ++r) setRowHeight(r, rowHeight);
-  setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Fevereiro 9.999.999.999,99 9.999.999.999,99 "
-                                                                  "9.999.999.999,99")) + 40);
-  setMinimumHeight(13 * rowHeight + 8);
   clearFigures();
+  // Each column as wide as a balance of many millions, whatever the year shown.
+  const int amount = fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99")) + 12;
+  ColumnFit *fit = ColumnFit::attach(this);
+  fit->setRules({{amount}, {amount}, {amount}});
+  fit->refit();
+  setMinimumWidth(verticalHeader()->sizeHint().width() + 3 * amount + 30);
+  setMinimumHeight(13 * rowHeight + 8);
 }
+
+MonthFigures::~MonthFigures() { delete ColumnFit::of(this); }
 
 void MonthFigures::clearFigures() {
   for (int r = 0; r < 12; ++r)
@@ -45,4 +52,5 @@ void MonthFigures::showYear(const Balances::Year &year) {
     item(m - 1, 1)->setText(year.debits[size_t(m - 1)].toString());
     item(m - 1, 2)->setText(year.balanceAfter(m).toString());
   }
+  ColumnFit::of(this)->refit();
 }
