@@ -5,6 +5,7 @@
 #include "commissions/autorereport.h"
 #include "commissions/paymentreports.h"
 #include "commissions/statementreport.h"
+#include "common/report/columns.h"
 
 namespace LedgerReports {
 
@@ -15,27 +16,8 @@ using Report::Align;
 const QString kAmount = QStringLiteral("#,##0.00");
 const QString kRate = QStringLiteral("0.00");
 
-struct Column {
-  QString title;
-  QString field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
-
-// Column titles in the column header, the fields in the detail band, each at the same place.
-void declareColumns(Report::Definition &r, const QList<Column> &columns) {
-  auto &header = r.columnHeader(6);
-  auto &detail = r.detail(4.5);
-  const Report::Style line{.size = 7.5};
-  for (const Column &c : columns) {
-    header.text({c.x, 0, c.width, 5}, c.title, {.size = 7.5, .bold = true, .align = c.align});
-    Report::Style s = line;
-    s.align = c.align;
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, s).asColumn(c.title);
-  }
-  header.rule(5.5);
-}
+using Report::Column;
+using Report::declareColumns;
 
 void footer(Report::Definition &r) {
   const double w = r.width();

@@ -12,5 +12,6 @@ CREATE TABLE IF NOT EXISTS versao_esquema (
 -- applies the scripts again when the database is older. Version 2: one open installment per sale and
 -- number, the run leases. Version 3: one row per insurer, line and branch in com_segur_corretora.
 -- Version 4: the producers' payment runs and the entries each paid; the supervisor's credit of a
--- producer entry, one per entry; the production reports' index on the sales' line and day of entry.
+-- producer entry, one per entry; the production reports' index on the sales' line and day of entry; the
+-- ledger's month totals read from an index.
 INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW()), (3, NOW()), (4, NOW());

@@ -2,6 +2,7 @@
 
 #include "app/record/rights.h"
 #include "commissions/ledgerreports.h"
+#include "finance/accountreports.h"
 #include "finance/core/receipt.h"
 #include "finance/receivablesreports.h"
 #include "finance/supplierreports.h"
@@ -72,4 +73,5 @@ void registerFinanceReports() {
   Report::Registry::add(ReceivablesReports::listingReport());
   Report::Registry::add(ReceivablesReports::byInsurerReport());
   Report::Registry::add(SupplierReports::declaration());
+  registerAccountReports();
 }

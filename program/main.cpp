@@ -20,6 +20,7 @@
 #include "common/money.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
+#include "finance/processarfinanceirocommand.h"
 #include "finance/receiptreport.h"
 #include "finance/resumocommand.h"
 #include "production/clientcard.h"
@@ -64,6 +65,7 @@ const Command kCommands[] = {
     {"--pagar-repasses", configured<payProducersCommand>},
     {"--enviar-extratos", configured<sendStatementsCommand>, true},
     {"--resumo", configured<summaryCommand>},
+    {"--processar-financeiro", configured<processFinanceCommand>},
 };
 
 // Every command, one line each.
@@ -79,6 +81,7 @@ const char kUsage[] =
     "[--repasse APELIDO] [--antecipacao | --nao-antecipacao] [--simular] --usuario NOME\n"
     "     velmora --enviar-extratos --de dd/mm/aaaa --ate dd/mm/aaaa [--repasse APELIDO]... --usuario NOME\n"
     "     velmora --resumo --usuario NOME\n"
+    "     velmora --processar-financeiro --mes M --ano AAAA [--plano-contas] --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
     "     velmora --ajuda\n";

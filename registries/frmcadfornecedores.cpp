@@ -308,6 +308,8 @@ void TFrmCadFornecedores::declareRecord() {
   bind(cbsexo_, QStringLiteral("sexo"));
   bindValue(QStringLiteral("contacontabil"), [](Mode) { return QVariant(0); }).onInsert = false;
   bind(edplanoconta_, QStringLiteral("planoconta"));
+  // F10 lists the chart of accounts; the code chosen is written into the field.
+  behaviour().addLookup(edplanoconta_, QStringLiteral("TFrmPlanoContasCons"), QStringLiteral("codigo"));
   bind(edmae_, QStringLiteral("mae"));
   for (AmountEdit *e : {edsalario_, edpremio_}) {
     const QString column = e == edsalario_ ? QStringLiteral("salario") : QStringLiteral("premio");

@@ -9,6 +9,7 @@
 #include "commissions/core/receipts.h"
 #include "common/routines.h"
 #include "data/audit.h"
+#include "data/centavos.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
 #include "data/session.h"
@@ -72,11 +73,7 @@ Statement conditions(const Filter &f) {
   return s;
 }
 
-// An amount column as whole centavos, rounded as Money rounds a stored value: the double taken as its
-// decimal (the cast), then half away from zero. Sums of these are exact.
-QString centavos(const QString &column) {
-  return QStringLiteral("round(cast(coalesce(%1, 0) as decimal(30, 10)) * 100)").arg(column);
-}
+using SqlMoney::centavos;
 
 QString hourNow() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
 

@@ -146,6 +146,18 @@ bool fixture() {
                                        {"fone1", "9832221100"}, {"cpf", "52998224725"}, {"dtnasc", date(1990, 2, 3)}});
   row(QStringLiteral("com_prod_filial"), {{"seguradora", kInsurer}, {"vendedor", kProducer}, {"filial", 1},
                                           {"produto", 3}, {"tipo", "03"}, {"com1", 12.5}});
+  // a bank account with its year, two movements of February and one of another account; a chart of two levels
+  row(QStringLiteral("contascorrente"), {{"conta", "BB"}, {"descricao", "BANCO DO BRASIL"}});
+  row(QStringLiteral("contascorrente_saldo"), {{"conta", "BB"}, {"ano", "2024"}, {"saldoant", 500}, {"cred1", 100}});
+  for (const auto &[conta, dia, tipo, valor, historico] :
+       {std::tuple{"BB", 5, "C", 250.5, "DEPOSITO; ok"}, std::tuple{"BB", 5, "D", 80.0, "TARIFA"},
+        std::tuple{"ZZ", 6, "C", 9.0, "OUTRA CONTA"}})
+    row(QStringLiteral("financeiro"), {{"conta", conta}, {"data", date(2024, 2, dia)}, {"tipo", tipo},
+                                       {QLatin1String(*tipo == 'C' ? "credito" : "debito"), valor},
+                                       {"historico", historico}, {"doc", "D-1"}});
+  row(QStringLiteral("planocontas"), {{"codigo", "1"}, {"descricao", "ATIVO"}, {"chave", "1"}, {"saldoant", 10},
+                                      {"cred1", 5}, {"cred2", 3}, {"deb2", 1.25}});
+  row(QStringLiteral("planocontas"), {{"codigo", "11"}, {"descricao", "CIRCULANTE"}, {"chave", "11"}});
   ok = ok && run(QStringLiteral("update parametros set razaosocial = ?, cidade = ?, recibo = 41, txadm = 10, comga = 5"),
                  {QStringLiteral("CORRETORA MODELO LTDA"), QStringLiteral("SAO LUIS")});
   return ok;
@@ -213,6 +225,8 @@ void TestReportCommand::writesWhatThePreviewShows_data() {
       {"resignation notice", "aviso-previo", {"--codigo", employee}, 1},
       {"Auto commissions of May", "comissao-auto-re",
        {"--de", "01/05/2024", "--ate", "31/05/2024", "--ramo", "auto", "--seguradora", "SEGURA"}, 2},
+      {"account statement", "extrato-conta", {"--de", "01/02/2024", "--ate", "29/02/2024", "--conta", "bb"}, 2},
+      {"chart statement of February", "extrato-plano-contas", {"--mes", "2"}, 2},
       {"receipt", "recibo", {"--tipo", "entrada", "--valor", "150,00", "--cpf", "98765432100", "--referente", "a; b"},
        1, true},
       {"receivables with their sales", "receber", {}, 3},

@@ -16,7 +16,8 @@ using Result = CommandProcess::Result;
 // The commands, as README lists them: each has its line in the usage.
 const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ",
                             "--importar-propostas ", "--pagar-repasses ", "--enviar-extratos ", "--resumo --usuario NOME",
-                            "--relatorio NOME [filtros] --saida ARQUIVO", "--relatorios",
+                            "--processar-financeiro --mes M --ano AAAA", "--relatorio NOME [filtros] --saida ARQUIVO",
+                            "--relatorios",
                             "--ajuda"};
 
 }  // namespace

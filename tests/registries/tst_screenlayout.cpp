@@ -54,6 +54,9 @@ void TestScreenLayout::initTestCase() {
   registerProductionScreens();
   registerCommissionScreens();
   registerFinanceScreens();
+  // A screen that opens another as it first shows (the account statement opens the monthly processing) opens
+  // it through the hook: the layout of each screen is measured on its own.
+  Screens::setHook([](QDialog *) { return int(QDialog::Rejected); });
 }
 
 void TestScreenLayout::everyScreenFitsALaptop_data() {

@@ -1,0 +1,31 @@
+#pragma once
+// A listing's columns declared once: each title in the column header and its field in the detail band, at
+// the same place and alignment, the field also a column of the report's table (CSV and spreadsheet).
+
+#include "common/report/report.h"
+
+#include <QList>
+#include <QString>
+
+namespace Report {
+
+struct Column {
+  QString title;
+  QString field;
+  double x, width;  // millimetres from the printable area's left
+  QString mask = {};
+  Align align = Align::Left;
+};
+
+// The column header (6 mm, the titles in bold, a rule under them) and the detail band (4.5 mm).
+inline void declareColumns(Definition &r, const QList<Column> &columns, double size = 7.5) {
+  auto &header = r.columnHeader(6);
+  auto &detail = r.detail(4.5);
+  for (const Column &c : columns) {
+    header.text({c.x, 0, c.width, 5}, c.title, {.size = size, .bold = true, .align = c.align});
+    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, {.size = size, .align = c.align}).asColumn(c.title);
+  }
+  header.rule(5.5);
+}
+
+}  // namespace Report
