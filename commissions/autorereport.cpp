@@ -2,6 +2,7 @@
 
 #include "app/frmprincipal.h"
 #include "commissions/core/autorecommission.h"
+#include "common/report/columns.h"
 
 namespace AutoReReport {
 
@@ -12,13 +13,7 @@ using K = Report::Filter::Kind;
 
 const QString kAmount = QStringLiteral("#,##0.00");
 
-struct Column {
-  QString title;
-  QString field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
+using Report::Column;
 
 // What the summary prints under a column: the sum of its field.
 Report::TextFn total(const QString &field) {
@@ -49,13 +44,8 @@ Report::Definition definition(const QString &title) {
       {QStringLiteral("Corretora"), QStringLiteral("corretora"), 261, w - 261, kAmount, Align::Right},
   };
   auto &header = r.columnHeader(7);
-  auto &detail = r.detail(4.5);
   header.rule(0.5);
-  for (const Column &c : columns) {
-    header.text({c.x, 1, c.width, 5}, c.title, {.size = 7.5, .bold = true, .align = c.align});
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, {.size = 7.5, .align = c.align}).asColumn(c.title);
-  }
-  header.rule(6.5);
+  Report::declareColumns(r, header, 1, columns);
 
   const Report::Style bold{.size = 7.5, .bold = true, .align = Align::Right};
   r.summary(8)

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "commissions/ledgerreports.h"
+#include "common/report/columns.h"
 #include "data/connection.h"
 
 namespace PaymentReports {
@@ -15,23 +16,7 @@ using K = Report::Filter::Kind;
 const QString kAmount = QStringLiteral("#,##0.00");
 const QString kRate = QStringLiteral("0.00");
 
-struct Column {
-  QString title;
-  QString field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
-
-// The headings in `headings` at `y`, the fields in the detail band, each at the same place.
-void declareColumns(Report::Definition &r, Report::Band &headings, double y, const QList<Column> &columns) {
-  auto &detail = r.detail(4.5);
-  for (const Column &c : columns) {
-    headings.text({c.x, y, c.width, 5}, c.title, {.size = 7.5, .bold = true, .align = c.align});
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, {.size = 7.5, .align = c.align}).asColumn(c.title);
-  }
-  headings.rule(y + 5.5);
-}
+using Report::Column;
 
 Report::TextFn sumOf(const QString &field) {
   return [field](const Report::Context &c) { return Report::format(c.sum(field)); };
@@ -76,7 +61,7 @@ Report::Definition detailed(const QString &title) {
               return QStringLiteral("Conta: ") + kind + QStringLiteral("  Nº: ") + c.text(QStringLiteral("cc"));
             })
       .text({0, 8, w, 6}, title, {.size = 11, .bold = true});
-  declareColumns(r, producer.header, 16,
+  Report::declareColumns(r, producer.header, 16,
                  {{QStringLiteral("Data"), QStringLiteral("data"), 0, 17, QStringLiteral("dd/MM/yyyy")},
                   {QStringLiteral("Segurado"), QStringLiteral("nome"), 18, 48},
                   {QStringLiteral("CIA"), QStringLiteral("fantasia"), 67, 22},
@@ -113,7 +98,7 @@ Report::Definition payment(const QString &title) {
       .expr({0, 1, w, 5}, [](const Report::Context &c) { return QStringLiteral("Corretor: ") + c.text(QStringLiteral("nome")); },
             {.bold = true})
       .asColumn(QStringLiteral("Corretor"));
-  declareColumns(r, producer.header, 7,
+  Report::declareColumns(r, producer.header, 7,
                  {{QStringLiteral("Seguradora"), QStringLiteral("fantasia"), 0, 70},
                   {QStringLiteral("Prêmio"), QStringLiteral("premio"), 72, 38, kAmount, Align::Right},
                   {QStringLiteral("Crédito"), QStringLiteral("credito"), 112, 38, kAmount, Align::Right},

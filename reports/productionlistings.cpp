@@ -2,6 +2,7 @@
 
 #include "app/frmprincipal.h"
 #include "common/report/chart.h"
+#include "common/report/columns.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -25,23 +26,13 @@ const QString kChartEmpty = QStringLiteral("Nenhuma venda no período.");
 const QString kOthers = QStringLiteral("Demais");
 constexpr int kChartBars = 30;  // the largest operators, then the rest as one bar
 
-struct Column {
-  QString title;
-  QString field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
+using Report::Column;
 
-void declareColumns(Report::Definition &r, const QList<Column> &columns, double size) {
+// The column header with a rule above the titles too.
+void declareRuledColumns(Report::Definition &r, const QList<Column> &columns, double size) {
   auto &header = r.columnHeader(6);
-  auto &detail = r.detail(4.5);
   header.rule(0.3);
-  for (const Column &c : columns) {
-    header.text({c.x, 0.5, c.width, 5}, c.title, {.size = size, .bold = true, .align = c.align});
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, {.size = size, .align = c.align}).asColumn(c.title);
-  }
-  header.rule(5.7);
+  Report::declareColumns(r, header, 0.3, columns, size);
 }
 
 // The page header of the listings: the title on the left, the run's date, time and page on the right.
@@ -66,7 +57,7 @@ Report::TextFn lineCount();
 Report::Band &saleListing(Report::Definition &r, const QString &title, const QList<Column> &columns, double size) {
   r.setLandscape();
   header(r, title);
-  declareColumns(r, columns, size);
+  declareRuledColumns(r, columns, size);
   return r.summary(8)
       .rule(0.5)
       .text({0, 1.5, 10, 5}, QStringLiteral("QTD:"), {.size = 7, .bold = true})
@@ -245,7 +236,7 @@ Report::Definition perOperator(Kind kind, const QString &title) {
                         {count, QStringLiteral("qtd"), 92, 25, {}, Align::Right},
                         {QStringLiteral("VALOR"), QStringLiteral("total"), 119, 35, kAmount, Align::Right}};
   if (pme) columns.append({QStringLiteral("Vidas"), QStringLiteral("vidas"), 156, 25, {}, Align::Right});
-  declareColumns(r, columns, 8);
+  declareRuledColumns(r, columns, 8);
   const Report::Style bold{.size = 8, .bold = true, .align = Align::Right};
   auto &summary = r.summary(8)
                       .rule(0.5)

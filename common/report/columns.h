@@ -17,15 +17,20 @@ struct Column {
   Align align = Align::Left;
 };
 
-// The column header (6 mm, the titles in bold, a rule under them) and the detail band (4.5 mm).
-inline void declareColumns(Definition &r, const QList<Column> &columns, double size = 7.5) {
-  auto &header = r.columnHeader(6);
+// The titles in `headings` from `y` down (in bold, a rule under them) and the fields in the detail band
+// (4.5 mm). The headings are the column header, or a group header where each group repeats them.
+inline void declareColumns(Definition &r, Band &headings, double y, const QList<Column> &columns, double size = 7.5) {
   auto &detail = r.detail(4.5);
   for (const Column &c : columns) {
-    header.text({c.x, 0, c.width, 5}, c.title, {.size = size, .bold = true, .align = c.align});
+    headings.text({c.x, y, c.width, 5}, c.title, {.size = size, .bold = true, .align = c.align});
     detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, {.size = size, .align = c.align}).asColumn(c.title);
   }
-  header.rule(5.5);
+  headings.rule(y + 5.5);
+}
+
+// The column header (6 mm) holding the titles.
+inline void declareColumns(Definition &r, const QList<Column> &columns, double size = 7.5) {
+  declareColumns(r, r.columnHeader(6), 0, columns, size);
 }
 
 }  // namespace Report
