@@ -1,7 +1,8 @@
 // The monthly processing of a month with 1,000,000 ledger rows over 20 accounts, each row booked to one of the
-// 408 leaves of a 500-account chart, with the chart option, beside a floor measured in the same run on the same
-// rows: a plain GROUP BY of the month's rows by account. A benchmark, not a test: it checks the totals it wrote,
-// nothing about the speed; the target is within 2× of the floor.
+// 408 leaves of a 500-account chart, with and without the chart option, each beside its floor measured in the
+// same run on the same rows: a plain GROUP BY of the month's rows by what that processing totals — by account, or
+// by account and chart account. A benchmark, not a test: it checks the totals it wrote, nothing about the speed;
+// the target is within 2× of the floor.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -93,20 +94,28 @@ int main(int argc, char **argv) {
              .arg(built.elapsed() / 1000.0, 0, 'f', 1)
       << Qt::endl;
 
-  QList<double> plain, processing, accountsOnly;
+  QList<double> plain, plainByChart, processing, accountsOnly;
   qlonglong plainCount = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    plain << BenchFigures::timed([&] {
+  // the month's credits and debits grouped by `keys`, each group read: *count the groups
+  auto groupBy = [&](const QString &keys, qlonglong *count) {
+    return BenchFigures::timed([&] {
       QSqlQuery q(db);
+      q.setForwardOnly(true);
       if (!execBound(q,
-                     "select conta, sum(credito), sum(debito) from financeiro where data between ? and ? "
-                     "group by conta",
+                     QStringLiteral("select %1, sum(credito), sum(debito) from financeiro where data between ? and ? "
+                                    "group by %1")
+                         .arg(keys),
                      {QDate(2025, 3, 1), QDate(2025, 3, 31)}, &error))
         return false;
-      plainCount = 0;
-      while (q.next()) ++plainCount;
+      *count = 0;
+      while (q.next()) ++*count;
       return true;
     });
+  };
+  for (int run = 0; run < kRuns; ++run) {
+    qlonglong groups = 0;
+    plain << groupBy(QStringLiteral("conta"), &plainCount);
+    plainByChart << groupBy(QStringLiteral("conta, planoconta"), &groups);
     processing << BenchFigures::timed([&] {
       Balances::Processed p;
       return Balances::processMonth(db, 3, 2025, true, &p, &error);
@@ -115,7 +124,8 @@ int main(int argc, char **argv) {
       Balances::Processed p;
       return Balances::processMonth(db, 3, 2025, false, &p, &error);
     });
-    if (plain.last() < 0 || processing.last() < 0 || accountsOnly.last() < 0) return fail(error);
+    if (plain.last() < 0 || plainByChart.last() < 0 || processing.last() < 0 || accountsOnly.last() < 0)
+      return fail(error);
   }
   // What was written is the month's: every account's credits and the chart's top levels add up to the ledger's.
   const QVariant ledger = scalar("select round(sum(credito), 2) from financeiro where data between '2025-03-01' and "
@@ -126,13 +136,22 @@ int main(int argc, char **argv) {
     return fail(QStringLiteral("totals differ: ledger %1, accounts %2, chart %3")
                     .arg(ledger.toString(), accounts.toString(), top.toString()));
 
-  std::sort(plain.begin(), plain.end());
-  std::sort(processing.begin(), processing.end());
-  out << "plain GROUP BY of the month by account: " << BenchFigures::bestAndMedian(plain, 0) << Qt::endl;
-  out << "monthly processing with the chart:      " << BenchFigures::bestAndMedian(processing, 0) << Qt::endl;
-  out << "monthly processing, accounts only:      " << BenchFigures::bestAndMedian(accountsOnly, 0) << Qt::endl;
-  out << QStringLiteral("ratio (medians): %1× the plain GROUP BY (target 2×)")
-             .arg(processing.at(kRuns / 2) / plain.at(kRuns / 2), 0, 'f', 2)
+  for (QList<double> *figures : {&plain, &plainByChart, &processing, &accountsOnly})
+    std::sort(figures->begin(), figures->end());
+  auto median = [](const QList<double> &figures) { return figures.at(figures.size() / 2); };
+  out << "plain GROUP BY of the month by account:                " << BenchFigures::bestAndMedian(plain, 0)
+      << Qt::endl;
+  out << "monthly processing, accounts only:                     " << BenchFigures::bestAndMedian(accountsOnly, 0)
+      << Qt::endl;
+  out << "plain GROUP BY of the month by account and chart code: " << BenchFigures::bestAndMedian(plainByChart, 0)
+      << Qt::endl;
+  out << "monthly processing with the chart:                     " << BenchFigures::bestAndMedian(processing, 0)
+      << Qt::endl;
+  out << QStringLiteral("ratios (medians, target 2×): accounts only %1× its floor; with the chart %2× its floor, "
+                        "%3× the GROUP BY by account")
+             .arg(median(accountsOnly) / median(plain), 0, 'f', 2)
+             .arg(median(processing) / median(plainByChart), 0, 'f', 2)
+             .arg(median(processing) / median(plain), 0, 'f', 2)
       << Qt::endl;
   return 0;
 }
