@@ -100,16 +100,30 @@ bool close(QSqlDatabase db, int batch, QString *error) {
   return execBound(db, QStringLiteral("UPDATE lote_extrato SET fim = NOW() WHERE lote = ?"), {batch}, error);
 }
 
+namespace {
+
+const QString kListFrom = QStringLiteral(
+    " FROM lote_extrato L LEFT JOIN clientes C ON C.codigo = L.seguradora "
+    "LEFT JOIN adma A ON A.codigo = L.administradora WHERE L.inicio >= ? AND L.inicio < ? ORDER BY L.lote DESC");
+
+}  // namespace
+
+QString listStatement() {
+  return QStringLiteral("SELECT L.lote, L.arquivo, COALESCE(C.fantasia, A.nome, '') AS operadora, L.layout, "
+                        "L.data_credito, L.usuario, DATE_FORMAT(L.inicio, '%d/%m/%Y %H:%i') AS inicio, "
+                        "DATE_FORMAT(L.fim, '%d/%m/%Y %H:%i') AS fim, L.linhas, L.creditos, L.total, "
+                        "L.desfeito_por, DATE_FORMAT(L.desfeito_em, '%d/%m/%Y %H:%i') AS desfeito_em") +
+         kListFrom;
+}
+
 bool listBatches(QSqlDatabase db, const QDate &from, const QDate &to, QList<BatchRow> *rows, QString *error) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!execBound(q,
                  QStringLiteral("SELECT L.lote, L.arquivo, L.sha256, COALESCE(C.fantasia, A.nome, ''), L.layout, "
                                 "L.data_credito, L.usuario, L.inicio, L.fim, L.linhas, L.creditos, L.total, "
-                                "L.desfeito_por, L.desfeito_em FROM lote_extrato L "
-                                "LEFT JOIN clientes C ON C.codigo = L.seguradora "
-                                "LEFT JOIN adma A ON A.codigo = L.administradora "
-                                "WHERE L.inicio >= ? AND L.inicio < ? ORDER BY L.lote DESC"),
+                                "L.desfeito_por, L.desfeito_em") +
+                     kListFrom,
                  {QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))}, error))
     return false;
   rows->clear();

@@ -63,6 +63,10 @@ struct BatchRow {
   QDateTime undoneAt;  // invalid while the batch stands
 };
 // The batches started from `from` to `to` (both days included), the latest first.
+// listStatement() is the same for a grid: its two values are the first day and the day after the last,
+// its columns lote, arquivo, operadora, layout, data_credito, usuario, inicio, fim, linhas, creditos, total,
+// desfeito_por, desfeito_em (the times as text, dd/mm/aaaa hh:mm).
+QString listStatement();
 bool listBatches(QSqlDatabase db, const QDate &from, const QDate &to, QList<BatchRow> *rows, QString *error);
 
 struct UndoSummary {
