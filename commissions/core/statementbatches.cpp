@@ -9,6 +9,7 @@
 #include "commissions/core/statementimport.h"
 #include "data/audit.h"
 #include "data/connection.h"
+#include "data/runlease.h"
 #include "data/session.h"
 #include "data/transaction.h"
 
@@ -272,6 +273,12 @@ bool undoOnce(QSqlDatabase db, int batch, UndoSummary *summary, QString *error) 
 }  // namespace
 
 bool undoBatch(QSqlDatabase db, int batch, UndoSummary *summary, QString *error) {
+  // Not while an import runs: it could be this very batch, still writing credits the undo would miss.
+  RunLease lease(db, kImportRunName);
+  if (!lease.take(error)) {
+    if (error->isEmpty()) *error = kImportRunning;
+    return false;
+  }
   return inRetriedTransaction(db, [&](QString *failure) { return undoOnce(db, batch, summary, failure); }, error);
 }
 

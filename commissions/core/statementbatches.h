@@ -79,8 +79,8 @@ struct UndoSummary {
 // lote N" of the same amount, sale, installment and producer, dated today; each installment it inserted
 // deleted, each it changed or deleted put back as it was (its code too); the batch marked undone by the
 // session's user; audit rows. A batch already undone is left alone (alreadyUndone). False with the message,
-// nothing changed: no such batch, a credit of it already paid to its producer, or an installment of it
-// settled again by a later batch that stands (undone first).
+// nothing changed: an import (or another undo) running, no such batch, a credit of it already paid to its
+// producer, or an installment of it settled again by a later batch that stands (undone first).
 bool undoBatch(QSqlDatabase db, int batch, UndoSummary *summary, QString *error);
 QString undoSummaryText(int batch, const UndoSummary &summary);
 

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "commissions/core/statementbatches.h"
+#include "data/runlease.h"
 #include "data/session.h"
 #include "tests/commissions/core/statementfixture.h"
 
@@ -61,6 +62,7 @@ class TestStatementBatches : public QObject {
   void failureHalfWayLeavesTheBatch();
   void laterBatchIsUndoneFirst();
   void twoUndosAtOnceUndoOnce();
+  void notWhileAnImportRuns();
   void batchesAreListed();
 
  private:
@@ -350,11 +352,33 @@ void TestStatementBatches::twoUndosAtOnceUndoOnce() {
     QVERIFY(t->wait(120000));
     delete t;
   }
-  QVERIFY2(ok[0] && ok[1], qPrintable(errors[0] + " / " + errors[1]));
-  QCOMPARE(int(results[0].alreadyUndone) + int(results[1].alreadyUndone), 1);
+  // one undoes; the other finds it undone, or is told that one runs
+  int undid = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (ok[i] && !results[i].alreadyUndone) ++undid;
+    else if (!ok[i]) QCOMPARE(errors[i], Statement::kImportRunning);
+  }
+  QCOMPARE(undid, 1);
   QCOMPARE(rows("select count(*) from conta_produtor where lote = ? and debito > 0", {summary.batch}), summary.credits);
   QVERIFY(installmentsTable() != installmentsBefore);
   QCOMPARE(rows("select count(*) from docreceber where lote = ?", {summary.batch}), 0);
+}
+
+void TestStatementBatches::notWhileAnImportRuns() {
+  someSales();
+  ImportSummary summary;
+  QString error;
+  QVERIFY2(import("HUMANA SAUDE", "w.xlsx", kHumana, {"H1|" + kDay + "|1|100|0|9|"}, false, &summary, &error),
+           qPrintable(error));
+  Batches::UndoSummary undone;
+  {
+    RunLease running(QSqlDatabase::database(), Statement::kImportRunName);
+    QVERIFY2(running.take(&error), qPrintable(error));
+    QVERIFY(!Batches::undoBatch(QSqlDatabase::database(), summary.batch, &undone, &error));
+    QCOMPARE(error, Statement::kImportRunning);
+    QVERIFY(scalar("select desfeito_em from lote_extrato where lote = ?", {summary.batch}).isNull());
+  }
+  QVERIFY2(Batches::undoBatch(QSqlDatabase::database(), summary.batch, &undone, &error), qPrintable(error));
 }
 
 void TestStatementBatches::batchesAreListed() {
