@@ -24,9 +24,10 @@ const Columns kMedplan{2, 10, 19, 22, 25, 0, 28, 14};
 const QString kDay = QStringLiteral("15/03/2024");
 
 // Every row of a table, every column but those left out, one text a row, sorted.
-QStringList dump(const QString &sql, const QStringList &without = {}) {
+QStringList dump(const QString &sql, const QStringList &without = {}, const QVariantList &values = {}) {
   QSqlQuery q;
-  if (!q.exec(sql)) return {QStringLiteral("<failed> ") + q.lastError().text()};
+  QString error;
+  if (!execBound(q, sql, values, &error)) return {QStringLiteral("<failed> ") + error};
   QStringList out;
   while (q.next()) {
     QStringList fields;
@@ -44,7 +45,7 @@ QStringList dump(const QString &sql, const QStringList &without = {}) {
 // own rows (its credits and their reversals stay).
 QStringList installmentsTable() { return dump(QStringLiteral("select * from docreceber")); }
 QStringList ledgerTable(int batch) {
-  return dump(QStringLiteral("select * from conta_produtor where lote is null or lote <> %1").arg(batch));
+  return dump(QStringLiteral("select * from conta_produtor where lote is null or lote <> ?"), {}, {batch});
 }
 
 }  // namespace
@@ -196,7 +197,7 @@ void TestStatementBatches::undoPutsBackWhatTheImportFound() {
   const QStringList outcomesFirst = outcomes();
   const QStringList installmentsFirst = dump("select * from docreceber", {"cod", "lote"});
   const QStringList creditsFirst =
-      dump(QStringLiteral("select * from conta_produtor where lote = %1").arg(batch), {"codigo", "lote"});
+      dump(QStringLiteral("select * from conta_produtor where lote = ?"), {"codigo", "lote"}, {batch});
   QCOMPARE(creditsFirst.size(), credits);
   QVERIFY(installmentsTable() != installmentsBefore);
   QCOMPARE(rows("select creditos from lote_extrato where lote = ?", {batch}), credits);
@@ -241,7 +242,7 @@ void TestStatementBatches::undoPutsBackWhatTheImportFound() {
   QCOMPARE(again.outcomes, first.outcomes);
   QCOMPARE(outcomes(), outcomesFirst);
   QCOMPARE(dump("select * from docreceber", {"cod", "lote"}), installmentsFirst);
-  QCOMPARE(dump(QStringLiteral("select * from conta_produtor where lote = %1").arg(again.batch), {"codigo", "lote"}),
+  QCOMPARE(dump(QStringLiteral("select * from conta_produtor where lote = ?"), {"codigo", "lote"}, {again.batch}),
            creditsFirst);
 }
 
@@ -318,9 +319,8 @@ void TestStatementBatches::laterBatchIsUndoneFirst() {
   QCOMPARE(installmentsTable(), afterFirst);  // the second put back what the first left
   QVERIFY2(Batches::undoBatch(QSqlDatabase::database(), first.batch, &undone, &error), qPrintable(error));
   QCOMPARE(installmentsTable(), installmentsBefore);
-  QCOMPARE(dump(QStringLiteral("select * from conta_produtor where lote is null or lote not in (%1, %2)")
-                    .arg(first.batch)
-                    .arg(second.batch)),
+  QCOMPARE(dump(QStringLiteral("select * from conta_produtor where lote is null or lote not in (?, ?)"), {},
+                {first.batch, second.batch}),
            ledgerBefore);
 }
 
