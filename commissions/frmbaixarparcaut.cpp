@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -12,15 +13,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/config.h"
 #include "app/messages.h"
 #include "app/record/fields.h"
 #include "app/record/maskededit.h"
+#include "app/record/dataset.h"
 #include "app/record/progress.h"
+#include "app/record/recordgrid.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
+#include "commissions/core/statementbatches.h"
 #include "commissions/core/statementimport.h"
 #include "commissions/statementreport.h"
 #include "common/report/render.h"
@@ -42,7 +47,10 @@ QStringList column(const QString &sql) {
 }  // namespace
 
 TFrmBaixarParcAut::TFrmBaixarParcAut(QWidget *parent)
-    : QDialog(parent), behaviour_(new ScreenBehaviour(this)), root_(AppConfig::load().statementsFolder()) {
+    : QDialog(parent),
+      behaviour_(new ScreenBehaviour(this)),
+      batches_(new Dataset(this)),
+      root_(AppConfig::load().statementsFolder()) {
   setObjectName(QStringLiteral("TFrmBaixarParcAut"));
   setWindowTitle(QStringLiteral("Baixar Extrato de Comissões"));
   buildControls();
@@ -116,13 +124,46 @@ void TFrmBaixarParcAut::buildControls() {
   buttons->addWidget(btrelatorio);
   buttons->addWidget(btsair);
 
-  auto *page = new QVBoxLayout(this);
+  pcImportacao = new QTabWidget(this);
+  pcImportacao->setObjectName(QStringLiteral("pcImportacao"));
+  auto *importPage = new QWidget(pcImportacao);
+  auto *page = new QVBoxLayout(importPage);
   page->addLayout(fields);
   page->addLayout(options);
   page->addWidget(chAnalisar);
   page->addWidget(Panel1);
   page->addWidget(Gauge1);
-  page->addLayout(buttons);
+  pcImportacao->addTab(importPage, QStringLiteral("Importar"));
+
+  auto *batchPage = new QWidget(pcImportacao);
+  grdLotes = new RecordGrid(batchPage, QStringLiteral("grdLotes"));
+  grdLotes->setDataset(batches_);
+  using Format = GridColumn::Format;
+  grdLotes->setColumns({{QStringLiteral("lote"), QStringLiteral("Lote")},
+                        {QStringLiteral("arquivo"), QStringLiteral("Arquivo")},
+                        {QStringLiteral("operadora"), QStringLiteral("Operadora")},
+                        {QStringLiteral("layout"), QStringLiteral("Layout")},
+                        {QStringLiteral("data_credito"), QStringLiteral("Data Crédito"), Format::Date},
+                        {QStringLiteral("usuario"), QStringLiteral("Usuário")},
+                        {QStringLiteral("inicio"), QStringLiteral("Início")},
+                        {QStringLiteral("fim"), QStringLiteral("Fim")},
+                        {QStringLiteral("linhas"), QStringLiteral("Linhas")},
+                        {QStringLiteral("creditos"), QStringLiteral("Créditos")},
+                        {QStringLiteral("total"), QStringLiteral("Total"), Format::Amount},
+                        {QStringLiteral("desfeito_por"), QStringLiteral("Desfeito por")},
+                        {QStringLiteral("desfeito_em"), QStringLiteral("Desfeito em")}});
+  btdesfazer = Fields::button(batchPage, QStringLiteral("&Desfazer Importação"), QStringLiteral("btdesfazer"));
+  auto *batchButtons = new QHBoxLayout;
+  batchButtons->addStretch();
+  batchButtons->addWidget(btdesfazer);
+  auto *batchLayout = new QVBoxLayout(batchPage);
+  batchLayout->addWidget(grdLotes);
+  batchLayout->addLayout(batchButtons);
+  pcImportacao->addTab(batchPage, QStringLiteral("Lotes"));
+
+  auto *screen = new QVBoxLayout(this);
+  screen->addWidget(pcImportacao);
+  screen->addLayout(buttons);
 
   behaviour_->onExit(cbseguradora, [this] { return cbseguradoraExit(); });
   behaviour_->onExit(cbadministradora, [this] { return cbadministradoraExit(); });
@@ -131,6 +172,13 @@ void TFrmBaixarParcAut::buildControls() {
   connect(btbaixar, &QPushButton::clicked, this, &TFrmBaixarParcAut::btbaixarClick);
   connect(btrelatorio, &QPushButton::clicked, this, &TFrmBaixarParcAut::btrelatorioClick);
   connect(btsair, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btdesfazer, &QPushButton::clicked, this, &TFrmBaixarParcAut::btdesfazerClick);
+  connect(pcImportacao, &QTabWidget::currentChanged, this, [this, batchPage](int) {
+    const bool onBatches = pcImportacao->currentWidget() == batchPage;
+    btbaixar->setVisible(!onBatches);
+    btrelatorio->setVisible(!onBatches);
+    if (onBatches) refreshBatches();
+  });
   resize(720, 400);
 }
 
@@ -233,6 +281,18 @@ bool TFrmBaixarParcAut::runImport(bool analysis, Statement::ImportSummary *summa
   options.path = path;
   options.creditDate = mepagto->date();
   options.analysis = analysis;
+  if (!analysis) {
+    // the same statement again (the file under any name): imported only when the user says so
+    QString sha256;
+    std::optional<Statement::Batches::EarlierImport> earlier;
+    if (!Statement::Batches::fileSha256(path, &sha256, &error) ||
+        !Statement::Batches::findEarlierImport(programDatabase(), sha256, &earlier, &error)) {
+      Messages::information(error);
+      return false;
+    }
+    if (earlier && !Messages::confirm(Statement::Batches::earlierImportQuestion(*earlier))) return false;
+    options.reimport = earlier.has_value();
+  }
 
   Progress progress(Panel1, Gauge1);
   progress.start(0);
@@ -267,6 +327,28 @@ void TFrmBaixarParcAut::btbaixarClick() {
   Statement::ImportSummary summary;
   if (runImport(false, &summary))
     Messages::plain(QStringLiteral("Importação Finalizada!!!\n\n") + Statement::summaryText(summary, false), QString());
+}
+
+void TFrmBaixarParcAut::refreshBatches() {
+  const QDate today = QDate::currentDate();
+  batches_->setStatement(Statement::Batches::listStatement(),
+                         {QDateTime(today.addMonths(-12), QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))});
+  batches_->openOrShow();
+}
+
+void TFrmBaixarParcAut::btdesfazerClick() {
+  if (behaviour_->clickRefused(sender()) || batches_->isEmpty()) return;
+  const int batch = batches_->value(QStringLiteral("lote")).toInt();
+  if (!Messages::confirm(QStringLiteral("Desfazer a importação do lote %1?").arg(batch))) return;
+  Statement::Batches::UndoSummary summary;
+  QString error;
+  if (!Statement::Batches::undoBatch(programDatabase(), batch, &summary, &error)) {
+    Messages::information(error);
+    return;
+  }
+  refreshBatches();
+  batches_->locate(QStringLiteral("lote"), batch);
+  Messages::information(Statement::Batches::undoSummaryText(batch, summary));
 }
 
 void TFrmBaixarParcAut::btrelatorioClick() {

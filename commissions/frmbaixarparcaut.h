@@ -2,13 +2,16 @@
 
 #include <QDialog>
 
+class Dataset;
 class DateEdit;
+class RecordGrid;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class ScreenBehaviour;
 namespace Statement {
 struct ImportSummary;
@@ -17,7 +20,8 @@ struct ImportSummary;
 // "Baixar Extrato de Comissões": reads an operator's or administrator's commission statement from its
 // folder, credits the producers and settles the installments ("Baixar"), or reads it for the comparison
 // with the sales' commissionable amounts; "Relatório" lists the lines without sale (or, in analysis, the
-// divergent ones) in the preview or a spreadsheet. The work is the statement import of commissions/core.
+// divergent ones) in the preview or a spreadsheet. The tab "Lotes" lists the imports of the last twelve months;
+// "Desfazer Importação" undoes the chosen one. The work is the statement import of commissions/core.
 class TFrmBaixarParcAut : public QDialog {
   Q_OBJECT
  public:
@@ -32,6 +36,9 @@ class TFrmBaixarParcAut : public QDialog {
   bool cbseguradoraExit();
   bool cbadministradoraExit();
   bool cbcontaExit();
+  void btdesfazerClick();
+  // The batch list read again.
+  void refreshBatches();
 
  private:
   void buildControls();
@@ -43,6 +50,7 @@ class TFrmBaixarParcAut : public QDialog {
   bool runImport(bool analysis, Statement::ImportSummary *summary = nullptr);
 
   ScreenBehaviour *behaviour_ = nullptr;
+  Dataset *batches_ = nullptr;
   QString root_;
   QString folder_;  // the folder cb1 lists
   QComboBox *cbseguradora = nullptr;
@@ -61,4 +69,7 @@ class TFrmBaixarParcAut : public QDialog {
   QPushButton *btbaixar = nullptr;
   QPushButton *btrelatorio = nullptr;
   QPushButton *btsair = nullptr;
+  QTabWidget *pcImportacao = nullptr;
+  RecordGrid *grdLotes = nullptr;
+  QPushButton *btdesfazer = nullptr;
 };

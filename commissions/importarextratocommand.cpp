@@ -13,7 +13,7 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "Uso: velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
-    "[--pme] [--layout-antigo] [--analisar] --usuario NOME ARQUIVO");
+    "[--pme] [--layout-antigo] [--analisar] [--reimportar] --usuario NOME ARQUIVO");
 
 struct Options {
   QString insurer;
@@ -23,6 +23,7 @@ struct Options {
   bool pme = false;
   bool oldLayout = false;
   bool analysis = false;
+  bool reimport = false;
   QString user;
   QString file;
 };
@@ -38,6 +39,8 @@ bool parse(const QStringList &arguments, Options *o, QString *wrong) {
       o->oldLayout = true;
     } else if (argument == QLatin1String("--analisar")) {
       o->analysis = true;
+    } else if (argument == QLatin1String("--reimportar")) {
+      o->reimport = true;
     } else if (withValue.contains(argument)) {
       if (i + 1 >= arguments.size()) {
         *wrong = QStringLiteral("Falta o valor de %1.").arg(argument);
@@ -92,6 +95,7 @@ bool prepare(QSqlDatabase db, const Options &o, Statement::ImportOptions *import
   import->path = o.file;
   import->creditDate = o.date;
   import->analysis = o.analysis;
+  import->reimport = o.reimport;
   return true;
 }
 
@@ -137,5 +141,6 @@ int importStatementCommand(const QStringList &arguments, const AppConfig &config
     return 1;
   }
   out << Statement::summaryText(summary, import.analysis) << Qt::endl;
+  if (summary.batch > 0) out << QStringLiteral("Lote: %1").arg(summary.batch) << Qt::endl;
   return 0;
 }

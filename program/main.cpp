@@ -13,6 +13,7 @@
 #include "app/reportcommand.h"
 #include "app/startup.h"
 #include "commissions/commissionscreens.h"
+#include "commissions/desfazerimportacaocommand.h"
 #include "commissions/enviarextratoscommand.h"
 #include "commissions/importarextratocommand.h"
 #include "commissions/ledgerreports.h"
@@ -62,6 +63,7 @@ const Command kCommands[] = {
     {"--gerar-parcelas", configured<generateInstallmentsCommand>},
     {"--importar-propostas", configured<importProposalsCommand>},
     {"--importar-extrato", configured<importStatementCommand>},
+    {"--desfazer-importacao", configured<undoImportCommand>},
     {"--pagar-repasses", configured<payProducersCommand>},
     {"--enviar-extratos", configured<sendStatementsCommand>, true},
     {"--resumo", configured<summaryCommand>},
@@ -75,7 +77,8 @@ const char kUsage[] =
     "     velmora --instalar-banco\n"
     "     velmora --gerar-parcelas [--venda N]... --usuario NOME\n"
     "     velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
-    "[--pme] [--layout-antigo] [--analisar] --usuario NOME ARQUIVO\n"
+    "[--pme] [--layout-antigo] [--analisar] [--reimportar] --usuario NOME ARQUIVO\n"
+    "     velmora --desfazer-importacao N --usuario NOME\n"
     "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
     "     velmora --pagar-repasses --de dd/mm/aaaa --ate dd/mm/aaaa --data-pagamento dd/mm/aaaa [--operadora F] "
     "[--repasse APELIDO] [--antecipacao | --nao-antecipacao] [--simular] --usuario NOME\n"

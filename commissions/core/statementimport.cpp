@@ -1,5 +1,7 @@
 #include "commissions/core/statementimport.h"
 
+#include "commissions/core/statementbatches.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -268,16 +270,22 @@ bool groupLines(const Layout &layout, const QString &path, const QList<Line> &li
 
 // Empties retorno and stores the lines read, with the reading's audit row, in one transaction; the lines
 // then carry their codigo.
-bool storeLines(QSqlDatabase db, const ImportOptions &options, QList<Line> *lines, QString *error) {
+bool storeLines(QSqlDatabase db, const ImportOptions &options, const QString &sha256, QList<Line> *lines,
+                int *batch, QString *error) {
   return inTransaction(
       db,
       [&](QString *failure) {
         QSqlQuery q(db);
         if (!execBound(q, QStringLiteral("DELETE FROM retorno"), {}, failure)) return false;
+        *batch = 0;
+        if (!options.analysis && !Batches::open(db, options, sha256, int(lines->size()), batch, failure))
+          return false;
+        const QVariant lote = *batch ? QVariant(*batch) : QVariant(QMetaType::fromType<int>());
         BatchInsert insert(db, QStringLiteral("retorno"),
                            {QStringLiteral("data_baixa"), QStringLiteral("valor_base"), QStringLiteral("valor_doc"),
                             QStringLiteral("vlrcomissionado"), QStringLiteral("data_pgto"), QStringLiteral("apolice"),
-                            QStringLiteral("parcela"), QStringLiteral("nome"), QStringLiteral("obs")});
+                            QStringLiteral("parcela"), QStringLiteral("nome"), QStringLiteral("obs"),
+                            QStringLiteral("lote")});
         QList<QVariantList> rows;
         rows.reserve(lines->size());
         for (const Line &line : std::as_const(*lines))
@@ -289,7 +297,8 @@ bool storeLines(QSqlDatabase db, const ImportOptions &options, QList<Line> *line
                                line.key,
                                line.installment,
                                columnText(line.name, 50),
-                               options.layout.initialOutcome};
+                               options.layout.initialOutcome,
+                               lote};
         if (!rows.isEmpty() && !insert.insert(rows, failure)) return false;
         if (!options.analysis) {
           const QString file = QFileInfo(options.path).fileName();
@@ -347,7 +356,7 @@ struct Installment {
 // The settlement phase: the groups in batches, each batch one transaction.
 class Settler {
  public:
-  Settler(QSqlDatabase db, const ImportOptions &options, const SaleIndex &sales, QList<Line> &lines)
+  Settler(QSqlDatabase db, const ImportOptions &options, const SaleIndex &sales, QList<Line> &lines, int batch)
       : db_(db),
         o_(options),
         layout_(options.layout),
@@ -356,19 +365,21 @@ class Settler {
         origin_(QFileInfo(options.path).fileName().left(50)),
         today_(QDate::currentDate()),
         brokerage_(Session::instance().brokerageCode()),
+        batch_(batch),
         credits_(
             db, QStringLiteral("conta_produtor"),
             {QStringLiteral("producao"), QStringLiteral("data"), QStringLiteral("parcelas"), QStringLiteral("segurado"),
              QStringLiteral("seguradora"), QStringLiteral("corretora"), QStringLiteral("vendedor"),
              QStringLiteral("repasse"), QStringLiteral("comissao"), QStringLiteral("premio"), QStringLiteral("debito"),
              QStringLiteral("credito"), QStringLiteral("taxa"), QStringLiteral("desconto"), QStringLiteral("historico"),
-             QStringLiteral("apolice"), QStringLiteral("proposta"), QStringLiteral("docorigem")}),
+             QStringLiteral("apolice"), QStringLiteral("proposta"), QStringLiteral("docorigem"),
+             QStringLiteral("lote")}),
         receivables_(
             db, QStringLiteral("docreceber"),
             {QStringLiteral("cliente"), QStringLiteral("tipo"), QStringLiteral("doc"), QStringLiteral("emissao"),
              QStringLiteral("vencto"), QStringLiteral("valor"), QStringLiteral("liquido"), QStringLiteral("nf"),
              QStringLiteral("conta"), QStringLiteral("valorpago"), QStringLiteral("pgto"), QStringLiteral("parc"),
-             QStringLiteral("docorigem"), QStringLiteral("producao")}),
+             QStringLiteral("docorigem"), QStringLiteral("producao"), QStringLiteral("lote")}),
         audit_(db) {}
 
   std::function<bool(QString *error)> renewLease;
@@ -378,7 +389,7 @@ class Settler {
     if (layout_.settlement == Settlement::LookupByNf || layout_.settlement == Settlement::LookupByDoc) {
       if (!prepareBound(settleOne,
                         QStringLiteral("UPDATE docreceber SET conta = ?, pgto = ?, valorpago = ?, liquido = ?, "
-                                       "docorigem = ? WHERE cod = ?"),
+                                       "docorigem = ?, lote = ? WHERE cod = ?"),
                         error))
         return false;
     }
@@ -473,7 +484,8 @@ class Settler {
                                    QStringLiteral("Pgto Com. Parc. %1").arg(n),
                                    columnText(sale.contrato, 15),
                                    columnText(sale.proposta, 15),
-                                   origin_};
+                                   origin_,
+                                   batch_};
         if (layout_.auditCredits)
           p.audit = AuditEntry{u'I',
                                QStringLiteral("CONTA_PRODUTOR"),
@@ -507,10 +519,13 @@ class Settler {
       if (!execBound(q, QStringLiteral("SELECT codigo FROM seguros WHERE %1 FOR UPDATE").arg(sales), values, error))
         return false;
       values.clear();
-      const QString credits = codesCondition(QStringLiteral("producao"), saleCodes, &values);
+      const QString credits = codesCondition(QStringLiteral("C.producao"), saleCodes, &values);
       if (!execBound(q,
-                     QStringLiteral("SELECT seguradora, producao, parcelas, repasse FROM conta_produtor "
-                                    "FORCE INDEX (ix_conta_produtor_producao) WHERE %1 LOCK IN SHARE MODE")
+                     // a credit of an undone batch stands with its reversal and credits nothing any more
+                     QStringLiteral("SELECT C.seguradora, C.producao, C.parcelas, C.repasse FROM conta_produtor C "
+                                    "FORCE INDEX (ix_conta_produtor_producao) WHERE %1 AND (C.lote IS NULL OR "
+                                    "NOT EXISTS (SELECT 1 FROM lote_extrato L WHERE L.lote = C.lote AND "
+                                    "L.desfeito_em IS NOT NULL)) LOCK IN SHARE MODE")
                          .arg(credits),
                      values, error))
         return false;
@@ -524,7 +539,8 @@ class Settler {
 
     QList<QVariantList> creditRows, receivableRows;
     QList<AuditEntry> audits;
-    QList<int> openToDelete;
+    QList<int> openToDelete, toUpdate;
+    QList<QVariantList> updates;
     for (int g = begin; g < end; ++g) {
       const Group &group = groups.at(g);
       const Line &line = lines_.at(group.first);
@@ -556,20 +572,26 @@ class Settler {
         } else {
           outcome = Outcome::kNoCommission;
         }
-        if (!settleInstallment(sale, line, group, std::move(p.settledRow), &installments, &receivableRows,
-                               &openToDelete, &audits, &outcome, error))
-          return false;
+        settleInstallment(sale, line, group, std::move(p.settledRow), &installments, &receivableRows, &openToDelete,
+                          &toUpdate, &updates, &audits, &outcome);
       }
       batch->outcomes[outcome] << line.codigo;
     }
 
     QSqlQuery q(db_);
+    // the installments as they were, for an undo of the batch, before they change or go
+    if (!Batches::keepInstallments(db_, batch_, Batches::kDeleted, openToDelete, error) ||
+        !Batches::keepInstallments(db_, batch_, Batches::kChanged, toUpdate, error))
+      return false;
     if (!openToDelete.isEmpty()) {
       QVariantList values;
       const QString open = codesCondition(QStringLiteral("cod"), openToDelete, &values);
       if (!execBound(q, QStringLiteral("DELETE FROM docreceber WHERE pgto IS NULL AND %1").arg(open), values, error))
         return false;
     }
+    for (const QVariantList &update : std::as_const(updates))
+      if (!execPrepared(*settleOne_, update, error)) return false;
+    if (batch->credits > 0 && !Batches::addCredits(db_, batch_, batch->credits, batch->credited, error)) return false;
     if (!receivableRows.isEmpty() && !receivables_.insert(receivableRows, error)) return false;
     if (!creditRows.isEmpty() && !credits_.insert(creditRows, error)) return false;
     if (!audits.isEmpty() && !audit_.writeAll(audits, error)) return false;
@@ -657,29 +679,31 @@ class Settler {
                         o_.creditDate,
                         line.installment,
                         origin_,
-                        sale.codigo};
+                        sale.codigo,
+                        batch_};
   }
 
   // `inserted`: the settled installment's row, for a settlement that inserts one.
-  bool settleInstallment(const Sale &sale, const Line &line, const Group &group, QVariantList inserted,
+  void settleInstallment(const Sale &sale, const Line &line, const Group &group, QVariantList inserted,
                          QHash<InstallmentKey, Installment> *installments, QList<QVariantList> *inserts,
-                         QList<int> *openToDelete, QList<AuditEntry> *audits, QString *outcome, QString *error) {
+                         QList<int> *openToDelete, QList<int> *toUpdate, QList<QVariantList> *updates,
+                         QList<AuditEntry> *audits, QString *outcome) {
     const int n = line.installment;
     switch (layout_.settlement) {
       case Settlement::None:
-        return true;
+        return;
       case Settlement::Replacement: {
         const InstallmentKey key{sale.codigo, n, {}};
         Installment &found = (*installments)[key];
         if (found.settled) {
           // settled by hand or by another statement: left as it is
           if (found.origin != origin_) *outcome += Outcome::kSettlementKept;
-          return true;
+          return;
         }
         for (int cod : pendingOpen_.take(key)) *openToDelete << cod;
         *inserts << std::move(inserted);
         found = Installment{0, true, origin_};
-        return true;
+        return;
       }
       case Settlement::LookupByNf:
       case Settlement::LookupByDoc: {
@@ -689,18 +713,18 @@ class Settler {
         if (found == installments->end()) {
           *inserts << std::move(inserted);
           installments->insert(key, Installment{0, true, origin_});
-          return true;
+          return;
         }
         if (found->settled && found->origin != origin_) {
           *outcome += Outcome::kSettlementKept;
-          return true;
+          return;
         }
-        if (found->cod == 0) return true;  // inserted by this batch already
+        if (found->cod == 0) return;  // inserted by this batch already
         const QVariant account = o_.account.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(o_.account);
-        if (!execPrepared(*settleOne_,
-                          {account, o_.creditDate, group.paid.toVariant(), group.paid.toVariant(), origin_, found->cod},
-                          error))
-          return false;
+        // written after the batch's loop, once the installment as it was has been kept
+        *toUpdate << found->cod;
+        *updates << QVariantList{account, o_.creditDate, group.paid.toVariant(), group.paid.toVariant(), origin_,
+                                 batch_, found->cod};
         found->settled = true;
         found->origin = origin_;
         *audits << AuditEntry{u'B',
@@ -709,10 +733,9 @@ class Settler {
                               client,
                               group.paid,
                               QStringLiteral("BAIXA AUTOMÁTICA")};
-        return true;
+        return;
       }
     }
-    return true;
   }
 
   QSqlDatabase db_;
@@ -723,6 +746,7 @@ class Settler {
   const QString origin_;
   const QDate today_;
   const int brokerage_;  // the brokerage booking the credits
+  const int batch_;      // lote_extrato.lote this import writes
   BatchInsert credits_;
   BatchInsert receivables_;
   AuditWriter audit_;
@@ -761,8 +785,20 @@ bool importStatement(QSqlDatabase db, const ImportOptions &options, ImportSummar
   QList<Group> groups;
   if (!options.analysis && !groupLines(layout, options.path, lines, &groups, error)) return false;
 
+  QString sha256;
+  if (!options.analysis && !Batches::fileSha256(options.path, &sha256, error)) return false;
+
   RunLock lock(db);
   if (!lock.take(error)) return false;
+
+  if (!options.analysis && !options.reimport) {
+    std::optional<Batches::EarlierImport> earlier;
+    if (!Batches::findEarlierImport(db, sha256, &earlier, error)) return false;
+    if (earlier) {
+      *error = Batches::earlierImportText(*earlier);
+      return false;
+    }
+  }
 
   SaleIndex sales;
   if (!loadSales(db, options, &sales, error)) return false;
@@ -774,14 +810,16 @@ bool importStatement(QSqlDatabase db, const ImportOptions &options, ImportSummar
       if (line.base != line.vlrComissionado) ++summary->divergent;
     }
   }
-  if (!storeLines(db, options, &lines, error)) return false;
+  int batch = 0;
+  if (!storeLines(db, options, sha256, &lines, &batch, error)) return false;
+  summary->batch = batch;
   if (progress) progress(QStringLiteral("Dados Importados..."), 0, 0);
   summary->lines = int(lines.size());
   if (options.analysis) return true;
 
-  Settler settler(db, options, sales, lines);
+  Settler settler(db, options, sales, lines, batch);
   settler.renewLease = [&lock](QString *failure) { return lock.renew(failure); };
-  return settler.settle(groups, summary, progress, error);
+  return settler.settle(groups, summary, progress, error) && Batches::close(db, batch, error);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct ImportOptions {
   Money operatorFee;          // the chosen insurer's taxaInd
   QString account;            // contascorrente.conta credited; empty: none
   bool analysis = false;      // read and compare with the sales' commissionable amounts only
+  bool reimport = false;      // import a statement whose file was imported before (and not undone)
   int groupsPerTransaction = 1000;
 };
 
@@ -42,19 +43,21 @@ struct ImportSummary {
   int credits = 0;
   Money credited;
   int divergent = 0;  // analysis: lines whose base differs from the sale's amount
+  int batch = 0;      // lote_extrato.lote of the import, 0 for the analysis read
 };
 
 // What the import tells while it runs: a text for the panel, and the groups done of the total (total 0
 // while reading).
 using ImportProgress = std::function<void(const QString &text, int done, int total)>;
 
-// Runs the import (or the analysis read) on `db`. False with the message in *error: a statement that
-// cannot be read — a cell that is no number, no date (an empty date cell too), an installment beyond an
-// int, an amount or a group's sum beyond the money limit — (the previous statement's lines stay in
-// retorno, nothing is credited), another import running, or a database failure (the groups settled until
-// then stay, the rest untouched, and a re-run completes them). Groups are settled in key order, then
-// installment; a group with a negative base or paid amount is a reversal ("ESTORNO"): nothing credited or
-// settled.
+// Runs the import (or the analysis read) on `db`; an import is one batch (lote_extrato), its number in
+// summary->batch. False with the message in *error: the same file imported before in a batch that stands,
+// unless `reimport`; a statement that cannot be read — a cell that is no number, no date (an empty date
+// cell too), an installment beyond an int, an amount or a group's sum beyond the money limit — (the
+// previous statement's lines stay in retorno, nothing is credited), another import running, or a database
+// failure (the groups settled until then stay, the rest untouched, and a re-run completes them). Groups are
+// settled in key order, then installment; a group with a negative base or paid amount is a reversal
+// ("ESTORNO"): nothing credited or settled.
 bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *summary, QString *error,
                const ImportProgress &progress = {});
 

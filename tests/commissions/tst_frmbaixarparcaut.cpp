@@ -1,6 +1,7 @@
 // The statement screen's wiring: the file list of the chosen operator's folder, the names refused on
 // leaving their fields, "Baixar" with its progress and end message, the analysis mode with its report, the
-// report of the lines without sale, and its size on a 1366×768 screen.
+// report of the lines without sale, the same statement asked again, the batch list and its undo, and its size
+// on a 1366×768 screen.
 #include <QtTest>
 
 #include <QCheckBox>
@@ -9,11 +10,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "app/messages.h"
 #include "app/programlocale.h"
+#include "app/record/dataset.h"
+#include "app/record/recordgrid.h"
 #include "app/screens.h"
 #include "commissions/commissionscreens.h"
 #include "commissions/frmbaixarparcaut.h"
@@ -33,6 +37,8 @@ class TestFrmBaixarParcAut : public QObject {
   void operatorListsItsFolder();
   void namesNotRegisteredAreRefused();
   void baixarImportsTheStatement();
+  void sameStatementAgainIsAsked();
+  void batchTabListsAndUndoes();
   void analysisDisablesBaixarAndReportsTheDivergentLines();
   void reportListsTheLinesWithoutSale();
   void spreadsheetWithoutItsTemplateIsSaid();
@@ -149,6 +155,73 @@ void TestFrmBaixarParcAut::baixarImportsTheStatement() {
   QCOMPARE(s.gauge->value(), s.gauge->maximum());
   QCOMPARE(s.gauge->maximum(), 3);
   QCOMPARE(s.panel->text(), QStringLiteral("Dados Importados..."));
+}
+
+void TestFrmBaixarParcAut::sameStatementAgainIsAsked() {
+  ScriptedMessages messages;
+  Screen s;
+  s.type(s.seguradora, "HUMANA SAUDE");
+  s.arquivo->setCurrentText("marco.xlsx");
+  QTest::mouseClick(s.baixar, Qt::LeftButton);
+  QCOMPARE(rows("select count(*) from lote_extrato"), 1);
+  const int batch = rows("select max(lote) from lote_extrato");
+  const QString question = QStringLiteral("Este extrato já foi importado em %1 por BAIXADOR (lote %2). "
+                                          "Importar mesmo assim?")
+                               .arg(QDate::currentDate().toString("dd/MM/yyyy"))
+                               .arg(batch);
+  // "Não": nothing imported
+  messages.clear();
+  messages.answer(QMessageBox::No);
+  QTest::mouseClick(s.baixar, Qt::LeftButton);
+  QCOMPARE(messages.texts(), QStringList{question});
+  QCOMPARE(rows("select count(*) from lote_extrato"), 1);
+  // "Sim": a second batch, which credits nothing again
+  messages.clear();
+  messages.answer(QMessageBox::Yes);
+  QTest::mouseClick(s.baixar, Qt::LeftButton);
+  QCOMPARE(messages.texts().size(), 2);
+  QCOMPARE(messages.texts().first(), question);
+  QVERIFY2(messages.texts().last().contains("Créditos gerados: 0"), qPrintable(messages.texts().last()));
+  QCOMPARE(rows("select count(*) from lote_extrato"), 2);
+  QCOMPARE(credits().size(), 1);
+}
+
+void TestFrmBaixarParcAut::batchTabListsAndUndoes() {
+  ScriptedMessages messages;
+  Screen s;
+  s.type(s.seguradora, "HUMANA SAUDE");
+  s.arquivo->setCurrentText("marco.xlsx");
+  QTest::mouseClick(s.baixar, Qt::LeftButton);
+  const int batch = rows("select max(lote) from lote_extrato");
+  QVERIFY(batch > 0);
+  auto *tabs = child<QTabWidget>(s.dialog.get(), "pcImportacao");
+  auto *grid = child<RecordGrid>(s.dialog.get(), "grdLotes");
+  auto *undo = child<QPushButton>(s.dialog.get(), "btdesfazer");
+  QVERIFY(tabs && grid && undo);
+  tabs->setCurrentIndex(1);
+  QVERIFY(!s.baixar->isVisible());
+  QCOMPARE(grid->dataset()->rowCount(), 1);
+  QCOMPARE(grid->cellText(0, 0), QString::number(batch));
+  QCOMPARE(grid->cellText(0, 1), QString("marco.xlsx"));
+  QCOMPARE(grid->cellText(0, 2), QString("HUMANA SAUDE"));
+  QCOMPARE(grid->cellText(0, 10), QString("20,00"));
+  const QString question = QStringLiteral("Desfazer a importação do lote %1?").arg(batch);
+
+  messages.clear();
+  messages.answer(QMessageBox::No);
+  QTest::mouseClick(undo, Qt::LeftButton);
+  QCOMPARE(messages.texts(), QStringList{question});
+  QVERIFY(scalar("select desfeito_em from lote_extrato").isNull());
+
+  messages.clear();
+  messages.answer(QMessageBox::Yes);
+  QTest::mouseClick(undo, Qt::LeftButton);
+  QCOMPARE(messages.texts(), (QStringList{question, QStringLiteral("Lote %1 desfeito.\nCréditos estornados: 1; total: "
+                                                                   "20,00\nParcelas restauradas: 1")
+                                                        .arg(batch)}));
+  QCOMPARE(grid->cellText(0, 11), QString("BAIXADOR"));
+  QCOMPARE(rows("select count(*) from conta_produtor where debito > 0"), 1);
+  QCOMPARE(rows("select count(*) from docreceber"), 0);
 }
 
 void TestFrmBaixarParcAut::analysisDisablesBaixarAndReportsTheDivergentLines() {

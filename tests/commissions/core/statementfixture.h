@@ -17,7 +17,8 @@ inline const QDate kCreditDate(2024, 4, 10);
 
 inline bool reset() {
   for (const char *table : {"seguros", "seguros_clientes", "clientes", "docreceber", "rastro", "conta_produtor",
-                            "fornecedores", "adma", "retorno", "contascorrente", "trava_execucao"})
+                            "fornecedores", "adma", "retorno", "contascorrente", "trava_execucao",
+                            "lote_extrato", "lote_extrato_parcela"})
     if (!run(QStringLiteral("delete from %1").arg(QLatin1String(table)))) return false;
   const QList<std::pair<int, QString>> operators{{101, "UNIHOSP"}, {102, "HUMANA SAUDE"},  {103, "GEAP SAUDE"},
                                                  {104, "SUL AMERICA"}, {105, "HAPVIDA SAUDE"}, {106, "MEDPLAN SAUDE"},

@@ -30,6 +30,9 @@ class TestImportarExtrato : public QObject {
   void amountBeyondTheLimitIsRefused();
   void analysisPrintsTheDivergentLines();
   void secondImportIsRefused();
+  void sameFileTwiceThenUndone();
+  void undoWrongUse_data();
+  void undoWrongUse();
 
  private:
   using Result = CommandProcess::Result;
@@ -190,7 +193,9 @@ void TestImportarExtrato::importPrintsTheOutcome() {
                                       "ESTORNO: 1\n"
                                       "N LOC: 1\n"
                                       "SEM COMISSÃO: 1\n"
-                                      "Créditos gerados: 1; total: 30,00\n"));
+                                      "Créditos gerados: 1; total: 30,00\n"
+                                      "Lote: %1\n")
+                           .arg(rows("select max(lote) from lote_extrato")));
   QCOMPARE(receivables(), QStringList{"99|Q100|Q100|1|150.00|15.00|15.00|2024-04-10|CX|qualicorp.csv"});
   QCOMPARE(rows("select count(*) from rastro where operador = 'BAIXADOR'"), 2);
 }
@@ -238,6 +243,73 @@ void TestImportarExtrato::secondImportIsRefused() {
   QCOMPARE(result.code, 1);
   QCOMPARE(result.err, QStringLiteral("Há outra importação em andamento.\n"));
   QCOMPARE(rows("select count(*) from conta_produtor"), 0);
+}
+
+void TestImportarExtrato::sameFileTwiceThenUndone() {
+  QVERIFY(sale("99;Q100;;02;20/0/0/0/0/0;20;;0;1") > 0);
+  const QStringList arguments{"--administradora", "QUALICORP", "--data", "10/04/2024", "--usuario", "BAIXADOR",
+                              statement()};
+  Result result = velmora(arguments);
+  QCOMPARE(result.code, 0);
+  const int first = rows("select max(lote) from lote_extrato");
+  const QString installments = receivables().join(u'/');
+
+  result = velmora(arguments);
+  QCOMPARE(result.code, 1);
+  QCOMPARE(result.err, QStringLiteral("Este extrato já foi importado em %1 por BAIXADOR (lote %2).\n")
+                           .arg(QDate::currentDate().toString("dd/MM/yyyy"))
+                           .arg(first));
+  QCOMPARE(rows("select count(*) from lote_extrato"), 1);
+  result = velmora(QStringList{"--reimportar"} + arguments);
+  QCOMPARE(result.err, QString());
+  QCOMPARE(result.code, 0);
+  QCOMPARE(rows("select count(*) from lote_extrato"), 2);
+
+  const auto undo = [this](int batch, const QString &user) {
+    return CommandProcess::run(VELMORA_EXECUTABLE, {"--desfazer-importacao", QString::number(batch), "--usuario", user},
+                               config_.path(), "segr3d");
+  };
+  QCOMPARE(undo(first, "NINGUEM").code, 1);
+  QVERIFY(scalar("select desfeito_em from lote_extrato where lote = ?", {first}).isNull());
+  // the second import left the first's settled installment alone: nothing of its own to put back
+  result = undo(first + 1, "BAIXADOR");
+  QCOMPARE(result.code, 0);
+  QCOMPARE(result.out, QStringLiteral("Lote %1 desfeito.\nCréditos estornados: 0; total: 0,00\n"
+                                      "Parcelas restauradas: 0\n")
+                           .arg(first + 1));
+  QCOMPARE(receivables().join(u'/'), installments);
+  result = undo(first, "BAIXADOR");
+  QCOMPARE(result.err, QString());
+  QCOMPARE(result.code, 0);
+  QCOMPARE(result.out, QStringLiteral("Lote %1 desfeito.\nCréditos estornados: 1; total: 30,00\n"
+                                      "Parcelas restauradas: 1\n")
+                           .arg(first));
+  QCOMPARE(rows("select count(*) from conta_produtor where historico = ?", {QStringLiteral("Estorno lote %1").arg(first)}),
+           1);
+  result = undo(first, "BAIXADOR");
+  QCOMPARE(result.code, 0);
+  QCOMPARE(result.out, QStringLiteral("O lote %1 já foi desfeito.\n").arg(first));
+  QCOMPARE(rows("select count(*) from docreceber"), 0);
+}
+
+void TestImportarExtrato::undoWrongUse_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no batch") << QStringList{"--usuario", "BAIXADOR", "--desfazer-importacao"}
+                            << "Falta o valor de --desfazer-importacao.";
+  QTest::newRow("a batch that is no number") << QStringList{"--desfazer-importacao", "x", "--usuario", "BAIXADOR"}
+                                             << "Lote inválido: x";
+  QTest::newRow("no user") << QStringList{"--desfazer-importacao", "1"} << "Informe o usuário com --usuario NOME.";
+  QTest::newRow("an unknown option") << QStringList{"--desfazer-importacao", "1", "--tudo", "x"}
+                                     << "Opção desconhecida: --tudo";
+}
+
+void TestImportarExtrato::undoWrongUse() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, message);
+  const Result result = CommandProcess::run(VELMORA_EXECUTABLE, arguments, config_.path(), "segr3d");
+  QCOMPARE(result.code, 2);
+  QVERIFY2(result.err.startsWith(message + "\n"), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TestImportarExtrato)

@@ -99,6 +99,7 @@ bool TestStatementImport::import(const QString &route, const QString &flags, con
   options.account = QStringLiteral("BB1");
   options.groupsPerTransaction = perTransaction;
   options.analysis = analysis;
+  options.reimport = true;  // the same statement imported twice on purpose, as before batches
   return Statement::runImport(QSqlDatabase::database(), options, summary, error, progress);
 }
 
