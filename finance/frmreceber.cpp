@@ -29,6 +29,7 @@
 #include "common/report/layout.h"
 #include "common/report/render.h"
 #include "data/connection.h"
+#include "finance/core/receivablesmaintenance.h"
 #include "finance/receivablesreports.h"
 
 using namespace Receivables;
@@ -128,13 +129,41 @@ void TFrmReceber::build() {
   connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
-  // The maintenance commands of the listed documents come with the receivables reports.
+  // The bulk deletions of the listed documents; the links to the sales are still to come.
+  for (const QString &caption : {ReceivablesMaintenance::kOrphans, ReceivablesMaintenance::kConsulted,
+                                 ReceivablesMaintenance::kZeroed, ReceivablesMaintenance::kPaidInstallments})
+    grid_->addMenuCommand(caption, [this, caption] { runMaintenance(caption); });
   for (const QString &caption :
-       {QStringLiteral("Apagar Registros Inexistentes"), QStringLiteral("Excluir Titulos Consultados"),
-        QStringLiteral("Excluir Titulos Zerados"), QStringLiteral("Processar Parcelas Pagas"),
-        QStringLiteral("Vincular Contas aos Seguros"), QStringLiteral("Vincular Conta ao Seguro"),
+       {QStringLiteral("Vincular Contas aos Seguros"), QStringLiteral("Vincular Conta ao Seguro"),
         QStringLiteral("Vincular Conta ao Seguro por Proposta")})
     grid_->addMenuCommand(caption, [] {});
+}
+
+void TFrmReceber::runMaintenance(const QString &command) {
+  using namespace ReceivablesMaintenance;
+  Outcome outcome;
+  QString error;
+  bool ok = false;
+  if (command == kConsulted) {
+    // Only a consultation on screen says which documents are meant.
+    if (!consulted_ || dataset_->isEmpty()) return;
+    if (!Messages::confirm(QStringLiteral("Deseja excluir os registros?"))) return;
+    ok = deleteConsulted(programDatabase(), *consulted_, &outcome, &error);
+  } else if (command == kZeroed) {
+    if (!Messages::confirm(QStringLiteral("Confirma Operação?"), kZeroed)) return;
+    ok = deleteZeroed(programDatabase(), consulted_.value_or(filter()), &outcome, &error);
+  } else if (command == kOrphans) {
+    if (!Messages::confirm(QStringLiteral("Confirma Operação?"), kOrphans)) return;
+    ok = deleteOrphans(programDatabase(), &outcome, &error);
+  } else {
+    ok = deletePaidCopies(programDatabase(), filter(), &outcome, &error);
+  }
+  if (!ok) {
+    Messages::error(error);
+    return;
+  }
+  Messages::information(summary(outcome), command);
+  if (consulted_) btconsultarClick();
 }
 
 QWidget *TFrmReceber::buildEntryTab() {

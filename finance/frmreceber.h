@@ -50,6 +50,9 @@ class TFrmReceber : public QDialog {
   void btconfirmarClick();
   void btconsultarClick();
   void btrelatorioClick();
+  // A bulk deletion of the pop-up menu: confirmed first (all but the paid copies), its count said, the
+  // consultation run again.
+  void runMaintenance(const QString &command);
   void DBGrid1DblClick();
 
  protected:

@@ -24,6 +24,7 @@
 #include "app/screens.h"
 #include "data/session.h"
 #include "finance/financescreens.h"
+#include "finance/core/receivablesmaintenance.h"
 #include "finance/frmreceber.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
@@ -56,6 +57,7 @@ class TestFrmReceber : public QObject {
   void closingAsksWhileADocumentIsNotSaved();
   void reportPrintsTheConsultation_data();
   void reportPrintsTheConsultation();
+  void maintenanceCommandsAskAndSayWhatTheyDid();
 
  private:
   std::unique_ptr<TFrmReceber> open();
@@ -499,6 +501,34 @@ void TestFrmReceber::reportPrintsTheConsultation() {
   Report::setPreviewHook(previous);
   QCOMPARE(printed, QStringList());
   QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestFrmReceber::maintenanceCommandsAskAndSayWhatTheyDid() {
+  document(QStringLiteral("M1"), 10, kToday.addDays(5));
+  document(QStringLiteral("M2"), 20, kToday.addDays(6));
+  document(QStringLiteral("M3"), 30, kToday.addDays(-6), kToday);
+  auto screen = open();
+  QVERIFY(screen);
+  ScriptedMessages messages;
+  // Nothing consulted yet: nothing is meant, nothing asked.
+  screen->runMaintenance(ReceivablesMaintenance::kConsulted);
+  QCOMPARE(messages.texts(), QStringList());
+  child<QRadioButton>(screen.get(), "rbgeral")->setChecked(true);
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QCOMPARE(screen->dataset()->rowCount(), 3);
+  messages.answer(QMessageBox::No);
+  screen->runMaintenance(ReceivablesMaintenance::kConsulted);
+  QCOMPARE(messages.texts(), QStringList{"Deseja excluir os registros?"});
+  QCOMPARE(rows(QStringLiteral("select count(*) from docreceber")), 3);
+  messages.clear();
+  messages.answer(QMessageBox::Yes);
+  screen->runMaintenance(ReceivablesMaintenance::kConsulted);
+  QCOMPARE(messages.texts(),
+           (QStringList{"Deseja excluir os registros?", "2 documentos excluídos\n1 documentos baixados mantidos"}));
+  QCOMPARE(firstColumn(QStringLiteral("select doc from docreceber")), QStringList{"M3"});
+  QCOMPARE(rows(QStringLiteral("select count(*) from rastro where operacao = 'E'")), 2);
+  // The consultation is run again.
+  QCOMPARE(screen->dataset()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestFrmReceber)
