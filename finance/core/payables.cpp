@@ -475,6 +475,32 @@ QString totalCaption(Mode mode) {
   return QStringLiteral("Total R$");
 }
 
+QString openListingTitle(Mode mode, const QString &account) {
+  const QString base = QStringLiteral("Relatório Documentos à Pagar");
+  const QString suffix = mode == Mode::Upcoming  ? QStringLiteral(" - à Vencer")
+                         : mode == Mode::Overdue ? QStringLiteral(" - Vencidos")
+                                                 : QString();
+  if (account.isEmpty()) return base + suffix;
+  return base + suffix + QStringLiteral(" da Empresa: ") + account;
+}
+
+QString paidListingTitle(const QDate &start, const QDate &end, const QString &account) {
+  QString title = QStringLiteral("Documentos Pagos em ") + start.toString(QStringLiteral("dd/MM/yyyy")) +
+                  QStringLiteral(" à ") + end.toString(QStringLiteral("dd/MM/yyyy"));
+  if (!account.isEmpty()) title += QStringLiteral(" - Empresa: ") + account;
+  return title;
+}
+
+bool accountDescription(QSqlDatabase db, const QString &code, QString *description, QString *error) {
+  description->clear();
+  if (code.trimmed().isEmpty()) return true;
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("select descricao from planocontas where codigo = ?"), {code.trimmed()}, error))
+    return false;
+  if (q.next()) *description = q.value(0).toString();
+  return true;
+}
+
 RowState rowState(const QVariant &pgto, const QVariant &vencto, const QDate &today) {
   if (storedDate(pgto).isValid()) return RowState::Paid;
   const QDate due = storedDate(vencto);

@@ -159,6 +159,13 @@ QString totalText(Money sum);
 // The caption of the total's label in each mode.
 QString totalCaption(Mode mode);
 
+// The titles of the two printed listings: the open bills by mode, and the bills paid in the period; with a
+// management account, its description is added.
+QString openListingTitle(Mode mode, const QString &accountDescription);
+QString paidListingTitle(const QDate &start, const QDate &end, const QString &accountDescription);
+// The description of a management account (planocontas), empty when it is missing.
+bool accountDescription(QSqlDatabase db, const QString &code, QString *description, QString *error);
+
 // How a listed row is painted.
 enum class RowState { Overdue, Upcoming, Paid };
 RowState rowState(const QVariant &pgto, const QVariant &vencto, const QDate &today = QDate::currentDate());

@@ -94,6 +94,8 @@ class TestPayables : public QObject {
   void fixedExpenseNextDue();
   void consultation_data();
   void consultation();
+  void listingTitles_data();
+  void listingTitles();
 
  private:
   int acme_ = 0, zeta_ = 0;
@@ -476,6 +478,29 @@ void TestPayables::consultation() {
   QCOMPARE(rowState(QVariant(kToday), QVariant(kToday.addDays(-3)), kToday), RowState::Paid);
   QCOMPARE(rowState(QVariant(), QVariant(kToday.addDays(-1)), kToday), RowState::Overdue);
   QCOMPARE(rowState(QVariant(), QVariant(kToday), kToday), RowState::Upcoming);
+}
+
+void TestPayables::listingTitles_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("account");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("upcoming") << int(Mode::Upcoming) << "" << "Relatório Documentos à Pagar - à Vencer";
+  QTest::newRow("overdue") << int(Mode::Overdue) << "" << "Relatório Documentos à Pagar - Vencidos";
+  QTest::newRow("open") << int(Mode::Open) << "" << "Relatório Documentos à Pagar";
+  QTest::newRow("upcoming, account") << int(Mode::Upcoming) << "MATRIZ"
+                                     << "Relatório Documentos à Pagar - à Vencer da Empresa: MATRIZ";
+  QTest::newRow("general, account") << int(Mode::General) << "MATRIZ"
+                                    << "Relatório Documentos à Pagar da Empresa: MATRIZ";
+}
+
+void TestPayables::listingTitles() {
+  QFETCH(int, mode);
+  QFETCH(QString, account);
+  QFETCH(QString, title);
+  QCOMPARE(openListingTitle(Mode(mode), account), title);
+  QCOMPARE(paidListingTitle(QDate(2027, 1, 1), QDate(2027, 1, 31), account),
+           account.isEmpty() ? QStringLiteral("Documentos Pagos em 01/01/2027 à 31/01/2027")
+                             : QStringLiteral("Documentos Pagos em 01/01/2027 à 31/01/2027 - Empresa: MATRIZ"));
 }
 
 QTEST_GUILESS_MAIN(TestPayables)
