@@ -379,6 +379,85 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error) {
       error);
 }
 
+bool shares(QSqlDatabase db, int fornecedor, const QString &doc, QList<Share> *list, QString *error) {
+  list->clear();
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select codigo, sigla_transp, data, historico, entrada, saida from centrocusto "
+                                "where documento = ? and favorecido = ? and tipo = 'P' order by codigo"),
+                 {doc, fornecedor}, error))
+    return false;
+  while (q.next())
+    list->append({.codigo = q.value(0).toInt(),
+                  .sigla = q.value(1).toString(),
+                  .data = storedDate(q.value(2)),
+                  .historico = q.value(3).toString(),
+                  .entrada = Money::fromStored(q.value(4)),
+                  .saida = Money::fromStored(q.value(5))});
+  return true;
+}
+
+bool addShare(QSqlDatabase db, int cod, const QString &sigla, Money valor, QString *error) {
+  const QString code = sigla.trimmed().toUpper();
+  if (code.size() != 2 || valor <= Money()) {
+    *error = kShareIncomplete;
+    return false;
+  }
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockBill(db, cod, &row, err)) return false;
+        const QDate pgto = storedDate(row.value("pgto"));
+        if (!pgto.isValid()) {
+          *err = kNotPaid;
+          return false;
+        }
+        const QString name = row.value("fornecedornome").toString();
+        if (!execBound(db,
+                       QStringLiteral("insert into centrocusto (sigla_transp, data, historico, tipo, saida, "
+                                      "favorecido, documento) values (?, ?, ?, 'P', ?, ?, ?)"),
+                       {code, pgto, columnText(QStringLiteral("Pagto ") + name, kLedgerHistoryWidth),
+                        valor.toVariant(), row.value("fornecedor").toInt(), row.value("doc").toString()},
+                       err))
+          return false;
+        return Audit::write({.operacao = u'I',
+                             .rotina = kCostCentreRoutine,
+                             .historico = (code + QStringLiteral(" - Pagto ") + name).left(kAuditHistoryWidth),
+                             .favorecido = 0,
+                             .valor = valor},
+                            err, db);
+      },
+      error);
+}
+
+bool removeShare(QSqlDatabase db, int codigo, const QString &reason, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlQuery q(db);
+        if (!execBound(q,
+                       QStringLiteral("select sigla_transp, historico, saida from centrocusto where codigo = ? "
+                                      "for update"),
+                       {codigo}, err))
+          return false;
+        if (!q.next()) {
+          *err = kNotFound;
+          return false;
+        }
+        const AuditEntry entry{
+            .operacao = u'E',
+            .rotina = kCostCentreRoutine,
+            .historico = (q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString()).left(kAuditHistoryWidth),
+            .favorecido = 0,
+            .valor = Money::fromStored(q.value(2)),
+            .obs = reason};
+        return execBound(db, QStringLiteral("delete from centrocusto where codigo = ?"), {codigo}, err) &&
+               Audit::write(entry, err, db);
+      },
+      error);
+}
+
 QDate nextFixedDue(const QDate &vencto) { return vencto.addDays(30); }
 
 // ---- the consultation ----

@@ -126,6 +126,27 @@ bool pay(QSqlDatabase db, const Payment &payment, Paid *result, QString *error);
 // date gives kAlreadyOpen and changes nothing.
 bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error);
 
+// ---- cost centres: the shares of a paid bill (centrocusto, tipo "P") ----
+
+inline const QString kCostCentreRoutine = QStringLiteral("CENTRO CUSTO");
+inline const QString kShareIncomplete = QStringLiteral("Preencha: Transportadora e Valor R$");
+inline const QString kNotPaid = QStringLiteral("Documento não baixado: efetue a baixa antes do centro de custo.");
+
+struct Share {
+  int codigo = 0;
+  QString sigla = {};
+  QDate data = {};
+  QString historico = {};
+  Money entrada = {}, saida = {};
+};
+// The shares of the bill, in the order they were typed.
+bool shares(QSqlDatabase db, int fornecedor, const QString &doc, QList<Share> *list, QString *error);
+// "Inserir": a share of `valor` for the two-letter cost centre, dated the payment, with its audit row; the
+// bill locked and paid. No rule compares the shares with the amount paid.
+bool addShare(QSqlDatabase db, int cod, const QString &sigla, Money valor, QString *error);
+// A share deleted with its audit row and the reason.
+bool removeShare(QSqlDatabase db, int codigo, const QString &reason, QString *error);
+
 // A fixed expense, once paid, is typed again for the next month: its due date 30 days later.
 QDate nextFixedDue(const QDate &vencto);
 

@@ -92,6 +92,7 @@ class TestPayables : public QObject {
   void savesAndDeletionAreAudited();
   void authorisationToggles();
   void fixedExpenseNextDue();
+  void costCentreShares();
   void consultation_data();
   void consultation();
   void listingTitles_data();
@@ -414,6 +415,48 @@ void TestPayables::authorisationToggles() {
   QVERIFY2(toggleAuthorisation(QSqlDatabase::database(), cod, kAuthoriseLevel, &state, &error), qPrintable(error));
   QCOMPARE(state, QStringLiteral("N"));
   QCOMPARE(scalar(QStringLiteral("select autorizado from docpagar")).toString(), QStringLiteral("N"));
+}
+
+void TestPayables::costCentreShares() {
+  QSqlDatabase db = QSqlDatabase::database();
+  QVERIFY(run(QStringLiteral("delete from centrocusto")));
+  const int cod = bill(acme_, QStringLiteral("CC1"), 300.0);
+  QString error;
+  // Not paid yet: no share, nothing written.
+  QVERIFY(!addShare(db, cod, QStringLiteral("sp"), Money::parse(QStringLiteral("100,00")), &error));
+  QCOMPARE(error, kNotPaid);
+  Paid paid;
+  Payment p = paymentOf(cod, QStringLiteral("300,00"));
+  p.pgto = kToday.addDays(-1);
+  QVERIFY2(pay(db, p, &paid, &error), qPrintable(error));
+  QVERIFY(!addShare(db, cod, QStringLiteral("S"), Money::parse(QStringLiteral("100,00")), &error));
+  QCOMPARE(error, kShareIncomplete);
+  QVERIFY(!addShare(db, cod, QStringLiteral("SP"), Money(), &error));
+  QCOMPARE(error, kShareIncomplete);
+  QVERIFY2(addShare(db, cod, QStringLiteral("sp"), Money::parse(QStringLiteral("100,10")), &error), qPrintable(error));
+  QVERIFY2(addShare(db, cod, QStringLiteral("RJ"), Money::parse(QStringLiteral("199,90")), &error), qPrintable(error));
+  QList<Share> list;
+  QVERIFY2(shares(db, acme_, QStringLiteral("CC1"), &list, &error), qPrintable(error));
+  QCOMPARE(list.size(), 2);
+  QCOMPARE(list[0].sigla, QStringLiteral("SP"));
+  QCOMPARE(list[0].data, p.pgto);
+  QCOMPARE(list[0].historico, QStringLiteral("Pagto ACME LUZ SA"));
+  QCOMPARE(list[0].saida.toString(), QStringLiteral("100,10"));
+  QVERIFY2(removeShare(db, list[0].codigo, QStringLiteral("ERRADO"), &error), qPrintable(error));
+  QVERIFY2(shares(db, acme_, QStringLiteral("CC1"), &list, &error), qPrintable(error));
+  QCOMPARE(list.size(), 1);
+  QCOMPARE(list[0].sigla, QStringLiteral("RJ"));
+  QCOMPARE(firstColumn(QStringLiteral("select concat(operacao, '|', historico, '|', favorecido, '|', valor, '|', "
+                                      "coalesce(obs, '')) from rastro where rotina = 'CENTRO CUSTO' "
+                                      "order by field(operacao, 'I', 'E'), valor")),
+           (QStringList{QStringLiteral("I|SP - Pagto ACME LUZ SA|0|100.1|"), QStringLiteral("I|RJ - Pagto ACME LUZ SA|0|199.9|"),
+                        QStringLiteral("E|SP - Pagto ACME LUZ SA|0|100.1|ERRADO")}));
+  // A refused audit row leaves the share where it was.
+  QVERIFY(TestDatabase::refuse(QStringLiteral("insert"), QStringLiteral("rastro"), QStringLiteral("1=1"),
+                               QStringLiteral("Auditoria recusada")));
+  QVERIFY(!removeShare(db, list[0].codigo, QStringLiteral("X"), &error));
+  QVERIFY2(error.contains(QStringLiteral("Auditoria recusada")), qPrintable(error));
+  QCOMPARE(rows(QStringLiteral("select count(*) from centrocusto")), 1);
 }
 
 void TestPayables::fixedExpenseNextDue() {
