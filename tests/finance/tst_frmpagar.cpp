@@ -19,7 +19,10 @@
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
+#include "data/connection.h"
 #include "data/session.h"
+#include "finance/core/accountstatement.h"
+#include "finance/core/summary.h"
 #include "finance/financescreens.h"
 #include "finance/frmpagar.h"
 #include "tests/app/loginfixture.h"
@@ -46,6 +49,7 @@ class TestFrmPagar : public QObject {
   void consultationTotals_data();
   void consultationTotals();
   void menuAndToolButtonOpenTheScreen();
+  void billPaidInTwoPartsThroughTheStatementAndSummary();
 
  private:
   std::unique_ptr<TFrmPagar> openOn(int cod);
@@ -269,6 +273,55 @@ void TestFrmPagar::menuAndToolButtonOpenTheScreen() {
   }
   Screens::setHook({});
   QCOMPARE(opened, QStringList(2, QStringLiteral("Financeiro - Contas a Pagar")));
+}
+
+// The finance road: a bill paid in part, its remainder paid, the account statement showing both debits and
+// the balance they leave, the management summary with nothing left to pay.
+void TestFrmPagar::billPaidInTwoPartsThroughTheStatementAndSummary() {
+  QVERIFY(run(QStringLiteral("delete from contascorrente_saldo")));
+  QVERIFY(run(QStringLiteral("insert into contascorrente_saldo (conta, ano, saldoant) values ('BB1', ?, 1000)"),
+              {QString::number(kToday.year())}));
+  const int cod = bill(QStringLiteral("ROAD"), 500, kToday.addDays(5));
+  Summary::Figures before;
+  QString error;
+  QVERIFY2(Summary::compute(programDatabase(), &before, &error), qPrintable(error));
+  QCOMPARE(before.payable.total().toString(), QStringLiteral("500,00"));
+
+  ScriptedMessages messages;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  auto payShown = [&](const QString &amount, bool partial) {
+    child<QPushButton>(screen.get(), "btbaixar")->click();
+    child<QueryCombo>(screen.get(), "cbconta")->setCode(QStringLiteral("BB1"));
+    child<QLineEdit>(screen.get(), "edplanoconta")->setText(QStringLiteral("21101001"));
+    child<AmountEdit>(screen.get(), "edvalorpago")->setText(amount);
+    messages.answer(QMessageBox::Yes);                // Confirma Baixa?
+    if (partial) messages.answer(QMessageBox::Yes);  // Confirma Lançamento?
+    messages.answer(QMessageBox::No);                 // Deseja Inserir Registros?
+    child<QPushButton>(screen.get(), "btconfirmar")->click();
+  };
+  payShown(QStringLiteral("300,00"), true);
+  QVERIFY(screen->dataset()->locate(QStringLiteral("doc"), QStringLiteral("ROAD/01")));
+  screen->DBGrid1DblClick();
+  QCOMPARE(child<AmountEdit>(screen.get(), "edvalor")->text(), QStringLiteral("200,00"));
+  payShown(QStringLiteral("200,00"), false);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docpagar where pgto is null")), 0);
+
+  AccountStatement::Statement statement;
+  QVERIFY2(AccountStatement::build(programDatabase(), QStringLiteral("BB1"), kToday, kToday, &statement, &error),
+           qPrintable(error));
+  QCOMPARE(statement.opening.toString(), QStringLiteral("1.000,00"));
+  QCOMPARE(statement.lines.size(), 2);
+  QStringList lines;
+  for (const AccountStatement::Line &l : statement.lines) lines << l.doc + u' ' + l.debito.toString();
+  lines.sort();
+  QCOMPARE(lines, (QStringList{QStringLiteral("ROAD 300,00"), QStringLiteral("ROAD/01 200,00")}));
+  QCOMPARE(statement.lines.last().saldo.toString(), QStringLiteral("500,00"));
+
+  Summary::Figures after;
+  QVERIFY2(Summary::compute(programDatabase(), &after, &error), qPrintable(error));
+  QCOMPARE(after.payable.total().toString(), QStringLiteral("0,00"));
+  QCOMPARE((before.banks - after.banks).toString(), QStringLiteral("500,00"));
 }
 
 QTEST_MAIN(TestFrmPagar)
