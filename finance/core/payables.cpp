@@ -67,6 +67,15 @@ AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QSt
           .obs = obs};
 }
 
+// The audit row of a bill as typed: its number and supplier's name, the supplier, the amount.
+AuditEntry typedAudit(QChar operacao, const BillFields &f, const QString &supplier) {
+  return {.operacao = operacao,
+          .rotina = kRoutine,
+          .historico = historyOf(f.doc.trimmed().toUpper(), supplier),
+          .favorecido = f.fornecedor,
+          .valor = f.valor.value_or(Money())};
+}
+
 const QString kLedgerInsert = QStringLiteral(
     "insert into financeiro (conta, data, doc, docorigem, historico, planoconta, tipo, credito, debito, operador, "
     "data_operacao, hora_operacao) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -190,12 +199,7 @@ bool insert(QSqlDatabase db, const BillFields &f, int *cod, QString *error) {
                        err))
           return false;
         *cod = q.lastInsertId().toInt();
-        return Audit::write({.operacao = u'I',
-                             .rotina = kRoutine,
-                             .historico = historyOf(f.doc.trimmed().toUpper(), name),
-                             .favorecido = f.fornecedor,
-                             .valor = f.valor.value_or(Money())},
-                            err, db);
+        return Audit::write(typedAudit(u'I', f, name), err, db);
       },
       error);
 }
@@ -218,12 +222,7 @@ bool update(QSqlDatabase db, int cod, const BillFields &f, QString *error) {
                                QStringLiteral(" where cod = ?"),
                        billValues(f) + QVariantList{cod}, err))
           return false;
-        return Audit::write({.operacao = u'A',
-                             .rotina = kRoutine,
-                             .historico = historyOf(f.doc.trimmed().toUpper(), name),
-                             .favorecido = f.fornecedor,
-                             .valor = f.valor.value_or(Money())},
-                            err, db);
+        return Audit::write(typedAudit(u'A', f, name), err, db);
       },
       error);
 }
