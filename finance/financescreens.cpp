@@ -3,6 +3,7 @@
 #include "app/screens.h"
 #include "finance/frmcontascorrentes.h"
 #include "finance/frmfinanceiro.h"
+#include "finance/frmpagar.h"
 #include "finance/frmplanocontas.h"
 #include "finance/frmplanocontascons.h"
 #include "finance/frmprocfinanceiro.h"
@@ -16,6 +17,7 @@
 void registerFinanceScreens() {
   Screens::add(QStringLiteral("TFrmReceber"), [](QWidget *parent) { return new TFrmReceber(parent); });
   Screens::add(QStringLiteral("TFrmFinanceiro"), [](QWidget *p) { return new TFrmFinanceiro(p); });
+  Screens::add(QStringLiteral("TFrmPagar"), [](QWidget *p) { return new TFrmPagar(p); });
   Screens::add(QStringLiteral("TFrmRecibo"), [](QWidget *p) { return new TFrmRecibo(p); });
   Screens::add(QStringLiteral("TFrmRelFornecedor"), [](QWidget *p) { return new TFrmRelFornecedor(p); });
   Screens::add(QStringLiteral("TFrmResumoGerenciais"), [](QWidget *p) { return new TFrmResumoGerenciais(p); });

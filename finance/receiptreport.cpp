@@ -3,6 +3,7 @@
 #include "app/record/rights.h"
 #include "commissions/ledgerreports.h"
 #include "finance/accountreports.h"
+#include "finance/payablesreports.h"
 #include "finance/core/receipt.h"
 #include "finance/receivablesreports.h"
 #include "finance/supplierreports.h"
@@ -72,6 +73,8 @@ void registerFinanceReports() {
   Report::Registry::add(ReceiptReport::declaration());
   Report::Registry::add(ReceivablesReports::listingReport());
   Report::Registry::add(ReceivablesReports::byInsurerReport());
+  Report::Registry::add(PayablesReports::openReport());
+  Report::Registry::add(PayablesReports::paidReport());
   Report::Registry::add(SupplierReports::declaration());
   registerAccountReports();
 }

@@ -158,6 +158,17 @@ bool fixture() {
   row(QStringLiteral("planocontas"), {{"codigo", "1"}, {"descricao", "ATIVO"}, {"chave", "1"}, {"saldoant", 10},
                                       {"cred1", 5}, {"cred2", 3}, {"deb2", 1.25}});
   row(QStringLiteral("planocontas"), {{"codigo", "11"}, {"descricao", "CIRCULANTE"}, {"chave", "11"}});
+  // bills to pay of the seller: one paid in June with interest and discount, two open
+  for (const auto &[doc, vencto, valor, pgto] : {std::tuple{"LUZ-05", date(2024, 5, 10), 120.0, date(2024, 6, 3)},
+                                                 std::tuple{"LUZ-06", date(2024, 6, 10), 130.5, QDate()},
+                                                 std::tuple{"ALUGUEL-06", date(2024, 6, 5), 2000.0, QDate()}})
+    row(QStringLiteral("docpagar"),
+        {{"fornecedor", 503}, {"fixa", "S"}, {"tipo", "BL"}, {"doc", doc}, {"emissao", date(2024, 5, 1)},
+         {"vencto", vencto}, {"valor", valor}, {"obs", "CONTA; MENSAL"},
+         {"pgto", pgto.isValid() ? QVariant(pgto) : QVariant(QMetaType(QMetaType::QDate))},
+         {"valorpago", pgto.isValid() ? QVariant(125.3) : QVariant(QMetaType(QMetaType::Double))},
+         {"juros", pgto.isValid() ? QVariant(7.3) : QVariant(QMetaType(QMetaType::Double))},
+         {"desconto", pgto.isValid() ? QVariant(2) : QVariant(QMetaType(QMetaType::Double))}});
   ok = ok && run(QStringLiteral("update parametros set razaosocial = ?, cidade = ?, recibo = 41, txadm = 10, comga = 5"),
                  {QStringLiteral("CORRETORA MODELO LTDA"), QStringLiteral("SAO LUIS")});
   return ok;
@@ -232,6 +243,9 @@ void TestReportCommand::writesWhatThePreviewShows_data() {
       {"receivables with their sales", "receber", {}, 3},
       {"open receivables of an insurer", "receber", {"--modo", "aberto", "--seguradora", QString::number(kInsurer)}, 1},
       {"receivables by insurer", "receber-seguradora", {"--vencto-de", "01/05/2024", "--vencto-ate", "31/05/2024"}, 2},
+      {"bills to pay", "pagar", {}, 3},
+      {"open bills of one type", "pagar", {"--modo", "aberto", "--tipo", "bl", "--documento", "LUZ"}, 1},
+      {"bills paid in June", "pagar-pagos", {"--pgto-de", "01/06/2024", "--pgto-ate", "30/06/2024"}, 1},
       {"supplier sheet", "fornecedores", {"--codigo", producer}, 1},
       {"suppliers' addresses", "fornecedores", {"--layout", "analitico"}, 3},
       {"active sellers of a producer", "fornecedores",

@@ -1,0 +1,588 @@
+#include "finance/core/payables.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "data/audit.h"
+#include "data/connection.h"
+#include "data/likepattern.h"
+#include "data/session.h"
+#include "data/transaction.h"
+#include "finance/core/documentnumbers.h"
+
+namespace Payables {
+
+namespace {
+
+constexpr int kDocWidth = 15;             // docpagar.doc and financeiro.doc
+constexpr int kLedgerHistoryWidth = 80;   // financeiro.historico
+constexpr int kAuditHistoryWidth = 70;    // the bill's text in its audit row
+
+QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
+QVariant amountOrNull(const std::optional<Money> &m) {
+  return m ? m->toVariant() : QVariant(QMetaType(QMetaType::Double));
+}
+QVariant numberOrNull(const QVariant &v) {
+  return v.isNull() || !v.isValid() ? QVariant(QMetaType(QMetaType::Double)) : v;
+}
+QVariant intOrNull(const QVariant &v) { return v.isNull() || !v.isValid() ? QVariant(QMetaType(QMetaType::Int)) : v; }
+std::optional<Money> storedAmount(const QVariant &v) {
+  if (v.isNull()) return std::nullopt;
+  return Money::fromStored(v);
+}
+
+QString historyOf(const QString &doc, const QString &name) { return (doc + u' ' + name).left(kAuditHistoryWidth); }
+
+bool supplierName(QSqlDatabase db, int fornecedor, QString *name, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("select nome from fornecedores where codigo = ?"), {fornecedor}, error))
+    return false;
+  *name = q.next() ? q.value(0).toString() : QString();
+  return true;
+}
+
+// The bill as it stands, locked until the transaction ends; false with kNotFound when it is gone.
+bool lockBill(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D "
+                                "left join fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
+                 {cod}, error))
+    return false;
+  if (!q.next()) {
+    *error = kNotFound;
+    return false;
+  }
+  *row = q.record();
+  return true;
+}
+
+AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
+  return {.operacao = operacao,
+          .rotina = kRoutine,
+          .historico = historyOf(row.value("doc").toString(), row.value("fornecedornome").toString()),
+          .favorecido = row.value("fornecedor").toInt(),
+          .valor = valor,
+          .obs = obs};
+}
+
+// The audit row of a bill as typed: its number and supplier's name, the supplier, the amount.
+AuditEntry typedAudit(QChar operacao, const BillFields &f, const QString &supplier) {
+  return {.operacao = operacao,
+          .rotina = kRoutine,
+          .historico = historyOf(f.doc.trimmed().toUpper(), supplier),
+          .favorecido = f.fornecedor,
+          .valor = f.valor.value_or(Money())};
+}
+
+const QString kLedgerInsert = QStringLiteral(
+    "insert into financeiro (conta, data, doc, docorigem, historico, planoconta, tipo, credito, debito, operador, "
+    "data_operacao, hora_operacao) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// The bound values of a bill's typed columns, in the order of kBillColumns.
+const QString kBillColumns = QStringLiteral(
+    "fornecedor, fixa, tipo, doc, emissao, vencto, valor, localcob, vlrjuros, percjuros, multa, descontopgto, pgtoI, "
+    "banco, ag, contacorrente, cheque, obs, vale");
+QVariantList billValues(const BillFields &f) {
+  return {f.fornecedor,
+          f.fixa ? QStringLiteral("S") : QStringLiteral("N"),
+          f.tipo.left(2),
+          f.doc.trimmed().toUpper(),
+          dateOrNull(f.emissao),
+          dateOrNull(f.vencto),
+          amountOrNull(f.valor),
+          textOrNull(f.localcob.toUpper()),
+          amountOrNull(f.vlrjuros),
+          numberOrNull(f.percjuros),
+          numberOrNull(f.multa),
+          amountOrNull(f.descontopgto),
+          dateOrNull(f.pgtoI),
+          intOrNull(f.banco),
+          textOrNull(f.ag),
+          textOrNull(f.contacorrente),
+          intOrNull(f.cheque),
+          textOrNull(f.obs),
+          f.vale ? QStringLiteral("S") : QStringLiteral("N")};
+}
+
+}  // namespace
+
+QString remainderTooLong(const QString &number) {
+  return QStringLiteral("O número do documento restante (%1) passa de %2 caracteres: baixa não efetuada.")
+      .arg(number)
+      .arg(kDocWidth);
+}
+
+QString check(const BillFields &f) {
+  if (f.fornecedor <= 0 || !f.emissao.isValid() || !f.vencto.isValid() || !f.valor) return kRequired;
+  if (f.tipo.trimmed().isEmpty() || f.doc.trimmed().isEmpty()) return kRequiredTypeDoc;
+  if (f.vencto < f.emissao) return kLateDue;
+  return {};
+}
+
+bool load(QSqlDatabase db, int cod, Bill *b, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select D.*, F.nome as fornecedornome, CC.descricao as contadescricao "
+                                "from docpagar D left join fornecedores F on F.codigo = D.fornecedor "
+                                "left join contascorrente CC on CC.conta = D.conta where D.cod = ?"),
+                 {cod}, error))
+    return false;
+  if (!q.next()) {
+    *error = kNotFound;
+    return false;
+  }
+  *b = Bill{};
+  b->cod = q.value("cod").toInt();
+  BillFields &f = b->fields;
+  f.fornecedor = q.value("fornecedor").toInt();
+  f.fixa = q.value("fixa").toString() == u"S";
+  f.tipo = q.value("tipo").toString();
+  f.doc = q.value("doc").toString();
+  f.emissao = storedDate(q.value("emissao"));
+  f.vencto = storedDate(q.value("vencto"));
+  f.valor = storedAmount(q.value("valor"));
+  f.localcob = q.value("localcob").toString();
+  f.vlrjuros = storedAmount(q.value("vlrjuros"));
+  f.percjuros = q.value("percjuros");
+  f.multa = q.value("multa");
+  f.descontopgto = storedAmount(q.value("descontopgto"));
+  f.pgtoI = storedDate(q.value("pgtoI"));
+  f.obs = q.value("obs").toString();
+  f.banco = q.value("banco");
+  f.ag = q.value("ag").toString();
+  f.contacorrente = q.value("contacorrente").toString();
+  f.cheque = q.value("cheque");
+  f.vale = q.value("vale").toString() == u"S";
+  b->fornecedorNome = q.value("fornecedornome").toString();
+  b->conta = q.value("conta").toString();
+  b->contaDescricao = q.value("contadescricao").toString();
+  b->planoconta = q.value("planoconta").toString();
+  b->pgto = storedDate(q.value("pgto"));
+  b->valorpago = storedAmount(q.value("valorpago"));
+  b->juros = storedAmount(q.value("juros"));
+  b->desconto = storedAmount(q.value("desconto"));
+  b->docorigem = q.value("docorigem").toString();
+  b->pagtoem = q.value("pagtoem").toString();
+  b->autorizado = q.value("autorizado").toString();
+  return true;
+}
+
+bool exists(QSqlDatabase db, int fornecedor, const QString &doc, bool *found, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("select 1 from docpagar where fornecedor = ? and doc = ? limit 1"),
+                 {fornecedor, doc.trimmed().toUpper()}, error))
+    return false;
+  *found = q.next();
+  return true;
+}
+
+bool insert(QSqlDatabase db, const BillFields &f, int *cod, QString *error) {
+  if (const QString why = check(f); !why.isEmpty()) {
+    *error = why;
+    return false;
+  }
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QString name;
+        if (!supplierName(db, f.fornecedor, &name, err)) return false;
+        const QDateTime now = QDateTime::currentDateTime();
+        QSqlQuery q(db);
+        if (!execBound(q,
+                       QStringLiteral("insert into docpagar (") + kBillColumns +
+                           QStringLiteral(", operador, data_operacao, hora_operacao) values (") +
+                           QStringLiteral("?, ").repeated(19) + QStringLiteral("?, ?, ?)"),
+                       billValues(f) + QVariantList{Session::instance().user(), now.date(),
+                                                    now.time().toString(QStringLiteral("HH:mm:ss"))},
+                       err))
+          return false;
+        *cod = q.lastInsertId().toInt();
+        return Audit::write(typedAudit(u'I', f, name), err, db);
+      },
+      error);
+}
+
+bool update(QSqlDatabase db, int cod, const BillFields &f, QString *error) {
+  if (const QString why = check(f); !why.isEmpty()) {
+    *error = why;
+    return false;
+  }
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockBill(db, cod, &row, err)) return false;
+        QString name;
+        if (!supplierName(db, f.fornecedor, &name, err)) return false;
+        QStringList sets = kBillColumns.split(QStringLiteral(", "));
+        for (QString &column : sets) column += QStringLiteral(" = ?");
+        if (!execBound(db, QStringLiteral("update docpagar set ") + sets.join(QStringLiteral(", ")) +
+                               QStringLiteral(" where cod = ?"),
+                       billValues(f) + QVariantList{cod}, err))
+          return false;
+        return Audit::write(typedAudit(u'A', f, name), err, db);
+      },
+      error);
+}
+
+bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockBill(db, cod, &row, err)) return false;
+        return execBound(db, QStringLiteral("delete from docpagar where cod = ?"), {cod}, err) &&
+               Audit::write(auditOf(u'E', row, Money::fromStored(row.value("valor")), reason), err, db);
+      },
+      error);
+}
+
+bool toggleAuthorisation(QSqlDatabase db, int cod, const QString &level, QString *autorizado, QString *error,
+                         const QDate &today) {
+  if (level != kAuthoriseLevel) {
+    *error = kNoRight;
+    return false;
+  }
+  QString state;
+  const bool ok = inRetriedTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockBill(db, cod, &row, err)) return false;
+        state = row.value("autorizado").toString() == u"S" ? QStringLiteral("N") : QStringLiteral("S");
+        return execBound(db,
+                         QStringLiteral("update docpagar set dataautorizacao = ?, autorizado = ?, autorizadopor = ? "
+                                        "where cod = ?"),
+                         {today, state, Session::instance().user(), cod}, err);
+      },
+      error);
+  if (ok) *autorizado = state;
+  return ok;
+}
+
+Money debitOf(Money valorpago, Money juros) { return juros > Money() ? valorpago - juros : valorpago; }
+
+Money remainderOf(Money valor, Money paid) { return valor - paid; }
+
+bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
+  *result = Paid{};
+  if (p.conta.isEmpty() || p.planoconta.isEmpty() || !p.pgto.isValid() || p.valorpago <= Money()) {
+    *error = kIncomplete;
+    return false;
+  }
+  Paid done;
+  const bool ok = inRetriedTransaction(
+      db,
+      [&](QString *err) {
+        done = Paid{};
+        QSqlRecord row;
+        if (!lockBill(db, p.cod, &row, err)) return false;
+        // Paid meanwhile from another workstation: its money is already booked.
+        if (storedDate(row.value("pgto")).isValid()) {
+          *err = kAlreadyPaid;
+          return false;
+        }
+        const QString doc = row.value("doc").toString();
+        const QString name = row.value("fornecedornome").toString();
+        const Money valor = Money::fromStored(row.value("valor"));
+        // The remainder's number is settled before anything is written, so a number that cannot take
+        // its sequence refuses the payment whole.
+        const Money rest = remainderOf(valor, p.valorpago);
+        const bool makeRemainder = p.remainder && rest > Money();
+        if (makeRemainder) {
+          done.remainderDoc = DocumentNumbers::remainderOf(doc);
+          if (done.remainderDoc.size() > kDocWidth) {
+            *err = remainderTooLong(done.remainderDoc);
+            return false;
+          }
+          done.remainderValue = rest;
+        }
+        if (!execBound(db,
+                       QStringLiteral("update docpagar set conta = ?, centrocusto = '', planoconta = ?, pgto = ?, "
+                                      "juros = ?, planojuros = '', desconto = ?, valorpago = ?, obs = ?, "
+                                      "docorigem = ?, pagtoem = ? where cod = ?"),
+                       {p.conta, p.planoconta, p.pgto, p.juros.toVariant(), p.desconto.toVariant(),
+                        p.valorpago.toVariant(), textOrNull(p.obs), textOrNull(p.docorigem.toUpper().left(10)),
+                        textOrNull(p.pagtoem.left(1)), p.cod},
+                       err))
+          return false;
+        if (!Audit::write(auditOf(u'B', row, p.valorpago,
+                                  p.conta + u' ' + p.pgto.toString(QStringLiteral("dd/MM/yyyy"))),
+                          err, db))
+          return false;
+        done.history = columnText(QStringLiteral("Vlr ref pagto ") + name, kLedgerHistoryWidth);
+        done.debit = debitOf(p.valorpago, p.juros);
+        if (!execBound(db, kLedgerInsert,
+                       {p.conta, p.pgto, columnText(doc, kDocWidth),
+                        textOrNull(columnText(p.docorigem.toUpper(), kDocWidth)), done.history, p.planoconta,
+                        QStringLiteral("D"), QVariant(QMetaType(QMetaType::Double)), done.debit.toVariant(),
+                        Session::instance().user(), p.today, p.now.toString(QStringLiteral("HH:mm:ss"))},
+                       err))
+          return false;
+        if (!makeRemainder) return true;
+        QSqlQuery q(db);
+        if (!execBound(q,
+                       QStringLiteral("insert into docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor, "
+                                      "vlrjuros, percjuros, multa, descontopgto, pgtoI, localcob, obs, operador, "
+                                      "data_operacao, hora_operacao) "
+                                      "select fornecedor, 'N', tipo, ?, ?, vencto, ?, vlrjuros, percjuros, multa, "
+                                      "descontopgto, pgtoI, localcob, ?, ?, ?, ? from docpagar where cod = ?"),
+                       {done.remainderDoc, p.pgto, rest.toVariant(), textOrNull(p.obs), Session::instance().user(),
+                        p.today, p.now.toString(QStringLiteral("HH:mm:ss")), p.cod},
+                       err))
+          return false;
+        done.remainderCod = q.lastInsertId().toInt();
+        return true;
+      },
+      error);
+  if (ok) *result = done;
+  return ok;
+}
+
+bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error) {
+  return inRetriedTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockBill(db, cod, &row, err)) return false;
+        const QDate pgto = storedDate(row.value("pgto"));
+        // Open (cancelled meanwhile elsewhere, or an amount paid with no payment date): nothing was debited.
+        if (!pgto.isValid()) {
+          *err = kAlreadyOpen;
+          return false;
+        }
+        const Money paid = Money::fromStored(row.value("valorpago"));
+        if (!execBound(db,
+                       QStringLiteral("update docpagar set conta = null, centrocusto = null, planoconta = null, "
+                                      "pgto = null, juros = null, planojuros = null, desconto = null, "
+                                      "valorpago = null, obsI = null, docorigem = null where cod = ?"),
+                       {cod}, err))
+          return false;
+        if (!Audit::write(auditOf(u'C', row, paid, reason), err, db)) return false;
+        // Exactly what the payment debited comes back.
+        const Money credit = debitOf(paid, Money::fromStored(row.value("juros")));
+        const QDateTime now = QDateTime::currentDateTime();
+        return execBound(
+            db, kLedgerInsert,
+            {row.value("conta").toString(), pgto, columnText(row.value("doc").toString(), kDocWidth),
+             textOrNull(columnText(row.value("docorigem").toString(), kDocWidth)),
+             columnText(QStringLiteral("Vlr ref cancel. da baixa ") + row.value("fornecedornome").toString(),
+                        kLedgerHistoryWidth),
+             textOrNull(row.value("planoconta").toString()), QStringLiteral("C"), credit.toVariant(),
+             QVariant(QMetaType(QMetaType::Double)), Session::instance().user(), now.date(),
+             now.time().toString(QStringLiteral("HH:mm:ss"))},
+            err);
+      },
+      error);
+}
+
+bool shares(QSqlDatabase db, int fornecedor, const QString &doc, QList<Share> *list, QString *error) {
+  list->clear();
+  QSqlQuery q(db);
+  if (!execBound(q,
+                 QStringLiteral("select codigo, sigla_transp, data, historico, entrada, saida from centrocusto "
+                                "where documento = ? and favorecido = ? and tipo = 'P' order by codigo"),
+                 {doc, fornecedor}, error))
+    return false;
+  while (q.next())
+    list->append({.codigo = q.value(0).toInt(),
+                  .sigla = q.value(1).toString(),
+                  .data = storedDate(q.value(2)),
+                  .historico = q.value(3).toString(),
+                  .entrada = Money::fromStored(q.value(4)),
+                  .saida = Money::fromStored(q.value(5))});
+  return true;
+}
+
+bool addShare(QSqlDatabase db, int cod, const QString &sigla, Money valor, QString *error) {
+  const QString code = sigla.trimmed().toUpper();
+  if (code.size() != 2 || valor <= Money()) {
+    *error = kShareIncomplete;
+    return false;
+  }
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlRecord row;
+        if (!lockBill(db, cod, &row, err)) return false;
+        const QDate pgto = storedDate(row.value("pgto"));
+        if (!pgto.isValid()) {
+          *err = kNotPaid;
+          return false;
+        }
+        const QString name = row.value("fornecedornome").toString();
+        if (!execBound(db,
+                       QStringLiteral("insert into centrocusto (sigla_transp, data, historico, tipo, saida, "
+                                      "favorecido, documento) values (?, ?, ?, 'P', ?, ?, ?)"),
+                       {code, pgto, columnText(QStringLiteral("Pagto ") + name, kLedgerHistoryWidth),
+                        valor.toVariant(), row.value("fornecedor").toInt(), row.value("doc").toString()},
+                       err))
+          return false;
+        return Audit::write({.operacao = u'I',
+                             .rotina = kCostCentreRoutine,
+                             .historico = (code + QStringLiteral(" - Pagto ") + name).left(kAuditHistoryWidth),
+                             .favorecido = 0,
+                             .valor = valor},
+                            err, db);
+      },
+      error);
+}
+
+bool removeShare(QSqlDatabase db, int codigo, const QString &reason, QString *error) {
+  return inTransaction(
+      db,
+      [&](QString *err) {
+        QSqlQuery q(db);
+        if (!execBound(q,
+                       QStringLiteral("select sigla_transp, historico, saida from centrocusto where codigo = ? "
+                                      "for update"),
+                       {codigo}, err))
+          return false;
+        if (!q.next()) {
+          *err = kNotFound;
+          return false;
+        }
+        const AuditEntry entry{
+            .operacao = u'E',
+            .rotina = kCostCentreRoutine,
+            .historico = (q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString()).left(kAuditHistoryWidth),
+            .favorecido = 0,
+            .valor = Money::fromStored(q.value(2)),
+            .obs = reason};
+        return execBound(db, QStringLiteral("delete from centrocusto where codigo = ?"), {codigo}, err) &&
+               Audit::write(entry, err, db);
+      },
+      error);
+}
+
+QDate nextFixedDue(const QDate &vencto) { return vencto.addDays(30); }
+
+// ---- the consultation ----
+
+namespace {
+
+struct Conditions {
+  QStringList terms;
+  QVariantList values;
+  void add(const QString &term, const QVariantList &v) {
+    terms << term;
+    values << v;
+  }
+};
+
+// The mode's condition and every filter; the listing and the total take the same, so a total sums
+// exactly the bills listed.
+Conditions conditionsOf(const Filter &f) {
+  Conditions c;
+  switch (f.mode) {
+    case Mode::Overdue:
+      c.add(QStringLiteral("D.pgto is null and D.vencto < ?"), {f.today});
+      break;
+    case Mode::Upcoming:
+      c.add(QStringLiteral("D.pgto is null and D.vencto >= ?"), {f.today});
+      break;
+    case Mode::Open:
+      c.add(QStringLiteral("D.pgto is null"), {});
+      break;
+    case Mode::General:
+      c.add(QStringLiteral("1=1"), {});
+      break;
+  }
+  // Typed texts as prefixes: the contains pattern without its leading wildcard.
+  if (!f.doc.trimmed().isEmpty())
+    c.add(LikePattern::condition(QStringLiteral("D.doc")), {LikePattern::contains(f.doc.trimmed()).mid(1)});
+  if (f.emissaoStart.isValid() && f.emissaoEnd.isValid())
+    c.add(QStringLiteral("D.emissao between ? and ?"), {f.emissaoStart, f.emissaoEnd});
+  if (f.venctoStart.isValid() && f.venctoEnd.isValid())
+    c.add(QStringLiteral("D.vencto between ? and ?"), {f.venctoStart, f.venctoEnd});
+  if (!f.fornecedor.isNull() && f.fornecedor.isValid()) c.add(QStringLiteral("D.fornecedor = ?"), {f.fornecedor.toInt()});
+  if (!f.contaGerencial.trimmed().isEmpty())
+    c.add(LikePattern::condition(QStringLiteral("D.plconta")),
+          {LikePattern::contains(f.contaGerencial.trimmed().left(2)).mid(1)});
+  if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
+  if (f.mode == Mode::General && f.pgtoStart.isValid() && f.pgtoEnd.isValid())
+    c.add(QStringLiteral("D.pgto between ? and ?"), {f.pgtoStart, f.pgtoEnd});
+  return c;
+}
+
+const QString kJoin = QStringLiteral("fornecedores F join docpagar D on D.fornecedor = F.codigo");
+
+}  // namespace
+
+Statement listing(const Filter &f) {
+  const Conditions c = conditionsOf(f);
+  return {QStringLiteral("select F.nome, D.doc, D.emissao, D.vencto, D.valor, D.tipo, D.localcob, D.cod, D.atraso, "
+                         "D.valoratraso, D.juros1, D.multa1, D.pgto, D.obs, D.valorpago, D.percjuros, D.multa, "
+                         "D.juros, D.desconto, D.autorizado, D.dataautorizacao, D.autorizadopor from ") +
+              kJoin + QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")) +
+              QStringLiteral(" order by D.vencto, F.nome, D.cod"),
+          c.values};
+}
+
+Statement total(const Filter &f) {
+  const Conditions c = conditionsOf(f);
+  // Summed as whole centavos, so the total is exact whatever the number of bills.
+  return {QStringLiteral("select sum(round(D.valor * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
+              c.terms.join(QStringLiteral(" and ")),
+          c.values};
+}
+
+bool totalOf(QSqlDatabase db, const Filter &f, Money *sum, QString *error) {
+  const Statement s = total(f);
+  QSqlQuery q(db);
+  if (!execBound(q, s.sql, s.values, error)) return false;
+  *sum = q.next() && !q.value(0).isNull() ? Money::fromCentavos(q.value(0).toLongLong()) : Money();
+  return true;
+}
+
+QString totalText(Money sum) { return sum > Money() ? sum.toString() : QString(); }
+
+QString totalCaption(Mode mode) {
+  switch (mode) {
+    case Mode::Overdue:
+      return QStringLiteral("Vencidos R$");
+    case Mode::Upcoming:
+      return QStringLiteral("À Vencer R$");
+    case Mode::Open:
+      return QStringLiteral("Em Aberto R$");
+    case Mode::General:
+      break;
+  }
+  return QStringLiteral("Total R$");
+}
+
+QString openListingTitle(Mode mode, const QString &account) {
+  const QString base = QStringLiteral("Relatório Documentos à Pagar");
+  const QString suffix = mode == Mode::Upcoming  ? QStringLiteral(" - à Vencer")
+                         : mode == Mode::Overdue ? QStringLiteral(" - Vencidos")
+                                                 : QString();
+  if (account.isEmpty()) return base + suffix;
+  return base + suffix + QStringLiteral(" da Empresa: ") + account;
+}
+
+QString paidListingTitle(const QDate &start, const QDate &end, const QString &account) {
+  QString title = QStringLiteral("Documentos Pagos em ") + start.toString(QStringLiteral("dd/MM/yyyy")) +
+                  QStringLiteral(" à ") + end.toString(QStringLiteral("dd/MM/yyyy"));
+  if (!account.isEmpty()) title += QStringLiteral(" - Empresa: ") + account;
+  return title;
+}
+
+bool accountDescription(QSqlDatabase db, const QString &code, QString *description, QString *error) {
+  description->clear();
+  if (code.trimmed().isEmpty()) return true;
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("select descricao from planocontas where codigo = ?"), {code.trimmed()}, error))
+    return false;
+  if (q.next()) *description = q.value(0).toString();
+  return true;
+}
+
+RowState rowState(const QVariant &pgto, const QVariant &vencto, const QDate &today) {
+  if (storedDate(pgto).isValid()) return RowState::Paid;
+  const QDate due = storedDate(vencto);
+  return due.isValid() && due < today ? RowState::Overdue : RowState::Upcoming;
+}
+
+}  // namespace Payables

@@ -1,0 +1,983 @@
+#include "finance/frmpagar.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/messages.h"
+#include "app/record/amountedit.h"
+#include "app/record/combos.h"
+#include "app/record/dataset.h"
+#include "app/record/fields.h"
+#include "app/record/formgrid.h"
+#include "app/record/maskededit.h"
+#include "app/record/recordgrid.h"
+#include "app/record/rights.h"
+#include "app/record/screenbehaviour.h"
+#include "common/report/layout.h"
+#include "common/report/render.h"
+#include "data/connection.h"
+#include "data/session.h"
+#include "finance/payablesreports.h"
+
+using namespace Payables;
+
+namespace {
+
+const QString kInsertFailed = QStringLiteral("Erro ao Inserir o Registro");
+const QString kUpdateFailed = QStringLiteral("Erro ao Atualizar Registro!");
+const QString kRemainderFailed = QStringLiteral("Erro ao Inserir Registro!");
+const QStringList kPaidIn{QStringLiteral("0-DINHEIRO"),     QStringLiteral("1-SAQUE"),
+                          QStringLiteral("2-CHEQUE"),       QStringLiteral("3-DOC"),
+                          QStringLiteral("4-INTERNET"),     QStringLiteral("5-CARTÃO CRÉDITO"),
+                          QStringLiteral("6-CARTÃO DÉBITO"), QStringLiteral("7-DÉBITO AUTOMÁTICO")};
+
+QLabel *valueLabel(QWidget *parent, const QString &name) {
+  auto *l = new QLabel(parent);
+  l->setObjectName(name);
+  return l;
+}
+
+QWidget *range(QWidget *parent, DateEdit *start, DateEdit *end) {
+  auto *w = new QWidget(parent);
+  auto *row = new QHBoxLayout(w);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(start);
+  row->addWidget(new QLabel(QStringLiteral("à"), w));
+  row->addWidget(end);
+  row->addStretch(1);
+  return w;
+}
+
+std::optional<Money> typedAmount(const AmountEdit *e) {
+  if (e->text().trimmed().isEmpty()) return std::nullopt;
+  return e->readValue();
+}
+
+QVariant typedNumber(const QLineEdit *e) {
+  const QString t = e->text().trimmed();
+  if (t.isEmpty()) return {};
+  bool ok = false;
+  const double v = QLocale().toDouble(t, &ok);
+  return ok ? QVariant(v) : QVariant();
+}
+
+QVariant typedInteger(const QLineEdit *e) {
+  bool ok = false;
+  const int v = e->text().trimmed().toInt(&ok);
+  return ok ? QVariant(v) : QVariant();
+}
+
+// Looks a code up and shows the name found; a code that names nothing clears the label and says
+// `notFound` (information). False unless found.
+bool showName(const QString &sql, const QVariant &code, QLabel *label, const QString &notFound) {
+  QSqlQuery q;
+  QString error;
+  if (!execBound(q, sql, {code}, &error)) {
+    Messages::error(error);
+    return false;
+  }
+  if (q.next()) {
+    label->setText(q.value(0).toString());
+    return true;
+  }
+  label->clear();
+  Messages::information(notFound);
+  return false;
+}
+
+// The list entry whose code (the text before " - " or "-") is `code`; -1 when none.
+int entryOf(const QComboBox *combo, const QString &code) {
+  if (code.isEmpty()) return -1;
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->itemText(i).startsWith(code)) return i;
+  return -1;
+}
+
+}  // namespace
+
+TFrmPagar::TFrmPagar(QWidget *parent)
+    : QDialog(parent), behaviour_(new ScreenBehaviour(this)), dataset_(new Dataset(this)) {
+  setObjectName(QStringLiteral("TFrmPagar"));
+  setWindowTitle(QStringLiteral("Financeiro - Contas a Pagar"));
+  build();
+  declareChecks();
+  setMode(Mode::Browse);
+  resize(1180, 680);
+}
+
+void TFrmPagar::build() {
+  auto *layout = new QVBoxLayout(this);
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->addTab(buildEntryTab(), QStringLiteral("Dados Gerais"));
+  pages_->addTab(buildConsultationTab(), QStringLiteral("&Consulta"));
+  layout->addWidget(pages_);
+  behaviour_->watchChanges(p_documento_);
+  behaviour_->watchChanges(p_baixa_);
+
+  const QFontMetrics metrics(font());
+  for (DateEdit *d : {meemissao_, mevencto_, mepgtoate_, mepagto_, MeDataInicial_, MeDataFinal_, medtinicial_,
+                      medtfinal_, meinicial_, mefinal_})
+    d->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+
+  const QList<QPair<QPushButton *, void (TFrmPagar::*)()>> commands{
+      {btprimeiro_, &TFrmPagar::btprimeiroClick},     {btanterior_, &TFrmPagar::btanteriorClick},
+      {btproximo_, &TFrmPagar::btproximoClick},       {btultimo_, &TFrmPagar::btultimoClick},
+      {btnovo_, &TFrmPagar::btnovoClick},             {btalterar_, &TFrmPagar::btalterarClick},
+      {btgravar_, &TFrmPagar::btgravarClick},         {btexcluir_, &TFrmPagar::btexcluirClick},
+      {btsair_, &TFrmPagar::btsairClick},             {btbaixar_, &TFrmPagar::btbaixarClick},
+      {btconfirmar_, &TFrmPagar::btconfirmarClick},   {btcentrocusto_, &TFrmPagar::btcentrocustoClick},
+      {btinserir_, &TFrmPagar::btinserirClick},       {btconsultar_, &TFrmPagar::btconsultarClick},
+      {btrelatorio_, &TFrmPagar::btrelatorioClick},   {btsair2_, &TFrmPagar::btsairClick}};
+  for (const auto &[button, slot] : commands)
+    connect(button, &QPushButton::clicked, this, [this, button, slot] {
+      if (!behaviour_->clickRefused(button)) (this->*slot)();
+    });
+  connect(btrelatorio1_, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(1); });
+  connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
+  grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
+  grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
+  grid_->addCommand(QKeyCombination(Qt::Key_F5), {}, [this] { authorise(); });
+  connect(shares_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { removeShare(row); });
+}
+
+QWidget *TFrmPagar::buildEntryTab() {
+  auto *tab = new QWidget(this);
+  tab->setObjectName(QStringLiteral("TabDadosGerais"));
+  auto *layout = new QVBoxLayout(tab);
+
+  auto *doc = new QGroupBox(tab);
+  p_documento_ = doc;
+  doc->setObjectName(QStringLiteral("p_documento"));
+  FormGrid form(doc, 3);
+  edfornecedor_ = Fields::upper(doc, QStringLiteral("edfornecedor"), 9);
+  edfornecedor_->setValidator(new QIntValidator(0, 999999999, edfornecedor_));
+  edfornecedor_->setToolTip(QStringLiteral("Pressione F10 para consultar o fornecedor"));
+  form.add(QStringLiteral("Fornecedor"), edfornecedor_);
+  lbfornecedor_ = valueLabel(doc, QStringLiteral("lbfornecedor"));
+  form.addWide(lbfornecedor_, 2);
+  EdDocumento_ = form.add(QStringLiteral("Documento"), Fields::upper(doc, QStringLiteral("EdDocumento"), 15));
+  cbtipo_ = form.add(QStringLiteral("Tipo Documento"), Fields::combo(doc, QStringLiteral("cbtipo"), {}));
+  auto *fixed = new QWidget(doc);
+  auto *fixedRow = new QHBoxLayout(fixed);
+  fixedRow->setContentsMargins(0, 0, 0, 0);
+  rbsim_ = new QRadioButton(QStringLiteral("&Sim"), fixed);
+  rbsim_->setObjectName(QStringLiteral("rbsim"));
+  rbnao_ = new QRadioButton(QStringLiteral("&Não"), fixed);
+  rbnao_->setObjectName(QStringLiteral("rbnao"));
+  rbnao_->setChecked(true);
+  fixedRow->addWidget(rbsim_);
+  fixedRow->addWidget(rbnao_);
+  form.add(QStringLiteral("Despesa Fixa"), fixed);
+  meemissao_ = form.add(QStringLiteral("Emissão"), Fields::date(doc, QStringLiteral("meemissao")));
+  mevencto_ = form.add(QStringLiteral("Vencimento"), Fields::date(doc, QStringLiteral("mevencto")));
+  edvalor_ = form.add(QStringLiteral("Valor R$"), Fields::amount(doc, QStringLiteral("edvalor")));
+  EdLocal_ = form.add(QStringLiteral("Local Cobrança"), Fields::upper(doc, QStringLiteral("EdLocal"), 30));
+  EdJurosVlr_ = form.add(QStringLiteral("Juros R$"), Fields::amount(doc, QStringLiteral("EdJurosVlr")));
+  EdJurosPerc_ = form.add(QStringLiteral("Juros %"), Fields::upper(doc, QStringLiteral("EdJurosPerc"), 8));
+  EdMultaPerc_ = form.add(QStringLiteral("Multa %"), Fields::upper(doc, QStringLiteral("EdMultaPerc"), 8));
+  eddesc_ = form.add(QStringLiteral("Desconto R$"), Fields::amount(doc, QStringLiteral("eddesc")));
+  mepgtoate_ = form.add(QStringLiteral("Pgto Até"), Fields::date(doc, QStringLiteral("mepgtoate")));
+  Edbanco_ = form.add(QStringLiteral("Banco"), Fields::upper(doc, QStringLiteral("Edbanco"), 5));
+  Edbanco_->setValidator(new QIntValidator(0, 99999, Edbanco_));
+  edagencia_ = form.add(QStringLiteral("Ag."), Fields::upper(doc, QStringLiteral("edagencia"), 10));
+  EdCC_ = form.add(QStringLiteral("C / C"), Fields::upper(doc, QStringLiteral("EdCC"), 5));
+  Edcheque_ = form.add(QStringLiteral("Cheque"), Fields::upper(doc, QStringLiteral("Edcheque"), 9));
+  Edcheque_->setValidator(new QIntValidator(0, 999999999, Edcheque_));
+  chvale_ = new QCheckBox(QStringLiteral("VALE"), doc);
+  chvale_->setObjectName(QStringLiteral("chvale"));
+  form.addWide(chvale_);
+  Memo1_ = new QTextEdit(doc);
+  Memo1_->setObjectName(QStringLiteral("Memo1"));
+  Memo1_->setMaximumHeight(48);
+  form.add(QStringLiteral("Observação"), Memo1_);
+  lbcod_ = valueLabel(doc, QStringLiteral("lbcod"));
+  lbcod_->hide();
+  layout->addWidget(doc);
+
+  auto *pay = new QGroupBox(tab);
+  p_baixa_ = pay;
+  pay->setObjectName(QStringLiteral("p_baixa"));
+  FormGrid payForm(pay, 3);
+  cbconta_ = payForm.add(QStringLiteral("Conta Corrente"), Fields::query(pay, QStringLiteral("cbconta")));
+  edplanoconta_ = payForm.add(QStringLiteral("Plano Contas"), Fields::lower(pay, QStringLiteral("edplanoconta"), 8));
+  edplanoconta_->setToolTip(QStringLiteral("F10 consultar"));
+  lbplanoconta_ = valueLabel(pay, QStringLiteral("lbplanoconta"));
+  payForm.addWide(lbplanoconta_);
+  mepagto_ = payForm.add(QStringLiteral("Data Pgto"), Fields::date(pay, QStringLiteral("mepagto"), true));
+  EdJuros_ = payForm.add(QStringLiteral("Juros R$"), Fields::amount(pay, QStringLiteral("EdJuros")));
+  EdDesconto_ = payForm.add(QStringLiteral("Desconto"), Fields::amount(pay, QStringLiteral("EdDesconto")));
+  edvalorpago_ = payForm.add(QStringLiteral("Vlr Pgto R$"), Fields::amount(pay, QStringLiteral("edvalorpago")));
+  cbpagtoem_ = payForm.add(QStringLiteral("Pagto em"), Fields::combo(pay, QStringLiteral("cbpagtoem"), kPaidIn));
+  cbpagtoem_->setCurrentIndex(-1);
+  eddocorigem_ = payForm.add(QStringLiteral("Doc Origem"), Fields::upper(pay, QStringLiteral("eddocorigem"), 10));
+  layout->addWidget(pay);
+
+  auto *centres = new QGroupBox(tab);
+  p_centrocusto_ = centres;
+  centres->setObjectName(QStringLiteral("p_centrocusto"));
+  auto *centreLayout = new QVBoxLayout(centres);
+  auto *centreRow = new QHBoxLayout;
+  centreRow->addWidget(new QLabel(QStringLiteral("Transportadora"), centres));
+  edsigla_transp_ = Fields::upper(centres, QStringLiteral("edsigla_transp"), 2);
+  centreRow->addWidget(edsigla_transp_);
+  centreRow->addWidget(new QLabel(QStringLiteral("Valor R$"), centres));
+  edvalorc_ = Fields::amount(centres, QStringLiteral("edvalorc"));
+  centreRow->addWidget(edvalorc_);
+  btinserir_ = Fields::button(centres, QStringLiteral("Inserir"), QStringLiteral("btinserir"));
+  centreRow->addWidget(btinserir_);
+  centreRow->addStretch(1);
+  centreLayout->addLayout(centreRow);
+  shares_ = new QTableWidget(0, 5, centres);
+  shares_->setObjectName(QStringLiteral("DBGrid2"));
+  shares_->setHorizontalHeaderLabels({QStringLiteral("Transportadora"), QStringLiteral("Data"),
+                                      QStringLiteral("Histórico"), QStringLiteral("Entrada"), QStringLiteral("Saída")});
+  shares_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  shares_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  shares_->setToolTip(QStringLiteral("Dê um duplo clique para Excluir o Registro"));
+  shares_->setMaximumHeight(120);
+  centreLayout->addWidget(shares_);
+  layout->addWidget(centres);
+  centres->hide();
+  layout->addStretch(1);
+
+  auto *bar = new QHBoxLayout;
+  btcentrocusto_ = Fields::button(tab, QStringLiteral("Centro de Custo"), QStringLiteral("btcentrocusto"));
+  btprimeiro_ = Fields::button(tab, QStringLiteral("<<"), QStringLiteral("btprimeiro"));
+  btanterior_ = Fields::button(tab, QStringLiteral("<"), QStringLiteral("btanterior"));
+  btproximo_ = Fields::button(tab, QStringLiteral(">"), QStringLiteral("btproximo"));
+  btultimo_ = Fields::button(tab, QStringLiteral(">>"), QStringLiteral("btultimo"));
+  btnovo_ = Fields::button(tab, QStringLiteral("Novo"), QStringLiteral("btnovo"));
+  btgravar_ = Fields::button(tab, QStringLiteral("Gravar"), QStringLiteral("btgravar"));
+  btalterar_ = Fields::button(tab, QStringLiteral("Alterar"), QStringLiteral("btalterar"));
+  btexcluir_ = Fields::button(tab, QStringLiteral("Excluir Doc."), QStringLiteral("btexcluir"));
+  btrelatorio1_ = Fields::button(tab, QStringLiteral("Relatório"), QStringLiteral("btrelatorio1"));
+  btbaixar_ = Fields::button(tab, QStringLiteral("&Baixar"), QStringLiteral("btbaixar"));
+  btconfirmar_ = Fields::button(tab, QStringLiteral("Confirmar"), QStringLiteral("btconfirmar"));
+  btsair_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair"));
+  for (QPushButton *b : {btcentrocusto_, btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btgravar_,
+                         btalterar_, btexcluir_, btrelatorio1_, btbaixar_, btconfirmar_, btsair_})
+    bar->addWidget(b);
+  layout->addLayout(bar);
+  return tab;
+}
+
+QWidget *TFrmPagar::buildConsultationTab() {
+  auto *tab = new QWidget(this);
+  tab->setObjectName(QStringLiteral("TabConsulta"));
+  auto *layout = new QVBoxLayout(tab);
+
+  auto *modes = new QWidget(tab);
+  auto *modeRow = new QHBoxLayout(modes);
+  modeRow->setContentsMargins(0, 0, 0, 0);
+  auto *group = new QButtonGroup(modes);
+  auto radio = [&](const QString &name, const QString &caption) {
+    auto *r = new QRadioButton(caption, modes);
+    r->setObjectName(name);
+    group->addButton(r);
+    modeRow->addWidget(r);
+    return r;
+  };
+  rb1_ = radio(QStringLiteral("rb1"), QStringLiteral("V&encidas"));
+  rb2_ = radio(QStringLiteral("rb2"), QStringLiteral("À Ve&ncer"));
+  rb5_ = radio(QStringLiteral("rb5"), QStringLiteral("Em Aberto"));
+  rbgeral_ = radio(QStringLiteral("rbgeral"), QStringLiteral("&Geral"));
+  rbgeral_->setChecked(true);
+  modeRow->addStretch(1);
+  layout->addWidget(modes);
+
+  auto *filters = new QWidget(tab);
+  FormGrid form(filters, 4);
+  edfornecedorI_ = Fields::upper(filters, QStringLiteral("edfornecedorI"), 9);
+  edfornecedorI_->setValidator(new QIntValidator(0, 999999999, edfornecedorI_));
+  edfornecedorI_->setToolTip(QStringLiteral("Pressione F10 para consultar o fornecedor"));
+  form.add(QStringLiteral("Fornecedor"), edfornecedorI_);
+  lbfornecedorI_ = valueLabel(filters, QStringLiteral("lbfornecedorI"));
+  form.addWide(lbfornecedorI_);
+  MeDataInicial_ = Fields::date(filters, QStringLiteral("MeDataInicial"));
+  MeDataFinal_ = Fields::date(filters, QStringLiteral("MeDataFinal"));
+  form.add(QStringLiteral("Emissão"), range(filters, MeDataInicial_, MeDataFinal_));
+  medtinicial_ = Fields::date(filters, QStringLiteral("medtinicial"));
+  medtfinal_ = Fields::date(filters, QStringLiteral("medtfinal"));
+  form.add(QStringLiteral("Vencimento"), range(filters, medtinicial_, medtfinal_));
+  meinicial_ = Fields::date(filters, QStringLiteral("meinicial"));
+  mefinal_ = Fields::date(filters, QStringLiteral("mefinal"));
+  form.add(QStringLiteral("Pagamento"), range(filters, meinicial_, mefinal_));
+  cbtipoI_ = form.add(QStringLiteral("Tipo do Documento"), Fields::combo(filters, QStringLiteral("cbtipoI"), {}));
+  eddoc_ = form.add(QStringLiteral("Documento"), Fields::upper(filters, QStringLiteral("eddoc"), 15));
+  edccger_ = form.add(QStringLiteral("Conta Gerencial"), Fields::lower(filters, QStringLiteral("edccger"), 8));
+  lbccger_ = valueLabel(filters, QStringLiteral("lbccger"));
+  form.addWide(lbccger_);
+  layout->addWidget(filters);
+
+  auto *totals = new QWidget(tab);
+  auto *totalRow = new QHBoxLayout(totals);
+  totalRow->setContentsMargins(0, 0, 0, 0);
+  auto total = [&](const QString &caption, const QString &name) {
+    totalRow->addWidget(new QLabel(caption, totals));
+    QLabel *l = valueLabel(totals, name);
+    l->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("000.000.000,00")));
+    totalRow->addWidget(l);
+    return l;
+  };
+  lbvencidos_ = total(totalCaption(Payables::Mode::Overdue), QStringLiteral("lbvencidos"));
+  lbvencer_ = total(totalCaption(Payables::Mode::Upcoming), QStringLiteral("lbvencer"));
+  lbaberto_ = total(totalCaption(Payables::Mode::Open), QStringLiteral("lbaberto"));
+  lbliquidados_ = total(QStringLiteral("Liquidados R$"), QStringLiteral("lbliquidados"));
+  lbtotal_ = total(totalCaption(Payables::Mode::General), QStringLiteral("lbtotal"));
+  totalRow->addStretch(1);
+  layout->addWidget(totals);
+
+  grid_ = new RecordGrid(tab);
+  grid_->setDataset(dataset_);
+  grid_->setColumns({{QStringLiteral("nome"), QStringLiteral("Fornecedor"), GridColumn::Format::Text, 160},
+                     {QStringLiteral("doc"), QStringLiteral("Documento")},
+                     {QStringLiteral("emissao"), QStringLiteral("Emissão"), GridColumn::Format::Date},
+                     {QStringLiteral("valor"), QStringLiteral("Valor"), GridColumn::Format::Amount},
+                     {QStringLiteral("vencto"), QStringLiteral("Vencto"), GridColumn::Format::Date},
+                     {QStringLiteral("pgto"), QStringLiteral("Pagamento"), GridColumn::Format::Date},
+                     {QStringLiteral("valorpago"), QStringLiteral("Vlr Pago"), GridColumn::Format::Amount},
+                     {QStringLiteral("atraso"), QStringLiteral("Atraso")},
+                     {QStringLiteral("juros1"), QStringLiteral("Juros"), GridColumn::Format::Amount},
+                     {QStringLiteral("multa1"), QStringLiteral("Multa"), GridColumn::Format::Amount},
+                     {QStringLiteral("autorizado"), QStringLiteral("Autorizado")},
+                     {QStringLiteral("dataautorizacao"), QStringLiteral("Data Autorização"), GridColumn::Format::Date},
+                     {QStringLiteral("autorizadopor"), QStringLiteral("Autorizado Por")}});
+  grid_->setRowColour([](const QSqlRecord &r) {
+    switch (rowState(r.value(QStringLiteral("pgto")), r.value(QStringLiteral("vencto")))) {
+      case RowState::Overdue:
+        return QColor(Qt::red);
+      case RowState::Upcoming:
+        return QColor(Qt::black);
+      case RowState::Paid:
+        return QColor(Qt::blue);
+    }
+    return QColor(Qt::black);
+  });
+  grid_->setMinimumHeight(140);
+  layout->addWidget(grid_, 1);
+
+  auto *bar = new QHBoxLayout;
+  bar->addWidget(new QLabel(QStringLiteral("Pressione F5 para autorizar pagamento"), tab), 1);
+  btconsultar_ = Fields::button(tab, QStringLiteral("Con&sultar"), QStringLiteral("btconsultar"));
+  btrelatorio_ = Fields::button(tab, QStringLiteral("Re&latório"), QStringLiteral("btrelatorio"));
+  btsair2_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair2"));
+  for (QPushButton *b : {btconsultar_, btrelatorio_, btsair2_}) bar->addWidget(b);
+  layout->addLayout(bar);
+  return tab;
+}
+
+void TFrmPagar::declareChecks() {
+  behaviour_->onExit(edfornecedor_, [this] { return edfornecedorExit(edfornecedor_, lbfornecedor_); });
+  behaviour_->onExit(edfornecedorI_, [this] {
+    if (edfornecedorI_->text().trimmed().isEmpty()) {
+      lbfornecedorI_->clear();
+      return true;
+    }
+    return edfornecedorExit(edfornecedorI_, lbfornecedorI_);
+  });
+  behaviour_->onExit(EdDocumento_, [this] { return EdDocumentoExit(); });
+  behaviour_->onExit(mevencto_, [this] { return mevenctoExit(); });
+  for (AmountEdit *e : {edvalor_, EdJurosVlr_, eddesc_, edvalorpago_, edvalorc_})
+    behaviour_->onExit(e, [e] {
+      e->formatText();
+      return true;
+    });
+  for (QLineEdit *e : {EdJurosPerc_, EdMultaPerc_})
+    behaviour_->onExit(e, [e] {
+      const QVariant v = typedNumber(e);
+      if (v.isValid()) e->setText(QLocale().toString(v.toDouble(), 'f', 2));
+      return true;
+    });
+  // Interest and discount change "Vlr Pgto R$" by what changed since they were last applied, so leaving a
+  // field again does not apply its value twice.
+  behaviour_->onExit(EdJuros_, [this] {
+    EdJuros_->formatText();
+    const Money now = typedAmount(EdJuros_).value_or(Money());
+    edvalorpago_->setValue(typedAmount(edvalorpago_).value_or(Money()) + now - appliedJuros_);
+    appliedJuros_ = now;
+    return true;
+  });
+  behaviour_->onExit(EdDesconto_, [this] {
+    EdDesconto_->formatText();
+    const Money now = typedAmount(EdDesconto_).value_or(Money());
+    edvalorpago_->setValue(typedAmount(edvalorpago_).value_or(Money()) - now + appliedDesconto_);
+    appliedDesconto_ = now;
+    return true;
+  });
+  behaviour_->onExit(cbconta_, [this] {
+    if (cbconta_->isKnown()) return true;
+    Messages::information(QStringLiteral("Conta não Cadastrada"));
+    cbconta_->clearText();
+    return false;
+  });
+  behaviour_->onExit(edplanoconta_, [this] {
+    if (edplanoconta_->text().trimmed().isEmpty()) {
+      lbplanoconta_->clear();
+      return true;
+    }
+    return showName(QStringLiteral("select descricao from planocontas where codigo = ?"),
+                    edplanoconta_->text().trimmed(), lbplanoconta_, QStringLiteral("Conta não Localizada"));
+  });
+  behaviour_->onExit(edccger_, [this] { return edccgerExit(); });
+  behaviour_->onExit(MeDataFinal_, [this] { return periodExit(MeDataInicial_, MeDataFinal_); });
+  behaviour_->onExit(medtfinal_, [this] { return periodExit(medtinicial_, medtfinal_); });
+  behaviour_->onExit(mefinal_, [this] { return periodExit(meinicial_, mefinal_); });
+  behaviour_->addLookup(edfornecedor_, QStringLiteral("TFrmCadFornecedores"), QStringLiteral("codigo"));
+  behaviour_->addLookup(edfornecedorI_, QStringLiteral("TFrmCadFornecedores"), QStringLiteral("codigo"));
+  behaviour_->addLookup(edplanoconta_, QStringLiteral("TFrmPlanoContasCons"), QStringLiteral("codigo"));
+}
+
+void TFrmPagar::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  FormShow();
+}
+
+void TFrmPagar::FormShow() {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  dataset_->close();
+  setMode(Mode::Browse);
+  QString error;
+  QSqlQuery q;
+  QStringList types;
+  if (execBound(q, QStringLiteral("select codigo, descricao from formapagto order by codigo"), {}, &error))
+    while (q.next()) types << q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
+  else
+    Messages::error(error);
+  for (QComboBox *c : {cbtipo_, cbtipoI_}) {
+    c->clear();
+    c->addItems(types);
+    c->setCurrentIndex(-1);
+  }
+  if (!cbconta_->load(QStringLiteral("select conta, descricao from contascorrente order by descricao"), {}, &error))
+    Messages::error(error);
+  cbconta_->clearText();
+  pages_->setCurrentIndex(0);
+}
+
+int TFrmPagar::shownCod() const { return lbcod_->text().toInt(); }
+
+void TFrmPagar::reject() {
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
+}
+
+void TFrmPagar::setMode(Mode mode) {
+  behaviour_->markUnchanged();
+  mode_ = mode;
+  const bool entering = mode == Mode::New || mode == Mode::Change;
+  const bool paying = mode == Mode::Pay;
+  p_documento_->setEnabled(entering);
+  p_baixa_->setEnabled(paying);
+  btconfirmar_->setEnabled(paying);
+  for (QPushButton *b : {btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btalterar_, btexcluir_, btrelatorio1_})
+    b->setEnabled(!entering && !paying);
+  btbaixar_->setEnabled(!entering && !paying);
+  btgravar_->setEnabled(entering);
+  btsair_->setText(entering ? QStringLiteral("Cancelar") : QStringLiteral("Sair"));
+}
+
+// ---- showing ----
+
+void TFrmPagar::showBill(int cod) {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  QString error;
+  Bill b;
+  if (!load(programDatabase(), cod, &b, &error)) {
+    Messages::error(error);
+    return;
+  }
+  shown_ = b;
+  const BillFields &f = b.fields;
+  lbcod_->setText(QString::number(b.cod));
+  edfornecedor_->setText(QString::number(f.fornecedor));
+  lbfornecedor_->setText(b.fornecedorNome);
+  EdDocumento_->setText(f.doc);
+  cbtipo_->setCurrentIndex(entryOf(cbtipo_, f.tipo));
+  (f.fixa ? rbsim_ : rbnao_)->setChecked(true);
+  meemissao_->setDate(f.emissao);
+  mevencto_->setDate(f.vencto);
+  auto amount = [](AmountEdit *e, const std::optional<Money> &v) {
+    if (v)
+      e->setValue(*v);
+    else
+      e->clear();
+  };
+  auto number = [](QLineEdit *e, const QVariant &v) {
+    e->setText(v.isNull() ? QString() : QLocale().toString(v.toDouble(), 'f', 2));
+  };
+  amount(edvalor_, f.valor);
+  EdLocal_->setText(f.localcob);
+  amount(EdJurosVlr_, f.vlrjuros);
+  number(EdJurosPerc_, f.percjuros);
+  number(EdMultaPerc_, f.multa);
+  amount(eddesc_, f.descontopgto);
+  mepgtoate_->setDate(f.pgtoI);
+  Memo1_->setPlainText(f.obs);
+  Edbanco_->setText(f.banco.isNull() ? QString() : f.banco.toString());
+  edagencia_->setText(f.ag);
+  EdCC_->setText(f.contacorrente);
+  Edcheque_->setText(f.cheque.isNull() ? QString() : f.cheque.toString());
+  chvale_->setChecked(f.vale);
+  cbconta_->setCode(b.conta);
+  edplanoconta_->setText(b.planoconta);
+  lbplanoconta_->clear();
+  mepagto_->setDate(b.pgto);
+  amount(EdJuros_, b.juros);
+  amount(EdDesconto_, b.desconto);
+  amount(edvalorpago_, b.valorpago);
+  cbpagtoem_->setCurrentIndex(entryOf(cbpagtoem_, b.pagtoem));
+  eddocorigem_->setText(b.docorigem);
+  if (p_centrocusto_->isVisible()) fillShares();
+}
+
+void TFrmPagar::showCurrentRow() {
+  const QVariant cod = dataset_->value(QStringLiteral("cod"));
+  if (!cod.isNull() && cod.isValid()) showBill(cod.toInt());
+}
+
+void TFrmPagar::clearBill() {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  shown_ = Bill{};
+  for (QLineEdit *e : std::initializer_list<QLineEdit *>{edfornecedor_, EdDocumento_, meemissao_, mevencto_, edvalor_,
+                                                         EdLocal_, EdJurosVlr_, EdJurosPerc_, EdMultaPerc_, eddesc_,
+                                                         mepgtoate_, Edbanco_, edagencia_, EdCC_, Edcheque_})
+    e->clear();
+  Memo1_->clear();
+  cbtipo_->setCurrentIndex(-1);
+  rbnao_->setChecked(true);
+  chvale_->setChecked(false);
+  lbfornecedor_->clear();
+  lbcod_->clear();
+  clearPayment();
+}
+
+void TFrmPagar::clearPayment() {
+  ScreenBehaviour::Quiet quiet(*behaviour_);
+  cbconta_->clearText();
+  for (QLineEdit *e :
+       std::initializer_list<QLineEdit *>{edplanoconta_, mepagto_, EdJuros_, EdDesconto_, edvalorpago_, eddocorigem_})
+    e->clear();
+  cbpagtoem_->setCurrentIndex(-1);
+  lbplanoconta_->clear();
+  appliedJuros_ = appliedDesconto_ = Money();
+}
+
+void TFrmPagar::DBGrid1DblClick() {
+  if (dataset_->row() < 0) return;
+  showCurrentRow();
+  pages_->setCurrentIndex(0);
+}
+
+void TFrmPagar::btprimeiroClick() {
+  dataset_->first();
+  showCurrentRow();
+}
+void TFrmPagar::btanteriorClick() {
+  dataset_->prior();
+  showCurrentRow();
+}
+void TFrmPagar::btproximoClick() {
+  dataset_->next();
+  showCurrentRow();
+}
+void TFrmPagar::btultimoClick() {
+  dataset_->last();
+  showCurrentRow();
+}
+
+// ---- new, change, save, delete ----
+
+void TFrmPagar::btnovoClick() {
+  setMode(Mode::New);
+  // The bill's fields keep what is shown, so that a similar bill is typed quickly.
+  chvale_->setChecked(false);
+  clearPayment();
+  lbcod_->clear();
+  behaviour_->focusWithoutExit(edfornecedor_);
+}
+
+void TFrmPagar::btalterarClick() {
+  if (shownCod() == 0) return;
+  setMode(Mode::Change);
+  chvale_->setChecked(false);
+  behaviour_->focusWithoutExit(edfornecedor_);
+}
+
+BillFields TFrmPagar::typedFields(bool *ok) const {
+  *ok = true;
+  BillFields f{.fornecedor = edfornecedor_->text().toInt(),
+               .fixa = rbsim_->isChecked(),
+               .tipo = cbtipo_->currentIndex() >= 0 ? cbtipo_->currentText().left(2) : QString(),
+               .doc = EdDocumento_->text().trimmed(),
+               .emissao = meemissao_->date(),
+               .vencto = mevencto_->date(),
+               .localcob = EdLocal_->text().trimmed(),
+               .percjuros = typedNumber(EdJurosPerc_),
+               .multa = typedNumber(EdMultaPerc_),
+               .pgtoI = mepgtoate_->date(),
+               .obs = Memo1_->toPlainText().left(120),
+               .banco = typedInteger(Edbanco_),
+               .ag = edagencia_->text().trimmed(),
+               .contacorrente = EdCC_->text().trimmed(),
+               .cheque = typedInteger(Edcheque_),
+               .vale = chvale_->isChecked()};
+  for (const auto &[edit, target] : {std::pair{edvalor_, &f.valor}, std::pair{EdJurosVlr_, &f.vlrjuros},
+                                     std::pair{eddesc_, &f.descontopgto}}) {
+    if (edit->text().trimmed().isEmpty()) continue;
+    *target = edit->checkedValue();
+    if (!*target) *ok = false;
+  }
+  return f;
+}
+
+void TFrmPagar::btgravarClick() {
+  bool ok = false;
+  const BillFields f = typedFields(&ok);
+  if (!ok) return;
+  if (const QString why = check(f); !why.isEmpty()) {
+    if (why == kLateDue)
+      Messages::warning(why);
+    else
+      Messages::error(why);
+    behaviour_->focusWithoutExit(edfornecedor_);
+    return;
+  }
+  QString error;
+  int cod = shownCod();
+  if (mode_ == Mode::New) {
+    if (!insert(programDatabase(), f, &cod, &error)) {
+      Messages::error(kInsertFailed + u'\n' + error);
+      return;
+    }
+  } else if (!Payables::update(programDatabase(), cod, f, &error)) {
+    Messages::error(kUpdateFailed + u'\n' + error);
+    setMode(Mode::Browse);
+    showBill(cod);
+    return;
+  }
+  setMode(Mode::Browse);
+  showBill(cod);
+  if (dataset_->isOpen()) {
+    btconsultarClick();
+    dataset_->locate(QStringLiteral("cod"), cod);
+  }
+  btnovo_->setFocus();
+}
+
+void TFrmPagar::btsairClick() {
+  if (mode_ == Mode::New || mode_ == Mode::Change) {
+    const int cod = shownCod();
+    setMode(Mode::Browse);
+    if (cod)
+      showBill(cod);
+    else
+      clearBill();
+    return;
+  }
+  if (mode_ == Mode::Pay) {
+    clearPayment();
+    setMode(Mode::Browse);
+    return;
+  }
+  reject();
+}
+
+void TFrmPagar::btexcluirClick() {
+  if (edfornecedor_->text().trimmed().isEmpty() || shownCod() == 0) {
+    Messages::information(QStringLiteral("Selecione um Fornecedor"));
+    pages_->setCurrentIndex(1);
+    grid_->setFocus();
+    return;
+  }
+  if (Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Atenção"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No) != QMessageBox::Yes)
+    return;
+  const std::optional<QString> reason =
+      Messages::prompt(QStringLiteral("Digite Motivo da Exclusão"), QStringLiteral("Exclusão do Título"));
+  if (!reason) return;
+  QString error;
+  if (!remove(programDatabase(), shownCod(), *reason, &error)) {
+    Messages::error(error);
+    return;
+  }
+  clearBill();
+  btconsultarClick();
+}
+
+// ---- authorisation ----
+
+void TFrmPagar::authorise() {
+  const QVariant cod = dataset_->value(QStringLiteral("cod"));
+  if (cod.isNull() || !cod.isValid()) return;
+  const QString level = Rights::level(QStringLiteral("financeiro"));
+  if (level != kAuthoriseLevel) {
+    Messages::information(kNoRight, kNoRightTitle);
+    return;
+  }
+  if (!Messages::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Autorização de Pagamento"))) return;
+  QString state, error;
+  if (!toggleAuthorisation(programDatabase(), cod.toInt(), level, &state, &error)) Messages::error(error);
+  const int row = dataset_->row();
+  btconsultarClick();
+  if (!dataset_->locate(QStringLiteral("cod"), cod)) dataset_->setRow(row);
+}
+
+// ---- payment ----
+
+void TFrmPagar::btbaixarClick() {
+  if (shownCod() == 0) return;
+  if (shown_.isPaid()) {
+    cancelPayment();
+    return;
+  }
+  clearPayment();
+  setMode(Mode::Pay);
+  {
+    ScreenBehaviour::Quiet quiet(*behaviour_);
+    mepagto_->setDate(QDate::currentDate());
+    edvalorpago_->setValue(shown_.fields.valor.value_or(Money()));
+  }
+  behaviour_->focusWithoutExit(cbconta_);
+}
+
+void TFrmPagar::btconfirmarClick() {
+  const std::optional<Money> paid = typedAmount(edvalorpago_);
+  if (cbconta_->code().isNull() || edplanoconta_->text().trimmed().isEmpty() || !mepagto_->date().isValid() || !paid ||
+      *paid <= Money()) {
+    Messages::error(kIncomplete);
+    return;
+  }
+  const int cod = shownCod();
+  if (!Messages::confirm(QStringLiteral("Confirma Baixa?"))) {
+    clearPayment();
+    setMode(Mode::Browse);
+    if (dataset_->isOpen()) {
+      btconsultarClick();
+      dataset_->locate(QStringLiteral("cod"), cod);
+    }
+    return;
+  }
+  Payment p{.cod = cod,
+            .conta = cbconta_->code().toString(),
+            .planoconta = edplanoconta_->text().trimmed(),
+            .pgto = mepagto_->date(),
+            .juros = typedAmount(EdJuros_).value_or(Money()),
+            .desconto = typedAmount(EdDesconto_).value_or(Money()),
+            .valorpago = *paid,
+            .docorigem = eddocorigem_->text().trimmed(),
+            .pagtoem = cbpagtoem_->currentText().left(1),
+            .obs = Memo1_->toPlainText().left(120)};
+  // Asked before anything is written, so that the payment and its remainder are one command.
+  if (remainderOf(shown_.fields.valor.value_or(Money()), *paid) > Money())
+    p.remainder = Messages::confirm(QStringLiteral("Confirma Lançamento?"), QStringLiteral("Pagamento por Conta"));
+  Paid done;
+  QString error;
+  if (!pay(programDatabase(), p, &done, &error)) {
+    Messages::error(p.remainder ? kRemainderFailed + u'\n' + error : error);
+    clearPayment();
+    setMode(Mode::Browse);
+    showBill(cod);
+    return;
+  }
+  setMode(Mode::Browse);
+  showBill(cod);
+  if (!done.remainderDoc.isEmpty()) Messages::information(QStringLiteral("Documento: ") + done.remainderDoc);
+  if (Messages::confirm(QStringLiteral("Deseja Inserir Registros?"), QStringLiteral("Centro de Custo")))
+    btcentrocustoClick();
+  btconsultarClick();
+  dataset_->locate(QStringLiteral("cod"), cod);
+  // A fixed expense is typed again for next month, with the same data.
+  if (shown_.fields.fixa) {
+    const QDate next = nextFixedDue(shown_.fields.vencto);
+    btnovoClick();
+    ScreenBehaviour::Quiet quiet(*behaviour_);
+    mevencto_->setDate(next);
+  }
+}
+
+void TFrmPagar::cancelPayment() {
+  if (!Messages::confirm(QStringLiteral("Deseja cancelar baixa?"), kPaidTitle)) return;
+  const std::optional<QString> reason =
+      Messages::prompt(QStringLiteral("Digite Motivo do Cancelamento"), QStringLiteral("Cancelamento da Baixa"));
+  if (!reason) return;
+  QString error;
+  const int cod = shownCod();
+  if (!cancel(programDatabase(), cod, *reason, &error)) Messages::error(error, kPaidTitle);
+  clearPayment();
+  showBill(cod);
+  if (dataset_->isOpen()) {
+    btconsultarClick();
+    dataset_->locate(QStringLiteral("cod"), cod);
+  }
+}
+
+// ---- cost centres ----
+
+void TFrmPagar::btcentrocustoClick() {
+  if (p_centrocusto_->isVisible()) {
+    p_centrocusto_->hide();
+    btnovo_->setFocus();
+    return;
+  }
+  if (edvalorpago_->text().trimmed().isEmpty() || shownCod() == 0) return;
+  p_centrocusto_->show();
+  edvalorc_->clear();
+  fillShares();
+  edsigla_transp_->setFocus();
+}
+
+void TFrmPagar::fillShares() {
+  QString error;
+  if (!shares(programDatabase(), shown_.fields.fornecedor, shown_.fields.doc, &shareRows_, &error))
+    Messages::error(error);
+  shares_->setRowCount(int(shareRows_.size()));
+  for (int r = 0; r < shareRows_.size(); ++r) {
+    const Share &s = shareRows_[r];
+    const QStringList cells{s.sigla, s.data.toString(QStringLiteral("dd/MM/yyyy")), s.historico,
+                            s.entrada > Money() ? s.entrada.toString() : QString(),
+                            s.saida > Money() ? s.saida.toString() : QString()};
+    for (int c = 0; c < cells.size(); ++c) shares_->setItem(r, c, new QTableWidgetItem(cells[c]));
+  }
+}
+
+void TFrmPagar::btinserirClick() {
+  const std::optional<Money> valor = typedAmount(edvalorc_);
+  if (edsigla_transp_->text().trimmed().isEmpty() || !valor) return;
+  QString error;
+  if (!addShare(programDatabase(), shownCod(), edsigla_transp_->text(), *valor, &error)) Messages::error(error);
+  fillShares();
+  edsigla_transp_->setFocus();
+}
+
+void TFrmPagar::removeShare(int row) {
+  if (row < 0 || row >= shareRows_.size()) return;
+  if (!Messages::confirm(QStringLiteral("Deseja excluir o registro?"))) return;
+  const std::optional<QString> reason =
+      Messages::prompt(QStringLiteral("Digite Motivo da Exclusão"), QStringLiteral("Exclusão Centro de Custo"));
+  if (!reason) return;
+  QString error;
+  if (!Payables::removeShare(programDatabase(), shareRows_[row].codigo, *reason, &error)) Messages::error(error);
+  fillShares();
+}
+
+// ---- field checks ----
+
+bool TFrmPagar::edfornecedorExit(QLineEdit *code, QLabel *name) {
+  if (code->text().trimmed().isEmpty()) {
+    name->clear();
+    return true;
+  }
+  return showName(QStringLiteral("select nome from fornecedores where codigo = ?"), code->text().toInt(), name,
+                  kSupplierMissing);
+}
+
+bool TFrmPagar::EdDocumentoExit() {
+  if (mode_ != Mode::New || EdDocumento_->text().trimmed().isEmpty()) return true;
+  bool found = false;
+  QString error;
+  if (!exists(programDatabase(), edfornecedor_->text().toInt(), EdDocumento_->text(), &found, &error)) {
+    Messages::error(error);
+    return false;
+  }
+  if (!found) return true;
+  Messages::plain(kDuplicate);
+  EdDocumento_->selectAll();
+  return false;
+}
+
+bool TFrmPagar::mevenctoExit() {
+  if (mevencto_->date().isValid() && meemissao_->date().isValid() && mevencto_->date() < meemissao_->date())
+    Messages::warning(kLateDue);
+  return true;
+}
+
+bool TFrmPagar::periodExit(DateEdit *start, DateEdit *end) {
+  if (start->date().isValid() && end->date().isValid() && end->date() < start->date()) {
+    Messages::warning(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
+    return false;
+  }
+  return true;
+}
+
+bool TFrmPagar::edccgerExit() {
+  if (edccger_->text().trimmed().isEmpty()) {
+    lbccger_->clear();
+    return true;
+  }
+  return showName(QStringLiteral("select descricao from planocontas where codigo = ?"), edccger_->text().trimmed(),
+                  lbccger_, QStringLiteral("Conta não Localizada"));
+}
+
+// ---- consultation ----
+
+Filter TFrmPagar::filter() const {
+  Filter f;
+  f.mode = rb1_->isChecked()   ? Payables::Mode::Overdue
+           : rb2_->isChecked() ? Payables::Mode::Upcoming
+           : rb5_->isChecked() ? Payables::Mode::Open
+                               : Payables::Mode::General;
+  if (!edfornecedorI_->text().trimmed().isEmpty()) f.fornecedor = edfornecedorI_->text().toInt();
+  f.emissaoStart = MeDataInicial_->date();
+  f.emissaoEnd = MeDataFinal_->date();
+  f.venctoStart = medtinicial_->date();
+  f.venctoEnd = medtfinal_->date();
+  f.pgtoStart = meinicial_->date();
+  f.pgtoEnd = mefinal_->date();
+  f.tipo = cbtipoI_->currentIndex() >= 0 ? cbtipoI_->currentText().left(2) : QString();
+  f.doc = eddoc_->text();
+  f.contaGerencial = edccger_->text().trimmed();
+  return f;
+}
+
+void TFrmPagar::btconsultarClick() {
+  const Filter f = filter();
+  consulted_ = f;
+  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  const Statement s = listing(f);
+  dataset_->setStatement(s.sql, s.values);
+  if (!dataset_->openOrShow()) return;
+  Money sum;
+  QString error;
+  if (!totalOf(programDatabase(), f, &sum, &error)) {
+    Messages::error(error);
+    return;
+  }
+  QLabel *label = f.mode == Payables::Mode::Overdue    ? lbvencidos_
+                  : f.mode == Payables::Mode::Upcoming ? lbvencer_
+                  : f.mode == Payables::Mode::Open     ? lbaberto_
+                                                       : lbtotal_;
+  label->setText(totalText(sum));
+}
+
+void TFrmPagar::btrelatorioClick() {
+  const Filter f = consulted_.value_or(filter());
+  const bool paid = f.pgtoEnd.isValid() && f.pgtoStart.isValid();
+  const Report::Declaration &declared = paid ? PayablesReports::paidReport() : PayablesReports::openReport();
+  Report::Definition report;
+  Report::MapSource rows;
+  QString error;
+  if (!Report::prepare(declared, programDatabase(), PayablesReports::valuesOf(f), &report, &rows, &error)) {
+    Messages::error(error);
+    return;
+  }
+  Report::preview(report.layout(rows), declared.caption, this);
+}
