@@ -29,23 +29,24 @@ CREATE TABLE IF NOT EXISTS parcela_prevista (
 
 DELIMITER $$
 
-CREATE OR REPLACE TRIGGER tr_docreceber_previsto_i AFTER INSERT ON docreceber FOR EACH ROW
+CREATE OR REPLACE PROCEDURE sp_parcela_prevista(p_producao INT, p_parc INT, p_cliente INT, p_vencto DATE,
+                                                p_liquido DOUBLE, p_doc VARCHAR(20), p_pgto DATE)
+  SQL SECURITY INVOKER
 BEGIN
-  IF NEW.pgto IS NULL AND NEW.producao IS NOT NULL AND NEW.parc IS NOT NULL AND NEW.doc NOT LIKE '%/__' THEN
+  IF p_pgto IS NULL AND p_producao IS NOT NULL AND p_parc IS NOT NULL AND p_doc NOT LIKE '%/__' THEN
     INSERT INTO parcela_prevista (producao, parc, cliente, vencto, liquido)
-      VALUES (NEW.producao, NEW.parc, NEW.cliente, NEW.vencto, COALESCE(NEW.liquido, NEW.valor))
+      VALUES (p_producao, p_parc, p_cliente, p_vencto, p_liquido)
       ON DUPLICATE KEY UPDATE cliente = VALUES(cliente), vencto = VALUES(vencto), liquido = VALUES(liquido);
   END IF;
 END$$
 
+CREATE OR REPLACE TRIGGER tr_docreceber_previsto_i AFTER INSERT ON docreceber FOR EACH ROW
+  CALL sp_parcela_prevista(NEW.producao, NEW.parc, NEW.cliente, NEW.vencto, COALESCE(NEW.liquido, NEW.valor),
+                           NEW.doc, NEW.pgto)$$
+
 CREATE OR REPLACE TRIGGER tr_docreceber_previsto_u AFTER UPDATE ON docreceber FOR EACH ROW
-BEGIN
-  IF NEW.pgto IS NULL AND NEW.producao IS NOT NULL AND NEW.parc IS NOT NULL AND NEW.doc NOT LIKE '%/__' THEN
-    INSERT INTO parcela_prevista (producao, parc, cliente, vencto, liquido)
-      VALUES (NEW.producao, NEW.parc, NEW.cliente, NEW.vencto, COALESCE(NEW.liquido, NEW.valor))
-      ON DUPLICATE KEY UPDATE cliente = VALUES(cliente), vencto = VALUES(vencto), liquido = VALUES(liquido);
-  END IF;
-END$$
+  CALL sp_parcela_prevista(NEW.producao, NEW.parc, NEW.cliente, NEW.vencto, COALESCE(NEW.liquido, NEW.valor),
+                           NEW.doc, NEW.pgto)$$
 
 DELIMITER ;
 

@@ -169,6 +169,25 @@ bool expectedLines(QSqlDatabase db, const Filter &filter, const Settings &settin
   return true;
 }
 
+// A payment or credit no schedule expected, from its row: code, operator, its name, sale, installment, date,
+// amount, origin document, proposal, producer.
+Line unexpectedLine(const QSqlQuery &q, QChar kind) {
+  Line line;
+  line.key = kind + QString::number(q.value(0).toInt());
+  line.situation = Situation::SemPrevisao;
+  line.operatorCode = q.value(1).toInt();
+  line.operatorName = q.value(2).toString();
+  line.sale = q.value(3).toInt();
+  line.installment = q.value(4).toInt();
+  line.paidOn = storedDate(q.value(5));
+  line.paid = Money::fromStored(q.value(6));
+  line.difference = line.paid;
+  line.file = q.value(7).toString();
+  line.proposal = q.value(8).toString();
+  line.producer = q.value(9).toInt();
+  return line;
+}
+
 // Statement payments and credits of the period that no schedule expected, and the statement lines that
 // found no sale.
 bool unexpectedLines(QSqlDatabase db, const Filter &filter, QList<Line> *lines, QString *error) {
@@ -198,22 +217,7 @@ bool unexpectedLines(QSqlDatabase db, const Filter &filter, QList<Line> *lines, 
                                     "AND p.parc = d.parc) ORDER BY d.cliente, d.pgto, d.cod"),
                  values, error))
     return false;
-  while (q.next()) {
-    Line line;
-    line.key = QStringLiteral("D%1").arg(q.value(0).toInt());
-    line.situation = Situation::SemPrevisao;
-    line.operatorCode = q.value(1).toInt();
-    line.operatorName = q.value(2).toString();
-    line.sale = q.value(3).toInt();
-    line.installment = q.value(4).toInt();
-    line.paidOn = storedDate(q.value(5));
-    line.paid = Money::fromStored(q.value(6));
-    line.difference = line.paid;
-    line.file = q.value(7).toString();
-    line.proposal = q.value(8).toString();
-    line.producer = q.value(9).toInt();
-    lines->append(line);
-  }
+  while (q.next()) lines->append(unexpectedLine(q, u'D'));
   // Ledger credits a statement wrote for an installment with neither an expectation nor a receivable.
   if (!execBound(q,
                  QStringLiteral("SELECT k.codigo, k.seguradora, c.fantasia, k.producao, k.parcelas, k.data, k.credito, "
@@ -229,22 +233,7 @@ bool unexpectedLines(QSqlDatabase db, const Filter &filter, QList<Line> *lines, 
                                     "AND d.parc = k.parcelas) ORDER BY k.seguradora, k.data, k.codigo"),
                  values, error))
     return false;
-  while (q.next()) {
-    Line line;
-    line.key = QStringLiteral("C%1").arg(q.value(0).toInt());
-    line.situation = Situation::SemPrevisao;
-    line.operatorCode = q.value(1).toInt();
-    line.operatorName = q.value(2).toString();
-    line.sale = q.value(3).toInt();
-    line.installment = q.value(4).toInt();
-    line.paidOn = storedDate(q.value(5));
-    line.paid = Money::fromStored(q.value(6));
-    line.difference = line.paid;
-    line.file = q.value(7).toString();
-    line.proposal = q.value(8).toString();
-    line.producer = q.value(9).toInt();
-    lines->append(line);
-  }
+  while (q.next()) lines->append(unexpectedLine(q, u'C'));
   // The statement lines without sale name no operator and no producer: they belong to the reconciliation
   // of every operator only.
   if (filter.operatorCode || filter.producer) return true;
