@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "common/routines.h"
 #include "data/audit.h"
@@ -122,7 +124,9 @@ bool expectedLines(QSqlDatabase db, const Filter &filter, const Settings &settin
     sql += QStringLiteral(" AND s.produtor = ?");
     values << filter.producer;
   }
-  sql += QStringLiteral(" ORDER BY p.cliente, p.vencto, p.producao, p.parc, d.pgto, d.cod");
+  // In the expectations' own key order, which the server reads without sorting; the lines are put in the
+  // order they are shown in afterwards.
+  sql += QStringLiteral(" ORDER BY p.producao, p.parc");
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!execBound(q, sql, values, error)) return false;
@@ -142,11 +146,10 @@ bool expectedLines(QSqlDatabase db, const Filter &filter, const Settings &settin
   while (q.next()) {
     const int sale = q.value(0).toInt();
     const int installment = q.value(1).toInt();
-    const QString key = QStringLiteral("P%1/%2").arg(sale).arg(installment);
-    if (key != current.key) {
+    if (current.key.isEmpty() || sale != current.sale || installment != current.installment) {
       flush();
       current = Line{};
-      current.key = key;
+      current.key = QStringLiteral("P%1/%2").arg(sale).arg(installment);
       current.sale = sale;
       current.installment = installment;
       current.operatorCode = q.value(2).toInt();
@@ -161,11 +164,16 @@ bool expectedLines(QSqlDatabase db, const Filter &filter, const Settings &settin
     const QDate paidOn = storedDate(q.value(9));
     if (paidOn.isValid()) {
       paid = paid.value_or(Money()) + Money::fromStored(q.value(10));
-      current.paidOn = paidOn;
-      current.file = q.value(11).toString();
+      if (!current.paidOn.isValid() || paidOn >= current.paidOn) {
+        current.paidOn = paidOn;
+        current.file = q.value(11).toString();
+      }
     }
   }
   flush();
+  std::sort(lines->begin(), lines->end(), [](const Line &a, const Line &b) {
+    return std::tie(a.operatorCode, a.due, a.sale, a.installment) < std::tie(b.operatorCode, b.due, b.sale, b.installment);
+  });
   return true;
 }
 
@@ -360,20 +368,22 @@ bool giveReason(QSqlDatabase db, const QString &key, int reason, const QString &
       [&](QString *err) {
         *written = false;
         QSqlQuery q(db);
-        // The line's reasons locked (the gap where none is yet, too): a second workstation waits here.
-        if (!execBound(q,
-                       QStringLiteral("SELECT motivo, obs FROM conciliacao_motivo WHERE chave = ? "
-                                      "ORDER BY codigo DESC FOR UPDATE"),
-                       {key}, err))
-          return false;
-        if (q.next() && q.value(0).toInt() == reason && q.value(1).toString() == trimmedNote) return true;
-        if (!execBound(q, QStringLiteral("SELECT descricao FROM motivoconciliacao WHERE codigo = ?"), {reason}, err))
+        // The reason locked (its row always exists, whatever the isolation of the connection): two
+        // workstations giving it at once write one after the other, and the second finds the first's row.
+        if (!execBound(q, QStringLiteral("SELECT descricao FROM motivoconciliacao WHERE codigo = ? FOR UPDATE"),
+                       {reason}, err))
           return false;
         if (!q.next()) {
           *err = QStringLiteral("Motivo não cadastrado.");
           return false;
         }
         const QString reasonText = q.value(0).toString();
+        if (!execBound(q,
+                       QStringLiteral("SELECT motivo, obs FROM conciliacao_motivo WHERE chave = ? "
+                                      "ORDER BY codigo DESC LIMIT 1"),
+                       {key}, err))
+          return false;
+        if (q.next() && q.value(0).toInt() == reason && q.value(1).toString() == trimmedNote) return true;
         const QString user = Session::instance().user();
         if (!execBound(q,
                        QStringLiteral("INSERT INTO conciliacao_motivo (chave, motivo, obs, usuario, data) "

@@ -114,9 +114,8 @@ struct ReasonEntry {
 bool history(QSqlDatabase db, const QString &key, QList<ReasonEntry> *entries, QString *error);
 
 // Gives the line `key` the reason and note, with the logged-in user and the server's time, and its audit
-// row, in one transaction that first locks the line's reasons: two workstations giving the same line a
-// reason at once write one after the other, and a reason and note equal to the line's present ones are
-// not written again (*written false). False with the message for an unknown line form, reason or an overlong
+// row, in one transaction that first locks the reason: two workstations giving it at once write one after
+// the other, and a reason and note equal to the line's present ones are not written again (*written false). False with the message for an unknown line form, reason or an overlong
 // note, or the server's text.
 bool giveReason(QSqlDatabase db, const QString &key, int reason, const QString &note, bool *written, QString *error);
 

@@ -112,7 +112,7 @@ void TestReconciliation::init() {
 }
 
 void TestReconciliation::situation_data() {
-  QTest::addColumn<QString>("settlement");  // "", "lookup", "replace", "other proposal"
+  QTest::addColumn<QString>("settlement");  // "", "lookup", "replace", "other proposal", "partial"
   QTest::addColumn<double>("paid");
   QTest::addColumn<QString>("tolerance");  // empty: the parameters' (0,05)
   QTest::addColumn<int>("grace");
@@ -138,6 +138,8 @@ void TestReconciliation::situation_data() {
                                                     << "DIVERGENTE|80.00|-20.10";
   QTest::newRow("paid under another proposal of the sale") << "other proposal" << 100.10 << "" << 45 << false
                                                            << later << "RECEBIDA|100.10|0.00";
+  QTest::newRow("paid in part, the remainder open") << "partial" << 60.00 << "" << 45 << false << later
+                                                   << "DIVERGENTE|60.00|-40.10";
   QTest::newRow("unpaid on the last day of grace") << "" << 0.0 << "" << 45 << false << QDate(2024, 2, 24)
                                                    << "A VENCER|0.00|0.00";
   QTest::newRow("unpaid a day past the grace") << "" << 0.0 << "" << 45 << false << QDate(2024, 2, 25)
@@ -167,6 +169,11 @@ void TestReconciliation::situation() {
   if (settlement == "replace") QVERIFY(replace(s, 101, "P1", 1, paid, credit, "EXTRATO.XLSX"));
   // a statement that keyed the sale by its contract: the installment inserted settled under that number
   if (settlement == "other proposal") QVERIFY(replace(s, 101, "C-77", 1, paid, credit, "EXTRATO.XLSX"));
+  // a partial settlement: the rest stays open as a document of its own, which expects no installment anew
+  if (settlement == "partial") {
+    QVERIFY(settle(cod, paid, credit, "EXTRATO.XLSX"));
+    QVERIFY(installment(s, 101, "P1/01", 1, kDue, 40.10) > 0);
+  }
 
   Filter filter = period(today);
   if (!tolerance.isEmpty()) {
