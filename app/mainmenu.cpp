@@ -94,6 +94,7 @@ QList<MenuEntry> buildMenu() {
       screen(mov, "Baixar/Antecipar Parcela Manualmente", "movimentacao", "TFrmBaixarParcManual"),
       screen(mov, "Comissão de Seguradora/Corretora", "movimentacao", "TFrmComSeguradoraCorretora"),
       screen(mov, "Comissionamento Personalizado", "movimentacao", "TFrmComPersonal"),
+      screen(mov, "Conciliação de Comissões", "movimentacao", "TFrmConciliacao"),
       separator(mov),
       screen(movRel, "Pagamento Vendedores", "movimentacao", "TFrmPgtoVendedores"),
 

@@ -7,6 +7,7 @@
 #include "commissions/frmcomissaoautore.h"
 #include "commissions/frmcompersonal.h"
 #include "commissions/frmcomseguradoracorretora.h"
+#include "commissions/frmconciliacao.h"
 #include "commissions/frmcontavendedor.h"
 #include "commissions/frmpgtovendedores.h"
 
@@ -18,6 +19,7 @@ void registerCommissionScreens() {
   Screens::add(QStringLiteral("TFrmComissaoAutoRE"), [](QWidget *p) { return new TFrmComissaoAutoRE(p); });
   Screens::add(QStringLiteral("TFrmComSeguradoraCorretora"),
                [](QWidget *p) { return new TFrmComSeguradoraCorretora(p); });
+  Screens::add(QStringLiteral("TFrmConciliacao"), [](QWidget *p) { return new TFrmConciliacao(p); });
   Screens::add(QStringLiteral("TFrmContaVendedor"), [](QWidget *p) { return new TFrmContaVendedor(p); });
   Screens::add(QStringLiteral("TFrmPgtoVendedores"), [](QWidget *p) { return new TFrmPgtoVendedores(p); });
 }

@@ -4,6 +4,7 @@
 #include "app/record/display.h"
 #include "commissions/autorereport.h"
 #include "commissions/paymentreports.h"
+#include "commissions/reconciliationreport.h"
 #include "commissions/statementreport.h"
 #include "common/report/columns.h"
 
@@ -281,4 +282,5 @@ void registerCommissionReports() {
   Report::Registry::add(AutoReReport::declaration());
   Report::Registry::add(PaymentReports::detailedReport());
   Report::Registry::add(PaymentReports::paymentReport());
+  Report::Registry::add(ReconciliationReport::declaration());
 }

@@ -14,5 +14,6 @@ CREATE TABLE IF NOT EXISTS versao_esquema (
 -- Version 4: the producers' payment runs and the entries each paid; the supervisor's credit of a
 -- producer entry, one per entry; the production reports' index on the sales' line and day of entry; the
 -- ledger's month totals read from an index. Version 5: the statement imports' batches; the two sides of a
--- cash-flow transfer tied to each other.
+-- cash-flow transfer tied to each other; the commission reconciliation's expected installments, reasons,
+-- tolerance and grace days.
 INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW()), (3, NOW()), (4, NOW()), (5, NOW());

@@ -58,6 +58,7 @@ const Gated kGated[] = {
     {"Movimentação > Baixar/Antecipar Parcela Manualmente", "movimentacao", "TFrmBaixarParcManual", nullptr},
     {"Movimentação > Comissão de Seguradora/Corretora", "movimentacao", "TFrmComSeguradoraCorretora", nullptr},
     {"Movimentação > Comissionamento Personalizado", "movimentacao", "TFrmComPersonal", nullptr},
+    {"Movimentação > Conciliação de Comissões", "movimentacao", "TFrmConciliacao", nullptr},
     {"Movimentação > Relatórios > Pagamento Vendedores", "movimentacao", "TFrmPgtoVendedores", nullptr},
     {"Financeiro > Documentos a Receber", "financeiro", "TFrmReceber", nullptr},
     {"Financeiro > Documentos a Pagar", "financeiro", "TFrmPagar", nullptr},

@@ -150,6 +150,7 @@ void TestMainWindow::menuHasEveryEntryInOrder() {
       "Movimentação > Baixar/Antecipar Parcela Manualmente",
       "Movimentação > Comissão de Seguradora/Corretora",
       "Movimentação > Comissionamento Personalizado",
+      "Movimentação > Conciliação de Comissões",
       "Movimentação > ---",
       "Movimentação > [Relatórios]",
       "Movimentação > Relatórios > Pagamento Vendedores",

@@ -227,6 +227,8 @@ void TestReportCommand::writesWhatThePreviewShows_data() {
       {"producer payments", "recebimento-produtor",
        {"--de", "01/01/2024", "--ate", "31/12/2024", "--repasse", producer, "--data", "10/06/2024"}, 1},
       {"statement import, lines without sale", "extrato-importado", {}, 2},
+      {"commission reconciliation of an operator", "conciliacao",
+       {"--de", "01/05/2024", "--ate", "30/06/2024", "--operadora", "SEGURA", "--tolerancia", "1%"}, 2},
       {"statement import, analysis by name", "extrato-importado",
        {"--analisar", "--ordem", "nome", "--seguradora", "SEGURA"}, 2},
       {"client sheet of an insurer", "ficha-cliente", {"--codigo", QString::number(kInsurer)}, 1},
