@@ -1,5 +1,7 @@
 #include "commissions/frmconciliacao.h"
 
+#include "app/record/columnfit.h"
+
 #include "app/messages.h"
 #include "app/record/fields.h"
 #include "app/record/maskededit.h"
@@ -62,6 +64,7 @@ void TFrmConciliacao::buildControls() {
   grdlinhas->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdlinhas->verticalHeader()->hide();
   grdlinhas->horizontalHeader()->setStretchLastSection(true);
+  ColumnFit::attach(grdlinhas);
   lbtotais = new QLabel(this);
   lbtotais->setObjectName(QStringLiteral("lbtotais"));
 
@@ -246,3 +249,6 @@ void TFrmConciliacao::btrelatorioClick() {
   }
   Report::preview(report.layout(rows), declared.caption, this);
 }
+
+// The grid owns its model, which goes before the fitter would: the fitter goes first.
+TFrmConciliacao::~TFrmConciliacao() { delete ColumnFit::of(grdlinhas); }

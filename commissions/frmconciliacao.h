@@ -22,6 +22,7 @@ class TFrmConciliacao : public QDialog {
   Q_OBJECT
  public:
   explicit TFrmConciliacao(QWidget *parent = nullptr);
+  ~TFrmConciliacao() override;
 
   const Reconciliation::Result &result() const { return result_; }
 

@@ -26,6 +26,7 @@
 #include "app/record/fields.h"
 #include "app/record/formgrid.h"
 #include "app/record/maskededit.h"
+#include "app/record/columnfit.h"
 #include "app/record/recordgrid.h"
 #include "app/record/rights.h"
 #include "app/record/screenbehaviour.h"
@@ -252,6 +253,7 @@ QWidget *TFrmPagar::buildEntryTab() {
   shares_->setSelectionBehavior(QAbstractItemView::SelectRows);
   shares_->setToolTip(QStringLiteral("Dê um duplo clique para Excluir o Registro"));
   shares_->setMaximumHeight(120);
+  ColumnFit::attach(shares_);
   centreLayout->addWidget(shares_);
   layout->addWidget(centres);
   centres->hide();
@@ -981,3 +983,6 @@ void TFrmPagar::btrelatorioClick() {
   }
   Report::preview(report.layout(rows), declared.caption, this);
 }
+
+// The cost centres' grid owns its model, which goes before the fitter would: the fitter goes first.
+TFrmPagar::~TFrmPagar() { delete ColumnFit::of(shares_); }
