@@ -4,6 +4,8 @@
 // checks: call them from a test function and return when QTest::currentTestFailed().
 #include <QtTest>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -20,14 +22,25 @@
 namespace ReportOutputs {
 
 // The report `name` prepared in the test with the command's filters, as its screen previews it.
+// `values` receives the filters as the report read them, for a test that asks the core the same question.
 inline void prepareHere(const QString &name, const QStringList &filters, Report::Definition *definition,
-                        Report::MapSource *rows) {
+                        Report::MapSource *rows, Report::Values *values = nullptr) {
   const Report::Declaration *declared = Report::Registry::find(name);
   QVERIFY2(declared, qPrintable(name));
-  Report::Values values;
+  Report::Values read;
   QString error;
-  QVERIFY2(Report::parseFilters(*declared, filters, &values, &error), qPrintable(error));
-  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), values, definition, rows, &error), qPrintable(error));
+  QVERIFY2(Report::parseFilters(*declared, filters, &read, &error), qPrintable(error));
+  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), read, definition, rows, &error), qPrintable(error));
+  if (values) *values = read;
+}
+
+// The file a data row of a report-output test writes: the report's name with the format its data tag ends
+// with ("…, pdf"); an earlier run's file is removed, so that a command writing nothing cannot pass.
+inline QString outputPath(const QString &folder, const QString &report, QString *format) {
+  *format = QString::fromUtf8(QTest::currentDataTag()).section(QStringLiteral(", "), -1);
+  const QString path = QDir(folder).filePath(QStringLiteral("%1.%2").arg(report, *format));
+  QFile::remove(path);
+  return path;
 }
 
 // A text as compared with pdftotext: no white space (the PDF's lines and justified spaces differ),
@@ -134,6 +147,22 @@ inline void compareXlsx(const Report::Table &table, const QString &path) {
           break;
       }
     }
+  }
+}
+
+// The file the command wrote in `format` against the report laid out here: the PDF's pages print the
+// document's texts, the CSV is the table's bytes, the workbook holds the table. `adjust` as in comparePdf.
+inline void compareWritten(const QString &format, const Report::Document &doc, const Report::Table &table,
+                           const QString &path, const std::function<QString(const QString &)> &adjust = {}) {
+  if (format == QLatin1String("pdf")) {
+    comparePdf(doc, path, adjust);
+  } else if (format == QLatin1String("csv")) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    QCOMPARE(file.readAll(), Report::csv(table));
+  } else {
+    QCOMPARE(format, QStringLiteral("xlsx"));
+    compareXlsx(table, path);
   }
 }
 

@@ -265,9 +265,8 @@ void TestReportCommand::writesWhatThePreviewShows() {
   QFETCH(QStringList, filters);
   QFETCH(int, lines);
   QFETCH(bool, issues);
-  const QString format = QString::fromUtf8(QTest::currentDataTag()).section(QStringLiteral(", "), -1);
-  const QString path = out_.filePath(QStringLiteral("%1.%2").arg(report, format));
-  QFile::remove(path);
+  QString format;
+  const QString path = ReportOutputs::outputPath(out_.path(), report, &format);
 
   const CommandProcess::Result result =
       velmora(QStringList{"--relatorio", report} + filters + QStringList{"--saida", path, "--usuario", kUser});
@@ -296,15 +295,8 @@ void TestReportCommand::writesWhatThePreviewShows() {
       if (cell.kind != Report::Cell::Kind::Empty)
         QVERIFY2(printed.contains(cell.text), qPrintable(cell.text));
 
-  if (format == QLatin1String("pdf")) {
-    ReportOutputs::comparePdf(doc, path, [issues](const QString &text) { return commandsNumber(text, issues); });
-  } else if (format == QLatin1String("csv")) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), Report::csv(table));
-  } else {
-    ReportOutputs::compareXlsx(table, path);
-  }
+  ReportOutputs::compareWritten(format, doc, table, path,
+                                [issues](const QString &text) { return commandsNumber(text, issues); });
 }
 
 // The statement's running balances are those the screen's filter stores, and the command stores none.

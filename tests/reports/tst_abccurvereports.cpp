@@ -125,23 +125,20 @@ void TestAbcCurveReports::writesWhatThePreviewShows() {
   QFETCH(QStringList, filters);
   QFETCH(QStringList, first);
   QFETCH(int, lines);
-  const QString format = QString::fromUtf8(QTest::currentDataTag()).section(QStringLiteral(", "), -1);
-  const QString path = out_.filePath(QStringLiteral("%1.%2").arg(report, format));
-  QFile::remove(path);
+  QString format;
+  const QString path = ReportOutputs::outputPath(out_.path(), report, &format);
 
   const CommandProcess::Result result =
       velmora(QStringList{"--relatorio", report} + filters + QStringList{"--saida", path, "--usuario", kUser});
   QVERIFY2(result.code == 0, qPrintable(result.err));
 
   // the same declaration, here, as the screen previews it
-  const Report::Declaration *declared = Report::Registry::find(report);
-  QVERIFY(declared);
-  Report::Values values;
-  QString error;
-  QVERIFY2(Report::parseFilters(*declared, filters, &values, &error), qPrintable(error));
   Report::Definition definition;
   Report::MapSource rows;
-  QVERIFY2(Report::prepare(*declared, QSqlDatabase::database(), values, &definition, &rows, &error), qPrintable(error));
+  Report::Values values;
+  ReportOutputs::prepareHere(report, filters, &definition, &rows, &values);
+  if (QTest::currentTestFailed()) return;
+  QString error;
   const Report::Document doc = definition.layout(rows);
   const Report::Table table = definition.table(rows);
   QCOMPARE(int(table.rows.size()), lines);
@@ -181,10 +178,10 @@ void TestAbcCurveReports::writesWhatThePreviewShows() {
     QCOMPARE(chartPage.contains(ParetoChart::kOthers), lines > ParetoChart::kNamedBars);
   }
 
+  ReportOutputs::compareWritten(format, doc, table, path);
+  if (QTest::currentTestFailed()) return;
   if (format == QLatin1String("pdf")) {
     const QStringList pages = ReportOutputs::pdfPages(path);
-    const QString missing = ReportOutputs::missingText(doc, pages);
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // the chart is drawn: its axis titles and its first bars' names are text on the last page
     const QString last = ReportOutputs::bare(pages.last());
     if (lines > 0) {
@@ -194,11 +191,8 @@ void TestAbcCurveReports::writesWhatThePreviewShows() {
     } else {
       QVERIFY(last.contains(ReportOutputs::bare(ParetoChart::kEmpty)));
     }
-  } else if (format == QLatin1String("csv")) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), Report::csv(table));
-  } else {
+  } else if (format == QLatin1String("xlsx")) {
+    // the workbook's numbers are the ranking's own, not only the table's
     QString unread;
     const QJsonArray sheet = ReportOutputs::xlsxRows(path, &unread);
     QVERIFY2(unread.isEmpty(), qPrintable(unread));

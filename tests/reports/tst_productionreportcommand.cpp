@@ -93,9 +93,8 @@ void TestProductionReportCommand::writesWhatThePreviewShows() {
   QFETCH(QStringList, filters);
   QFETCH(int, lines);
   QFETCH(QStringList, chart);
-  const QString format = QString::fromUtf8(QTest::currentDataTag()).section(QStringLiteral(", "), -1);
-  const QString path = out_.filePath(QStringLiteral("%1.%2").arg(report, format));
-  QFile::remove(path);
+  QString format;
+  const QString path = ReportOutputs::outputPath(out_.path(), report, &format);
 
   const CommandProcess::Result result =
       velmora(QStringList{"--relatorio", report} + filters + QStringList{"--saida", path, "--usuario", kUser});
@@ -110,8 +109,8 @@ void TestProductionReportCommand::writesWhatThePreviewShows() {
   const Report::Table table = definition.table(rows);
   QCOMPARE(int(table.rows.size()), lines);
 
+  ReportOutputs::compareWritten(format, doc, table, path);
   if (format == QLatin1String("pdf")) {
-    ReportOutputs::comparePdf(doc, path);
     // the chart on a page of its own, its title, axis and bars written as text
     if (!chart.isEmpty()) {
       const QStringList pages = ReportOutputs::pdfPages(path);
@@ -120,12 +119,6 @@ void TestProductionReportCommand::writesWhatThePreviewShows() {
       for (const QString &text : chart) QVERIFY2(last.contains(ReportOutputs::bare(text)), qPrintable(text));
       QVERIFY(!ReportOutputs::bare(pages.at(pages.size() - 2)).contains(ReportOutputs::bare(chart.first())));
     }
-  } else if (format == QLatin1String("csv")) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), Report::csv(table));
-  } else {
-    ReportOutputs::compareXlsx(table, path);
   }
 }
 
