@@ -21,21 +21,8 @@ using Result = CommandProcess::Result;
 const QString kPackageName = QStringLiteral("velmora_" PACKAGE_VERSION "_amd64.deb");
 
 // A tool run to its end (two minutes at most), with the environment of the test.
-Result tool(const QString &program, const QStringList &arguments, const QString &workingFolder = QString()) {
-  QProcess process;
-  if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
-  process.start(program, arguments);
-  process.closeWriteChannel();
-  Result result;
-  if (!process.waitForFinished(120000)) {
-    process.kill();
-    process.waitForFinished();
-    return result;
-  }
-  result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = QString::fromUtf8(process.readAllStandardOutput());
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
+Result tool(const QString &program, const QStringList &arguments) {
+  return CommandProcess::run(program, arguments, QProcessEnvironment::systemEnvironment(), 120000);
 }
 
 QString described(const Result &r) { return QStringLiteral("exit %1\n%2\n%3").arg(r.code).arg(r.out, r.err); }
