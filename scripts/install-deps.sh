@@ -15,6 +15,8 @@ packages=(
   libcurl4-openssl-dev
   python3-aiosmtpd poppler-utils xvfb python3-openpyxl
   openssl
+  # the Debian package: its dependencies worked out, checked and read (scripts/package.sh, tests/package)
+  dpkg-dev lintian desktop-file-utils man-db
 )
 
 missing=()

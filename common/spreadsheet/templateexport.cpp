@@ -1,11 +1,12 @@
 #include "common/spreadsheet/templateexport.h"
 
+#include "common/resources.h"
+
 #include "common/spreadsheet/cellvalue.h"
 #include "common/spreadsheet/processes.h"
 #include "common/spreadsheet/sheetsource.h"
 #include "common/spreadsheet/xlsxpackage.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -94,9 +95,9 @@ QString SavedCopy::message() const {
 }
 
 TemplateExport::TemplateExport(const QString &name, const QString &templateFolder) {
-  const QString folder = templateFolder.isEmpty() ? QCoreApplication::applicationDirPath() : templateFolder;
-  m_templatePath = QDir(folder).filePath(name);
-  if (!QFileInfo(m_templatePath).isFile())
+  const QString folder = templateFolder.isEmpty() ? Resources::home() : templateFolder;
+  m_templatePath = templateFolder.isEmpty() ? Resources::find(name) : QDir(folder).filePath(name);
+  if (m_templatePath.isEmpty() || !QFileInfo(m_templatePath).isFile())
     throw Error(QStringLiteral("O modelo de planilha %1 não foi encontrado na pasta %2.")
                     .arg(name, QDir::toNativeSeparators(folder)));
   QuaZip zip(m_templatePath);

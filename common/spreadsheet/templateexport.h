@@ -1,7 +1,8 @@
 #pragma once
-// Spreadsheet exports: a copy of the installation's template ("base.xlsx", "adesao.xlsx" in the
-// program's folder) with the values the screen lists written into its first sheet, saved in the
-// user's export folder under a dated name and opened with the desktop's spreadsheet application.
+// Spreadsheet exports: a copy of the installation's template ("base.xlsx", "adesao.xlsx", beside the
+// program or in ../share/velmora: common/resources.h) with the values the screen lists written into its
+// first sheet, saved in the user's export folder under a dated name and opened with the desktop's
+// spreadsheet application.
 //
 //     Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"));   // throws when missing
 //     sheet.setText(1, 1, QStringLiteral("Data"));
@@ -35,8 +36,8 @@ struct SavedCopy {
 
 class TemplateExport {
  public:
-  // templateFolder defaults to the program's own folder. Throws Error when the template is
-  // missing or is not a workbook.
+  // Without templateFolder, the installation's template (common/resources.h). Throws Error when the
+  // template is missing or is not a workbook.
   explicit TemplateExport(const QString &templateName, const QString &templateFolder = QString());
 
   // Rows and columns from 1. Writing a cell again replaces the value.
