@@ -66,7 +66,7 @@ bool stateOf(const ConnectionSettings &settings, State *state, QString *error) {
 }  // namespace
 
 bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Progress &progress, Prepared *prepared,
-                     QString *error) {
+                     QString *error, const Plan &plan) {
   QElapsedTimer clock;
   clock.start();
   *prepared = {};
@@ -84,7 +84,7 @@ bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Pr
   // The demo's rows carry the first user in their audit trail, as if ADMIN had typed them.
   const QString before = Session::instance().user();
   Session::instance().login(QStringLiteral("ADMIN"));
-  const bool ok = withConnection(settings, error, [&](QSqlDatabase db) { return build(db, Plan{}, progress, error); });
+  const bool ok = withConnection(settings, error, [&](QSqlDatabase db) { return build(db, plan, progress, error); });
   if (before.isEmpty())
     Session::instance().clear();
   else

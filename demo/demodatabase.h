@@ -22,9 +22,9 @@ struct Prepared {
 // Makes the demo database at `settings` ready: created with the schema when missing, built when it holds
 // no finished demo (a build cut short is thrown away and made again), dropped and built again with
 // `recreate`. Only the demo's own database is ever dropped. Progress goes to `progress`; false with the
-// message in *error.
+// message in *error. `plan`: how much a build writes.
 bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Progress &progress, Prepared *prepared,
-                     QString *error);
+                     QString *error, const Plan &plan = {});
 
 // The configuration of the program on the demo: the configured server's database replaced by the demo's.
 AppConfig demoConfig(AppConfig config);
