@@ -1,9 +1,11 @@
 #include "demo/demodatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <unistd.h>
@@ -84,7 +86,12 @@ bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Pr
   // The demo's rows carry the first user in their audit trail, as if ADMIN had typed them.
   const QString before = Session::instance().user();
   Session::instance().login(QStringLiteral("ADMIN"));
-  const bool ok = withConnection(settings, error, [&](QSqlDatabase db) { return build(db, plan, progress, error); });
+  Plan planned = plan;
+  if (planned.statementsFolder.isEmpty()) planned.statementsFolder = statementsFolder();
+  // statements of an earlier demo would be read as this one's
+  QDir(planned.statementsFolder).removeRecursively();
+  const bool ok =
+      withConnection(settings, error, [&](QSqlDatabase db) { return build(db, planned, progress, error); });
   if (before.isEmpty())
     Session::instance().clear();
   else
@@ -93,6 +100,11 @@ bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Pr
   prepared->built = true;
   prepared->milliseconds = clock.elapsed();
   return true;
+}
+
+QString statementsFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+      .filePath(QStringLiteral("Velmora/Demonstração/Extratos"));
 }
 
 AppConfig demoConfig(AppConfig config) {
@@ -123,6 +135,7 @@ void useDemoDatabase(Startup &startup, bool recreate, QTextStream &err) {
         if (ok) {
           const QString seconds = QLocale(QLocale::Portuguese, QLocale::Brazil)
                                       .toString(prepared.milliseconds / 1000.0, 'f', 1);
+          if (prepared.built) err << "Extratos das operadoras: " << statementsFolder() << Qt::endl;
           err << (prepared.built ? QStringLiteral("Demonstração criada em %1 s (banco %2).")
                                  : QStringLiteral("Demonstração aberta como estava (banco %2, %1 s); "
                                                   "--recriar a cria de novo."))

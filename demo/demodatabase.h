@@ -26,6 +26,10 @@ struct Prepared {
 bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Progress &progress, Prepared *prepared,
                      QString *error, const Plan &plan = {});
 
+// The folder the demo's statements are written to, one sub-folder per operator: Velmora/Demonstração/Extratos
+// under the user's documents, apart from the brokerage's own statements.
+QString statementsFolder();
+
 // The configuration of the program on the demo: the configured server's database replaced by the demo's.
 AppConfig demoConfig(AppConfig config);
 

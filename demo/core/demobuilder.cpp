@@ -1,16 +1,27 @@
 #include "demo/core/demobuilder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include "commissions/core/commissiontables.h"
+#include "commissions/core/manualsettlement.h"
 #include "commissions/core/personalcommissions.h"
+#include "commissions/core/producerpayments.h"
+#include "commissions/core/statementimport.h"
+#include "commissions/core/statementlayouts.h"
+#include "common/spreadsheet/sheetwriter.h"
 #include "common/money.h"
 #include "data/audit.h"
 #include "data/connection.h"
 #include "data/transaction.h"
 #include "demo/core/fictional.h"
+#include "finance/core/balances.h"
+#include "finance/core/cashflow.h"
+#include "finance/core/chartofaccounts.h"
+#include "finance/core/payables.h"
 #include "production/core/autosale.h"
 #include "production/core/clientesauto.h"
 #include "production/core/indsale.h"
@@ -29,27 +40,39 @@ struct OperatorSpec {
   bool lifelong;      // the operator pays the brokerage for the contract's whole life
   double share[6];    // the producers' percentages of installments 1 to 6
   double fee;         // taxaind
+  const char *format;  // the file its portal sends
 };
 
 const OperatorSpec kOperators[] = {
-    {"HUMANA", {100, 80, 50, 30, 10}, true, {35, 25, 15, 10, 5, 2.5}, 0},
-    {"SUL AMERICA", {100, 100, 100, 5, 5}, false, {30, 30, 20, 0, 0, 0}, 0},
-    {"HAPVIDA", {100, 50, 50, 50, 10}, false, {40, 20, 20, 10, 0, 0}, 0},
-    {"MEDPLAN", {100, 70, 40, 20, 0}, false, {30, 20, 15, 10, 0, 0}, 0},
-    {"CNU", {100, 60, 40, 0, 0}, false, {35, 20, 10, 0, 0, 0}, 0},
-    {"UNIHOSP", {100, 50, 30, 20, 0}, false, {30, 20, 15, 10, 0, 0}, 10},
+    {"HUMANA", {100, 80, 50, 30, 10}, true, {35, 25, 15, 10, 5, 2.5}, 0, "xlsx"},
+    {"SUL AMERICA", {100, 100, 100, 5, 5}, false, {30, 30, 20, 0, 0, 0}, 0, "csv"},
+    {"HAPVIDA", {100, 50, 50, 50, 10}, false, {40, 20, 20, 10, 0, 0}, 0, "xlsx"},
+    {"MEDPLAN", {100, 70, 40, 20, 0}, false, {30, 20, 15, 10, 0, 0}, 0, "csv"},
+    {"CNU", {100, 60, 40, 0, 0}, false, {35, 20, 10, 0, 0, 0}, 0, "xlsx"},
+    {"UNIHOSP", {100, 50, 30, 20, 0}, false, {30, 20, 15, 10, 0, 0}, 10, "csv"},
 };
 constexpr int kOperatorCount = int(sizeof(kOperators) / sizeof(kOperators[0]));
 
 // The administrators of the Adesão sales, each with the operator whose plans it sells.
 const char *const kAdministrators[] = {"QUALICORP", "AFFIX", "ALTER"};
 
+// The operator whose statements stop coming before the demo's last months, and how many months it owes.
+constexpr int kLateOperator = 5;  // UNIHOSP
+constexpr int kLateMonths = 3;
+// Every so many statement lines one is paid short, at this share of what the schedule expects.
+constexpr int kUnderpaidEvery = 37;
+constexpr int kUnderpaidPercent = 90;
+
 // The insurers of the Auto and RE sales (no statement layout: their installments are settled by hand).
 const char *const kInsurers[] = {"SEGURADORA AURORA", "SEGURADORA BOREAL"};
 
 const QString kImplanted = QStringLiteral("10-IMPLANTADA");
 constexpr int kImplantedCode = 10;
+const QString kCancelled = QStringLiteral("08-PROPOSTA CANCELADA");
+constexpr int kCancelledCode = 8;
 const QString kBankAccount = QStringLiteral("BD1");
+const QString kSavingsAccount = QStringLiteral("BD2");
+const QString kCashAccount = QStringLiteral("CX");
 
 class Builder {
  public:
@@ -66,6 +89,13 @@ class Builder {
            step(QStringLiteral("Vendas Individual e Adesão"), &Builder::individualSales, error) &&
            step(QStringLiteral("Vendas Auto e RE"), &Builder::autoSales, error) &&
            step(QStringLiteral("Metas"), &Builder::goals, error) &&
+           step(QStringLiteral("Plano de contas"), &Builder::chart, error) &&
+           step(QStringLiteral("Extratos das operadoras"), &Builder::statements, error) &&
+           step(QStringLiteral("Baixas manuais Auto e RE"), &Builder::manualSettlements, error) &&
+           step(QStringLiteral("Pagamento dos repasses"), &Builder::producerPayments, error) &&
+           step(QStringLiteral("Contas a pagar"), &Builder::payables, error) &&
+           step(QStringLiteral("Fluxo de caixa"), &Builder::cashFlow, error) &&
+           step(QStringLiteral("Processamento mensal"), &Builder::monthlyProcessing, error) &&
            step(QStringLiteral("Concluindo"), &Builder::finish, error);
   }
 
@@ -396,6 +426,12 @@ class Builder {
       p.codigo = saved.codigo;
       if (!PmeSale::saveChange(company, p, &saved, error, db_)) return false;
       if (!parties(saved.codigo, gen_.between(1, 3), company.nome, error)) return false;
+      // A few companies give up their plan: the sale cancelled, its installments left as they were.
+      if (n % 25 == 7) {
+        p.statusProp = kCancelledCode;
+        p.statusNome = kCancelled;
+        if (!PmeSale::saveChange(company, p, &saved, error, db_)) return false;
+      }
       tell(n + 1, plan_.companySales);
     }
     return true;
@@ -522,6 +558,12 @@ class Builder {
       s.codigo = saved.codigo;
       s.apolice = QStringLiteral("AP") + s.proposta.mid(2) + QString::number(ins + 1);
       if (!AutoSale::saveChange(s, &saved, error, db_)) return false;
+      // A few policies are cancelled some months on, the seller's commission taken back.
+      if (n % 20 == 3) {
+        s.dtcancel = std::min(s.efetivacao.addMonths(gen_.between(2, 5)), plan_.today.addDays(-1));
+        s.vlrestorno = Money::percentOf(s.premio, 5);
+        if (!AutoSale::saveChange(s, &saved, error, db_)) return false;
+      }
       if (car) {
         const ClientesAuto::Vehicle v{.chassi = gen_.chassis(),
                                       .placa = plate,
@@ -558,6 +600,403 @@ class Builder {
     return true;
   }
 
+  // ---- the chart of accounts ----
+
+  bool chart(QString *error) {
+    const QList<std::pair<QString, QString>> accounts{
+        {"1", "RECEITAS"},
+        {"11", "RECEITAS OPERACIONAIS"},
+        {"111", "COMISSOES"},
+        {"11101", "COMISSOES DE PLANOS DE SAUDE"},
+        {"11101001", "COMISSOES PME"},
+        {"11101002", "COMISSOES INDIVIDUAL E ADESAO"},
+        {"11102", "COMISSOES DE SEGUROS"},
+        {"11102001", "COMISSOES AUTO E RE"},
+        {"2", "DESPESAS"},
+        {"21", "DESPESAS OPERACIONAIS"},
+        {"211", "DESPESAS ADMINISTRATIVAS"},
+        {"21101", "OCUPACAO"},
+        {"21101001", "ALUGUEL"},
+        {"21101002", "ENERGIA ELETRICA"},
+        {"21101003", "TELEFONE E INTERNET"},
+        {"21102", "DESPESAS GERAIS"},
+        {"21102001", "MATERIAL DE ESCRITORIO"},
+        {"21102002", "TARIFAS BANCARIAS"},
+        {"21102003", "DESPESAS MIUDAS"},
+        {"212", "REPASSES"},
+        {"21201", "REPASSES A PRODUTORES"},
+        {"21201001", "PAGAMENTO DE COMISSOES"},
+        {"3", "MOVIMENTACOES"},
+        {"31", "ENTRE CONTAS"},
+        {"311", "TRANSFERENCIAS"},
+        {"31101", "TRANSFERENCIAS"},
+        {"31101001", "APLICACOES E SUPRIMENTOS"},
+    };
+    for (const auto &[code, name] : accounts) {
+      Chart::NewCode outcome;
+      if (!Chart::checkNewCode(db_, code, &outcome, error)) return false;
+      if (outcome != Chart::NewCode::Fine) {
+        *error = code + QStringLiteral(": ") + Chart::messageOf(outcome);
+        return false;
+      }
+      if (!insertAudited(QStringLiteral("planocontas"), {"codigo", "descricao", "chave"},
+                         {code, name, Chart::keyOf(code, name)}, Chart::kRoutine, Chart::keyOf(code, name), nullptr,
+                         error))
+        return false;
+    }
+    return true;
+  }
+
+  // ---- the operators' statements, imported as they arrive ----
+
+  struct StatementLine {
+    QString key, name;
+    QDate paidOn;
+    int installment = 0;
+    Money base, paid;
+  };
+
+  // The installments of the operator's (or the administrator's) sales due in the month and still open,
+  // as its statement lists them.
+  // `op` and `adm` index the demo's operators and administrators, -1 for none.
+  bool dueLines(int op, int adm, const QDate &month, QList<StatementLine> *lines, QString *error) {
+    QSqlQuery q(db_);
+    QString sql = QStringLiteral(
+        "select s.proposta, s.contrato, coalesce(c.nome, ''), d.vencto, d.parc, d.valor, d.liquido "
+        "from docreceber d join seguros s on s.codigo = d.producao "
+        "left join seguros_clientes c on c.codigo = s.segurado "
+        "where d.pgto is null and d.vencto between ? and ? and coalesce(s.status_prop, 0) <> ? and s.tipo in ('01', '02', '05') ");
+    QVariantList values{month, month.addMonths(1).addDays(-1), kCancelledCode};
+    if (adm >= 0) {
+      sql += QStringLiteral("and s.administradora = ? ");
+      values << administrators_.at(adm);
+    } else {
+      sql += QStringLiteral("and d.cliente = ? and coalesce(s.administradora, 0) = 0 ");
+      values << operators_.at(op);
+    }
+    if (!execBound(q, sql + QStringLiteral("order by s.proposta, d.parc"), values, error)) return false;
+    while (q.next()) {
+      StatementLine line;
+      // UNIHOSP names the sale by its contract after a prefix of its own
+      line.key = adm < 0 && op == kLateOperator ? QStringLiteral("ODC") + q.value(1).toString()
+                                                 : q.value(0).toString();
+      line.name = q.value(2).toString();
+      line.paidOn = storedDate(q.value(3));
+      line.installment = q.value(4).toInt();
+      line.base = Money::fromStored(q.value(5));
+      line.paid = Money::fromStored(q.value(6));
+      if (++statementLines_ % kUnderpaidEvery == 0) line.paid = Money::percentOf(line.paid, kUnderpaidPercent);
+      lines->append(line);
+    }
+    return true;
+  }
+
+  // Writes the statement as the operator's portal lays it out, with a heading above its first line.
+  bool writeStatement(const QString &path, const QString &issuer, const Statement::Layout &layout,
+                      const QList<StatementLine> &lines, QString *error) {
+    const Statement::Cells &c = layout.cells;
+    QList<Spreadsheet::WrittenCell> cells;
+    if (c.firstRow > 2) {
+      cells << Spreadsheet::WrittenCell{1, 1, issuer}
+            << Spreadsheet::WrittenCell{2, 1, QStringLiteral("Demonstrativo de comissões - corretora ") + kTradeName};
+    }
+    const int heading = c.firstRow - 1;
+    const auto head = [&](int column, const char *title) {
+      if (heading >= 1 && column > 0) cells << Spreadsheet::WrittenCell{heading, column, QString::fromUtf8(title)};
+    };
+    head(c.key, "Proposta");
+    head(c.name, "Beneficiário");
+    head(c.date, "Data Pagamento");
+    head(c.installment, "Parcela");
+    head(c.base, "Valor Base");
+    head(c.paid, "Comissão");
+    int row = c.firstRow;
+    for (const StatementLine &line : lines) {
+      cells << Spreadsheet::WrittenCell{row, c.key, line.key};
+      if (c.name > 0) cells << Spreadsheet::WrittenCell{row, c.name, line.name};
+      cells << Spreadsheet::WrittenCell{row, c.date, line.paidOn}
+            << Spreadsheet::WrittenCell{row, c.installment, line.installment}
+            << Spreadsheet::WrittenCell{row, c.base, line.base.toDouble()}
+            << Spreadsheet::WrittenCell{row, c.paid, line.paid.toDouble()};
+      ++row;
+    }
+    return Spreadsheet::writeSheet(path, cells, error,
+                                   layout.dateOrder == Statement::DateOrder::YearMonthDay
+                                       ? Spreadsheet::CsvDates::YearMonthDay
+                                       : Spreadsheet::CsvDates::DayMonthYear);
+  }
+
+  // One statement of the month: written into the issuer's folder and imported through the real import.
+  bool importStatement(const QString &insurer, const QString &administrator, int op, int adm, const QDate &month,
+                       const QString &format, bool withUnknownLine, QString *error) {
+    QList<StatementLine> lines;
+    if (!dueLines(op, adm, month, &lines, error)) return false;
+    if (withUnknownLine && !lines.isEmpty()) {
+      // a proposal the brokerage never registered: the statement pays a sale of another broker
+      StatementLine unknown = lines.first();
+      unknown.key = QStringLiteral("9%1").arg(month.month() * 100 + month.year() % 100, 6, 10, QLatin1Char('0'));
+      unknown.name = QStringLiteral("BENEFICIARIO NAO IDENTIFICADO");
+      lines << unknown;
+    }
+    if (lines.isEmpty()) return true;
+    Statement::ImportOptions options;
+    if (!Statement::chooseRoute(db_, insurer, administrator, true, true, &options, error)) return false;
+    const QString issuer = insurer.isEmpty() ? administrator : insurer;
+    const QString folderName = insurer.isEmpty() ? Statement::administratorFolder(administrator)
+                                                 : Statement::insurerFolder(insurer);
+    const QString folder = QDir(plan_.statementsFolder).filePath(folderName.isEmpty() ? issuer : folderName);
+    if (!QDir().mkpath(folder)) {
+      *error = QStringLiteral("Não foi possível criar a pasta %1.").arg(folder);
+      return false;
+    }
+    options.path = QDir(folder).filePath(QStringLiteral("%1_%2.%3")
+                                             .arg(QString(issuer).replace(u' ', u'_'),
+                                                  month.toString(QStringLiteral("yyyy-MM")), format));
+    if (!writeStatement(options.path, issuer, options.layout, lines, error)) return false;
+    // the statement arrives and is imported in the month after the one it pays
+    options.creditDate = std::min(QDate(month.year(), month.month(), 10).addMonths(1), plan_.today);
+    options.account = kBankAccount;
+    options.today = options.creditDate;
+    Statement::ImportSummary summary;
+    if (!Statement::runImport(db_, options, &summary, error)) {
+      *error = QFileInfo(options.path).fileName() + QStringLiteral(": ") + *error;
+      return false;
+    }
+    ++statements_;
+    // The money the statement pays reaches the bank account the same day, typed into the cash-flow ledger.
+    Money total;
+    for (const StatementLine &line : lines) total += line.paid;
+    if (total <= Money()) return true;
+    const CashFlow::Entry received{.conta = kBankAccount,
+                                   .data = options.creditDate,
+                                   .doc = QFileInfo(options.path).completeBaseName().left(CashFlow::kDocWidth),
+                                   .docorigem = QFileInfo(options.path).fileName(),
+                                   .historico = QStringLiteral("COMISSOES RECEBIDAS - ") + issuer,
+                                   .planoconta = op >= 0 && op < kOperatorCount ? QStringLiteral("11101001")
+                                                                                : QStringLiteral("11101002"),
+                                   .credit = true,
+                                   .valor = total};
+    CashFlow::Saved saved;
+    const CashFlow::Stamp stamp{.operador = QStringLiteral("ADMIN"), .today = options.creditDate, .now = QTime(11, 0)};
+    return CashFlow::insert(db_, received, {}, &saved, error, stamp);
+  }
+
+  bool statements(QString *error) {
+    if (plan_.statementsFolder.isEmpty()) {
+      *error = QStringLiteral("A pasta dos extratos não foi dada.");
+      return false;
+    }
+    const QDate current(plan_.today.year(), plan_.today.month(), 1);
+    const int months = plan_.months - 1;  // the current month's statements have not come yet
+    for (int m = 0; m < months; ++m) {
+      const QDate month = first_.addMonths(m);
+      for (int op = 0; op < kOperatorCount; ++op) {
+        if (op == kLateOperator && month.addMonths(kLateMonths) >= current) continue;
+        if (!importStatement(QString::fromLatin1(kOperators[op].fantasia), {}, op, -1, month,
+                             QString::fromLatin1(kOperators[op].format), op == 0 && m % 4 == 1, error))
+          return false;
+      }
+      for (int a = 0; a < administrators_.size(); ++a)
+        if (!importStatement({}, QString::fromLatin1(kAdministrators[a]), -1, a, month,
+                             a == 0 ? QStringLiteral("xlsx") : QStringLiteral("csv"), false, error))
+          return false;
+      tell(m + 1, months);
+    }
+    return true;
+  }
+
+  // ---- the Auto and RE installments settled by hand ----
+
+  bool manualSettlements(QString *error) {
+    // Installments 2 to 5 of the Auto and RE policies, as the insurers' payments are seen in the bank: most
+    // due before the last two months, none after.
+    QSqlQuery q(db_);
+    if (!execBound(q,
+                   QStringLiteral("select d.producao, d.parc, d.valor, d.vencto from docreceber d "
+                                  "join seguros s on s.codigo = d.producao where s.tipo in ('03', '04') "
+                                  "and s.dtcancel is null "
+                                  "and d.pgto is null and d.parc between 2 and 5 and d.vencto < ? "
+                                  "order by d.vencto, d.producao, d.parc"),
+                   {plan_.today.addMonths(-2)}, error))
+      return false;
+    QList<ManualSettlement::Request> requests;
+    while (q.next()) {
+      if (gen_.chance(15)) continue;  // some stay open, to be chased
+      ManualSettlement::Request r;
+      r.command = ManualSettlement::Command::Settle;
+      r.sale = q.value(0).toInt();
+      r.installment = q.value(1).toInt();
+      r.amount = Money::fromStored(q.value(2));
+      r.account = kBankAccount;
+      r.received = storedDate(q.value(3)).addDays(gen_.between(0, 12));
+      r.invoice = QStringLiteral("NF%1").arg(r.sale * 10 + r.installment);
+      r.today = r.received;
+      requests << r;
+    }
+    for (int i = 0; i < requests.size(); ++i) {
+      ManualSettlement::Result result;
+      if (!ManualSettlement::run(db_, requests.at(i), &result, error)) return false;
+      tell(i + 1, int(requests.size()));
+    }
+    return true;
+  }
+
+  // ---- the producers' monthly payment ----
+
+  bool producerPayments(QString *error) {
+    // Each month's run on its 20th pays what was credited until its 15th; the current month's is still to come.
+    for (int m = 1; m < plan_.months; ++m) {
+      const QDate month = first_.addMonths(m);
+      const QDate payday(month.year(), month.month(), 20);
+      if (payday >= plan_.today) break;
+      ProducerPayments::Filter filter{.start = first_, .end = QDate(month.year(), month.month(), 15)};
+      ProducerPayments::Run run;
+      if (!ProducerPayments::pay(db_, filter, payday, false, &run, error)) return false;
+      // the run pays from the cash account, which the bank account supplies the same day
+      if (run.total > Money()) {
+        const CashFlow::Entry supply{.conta = kBankAccount,
+                                     .data = payday,
+                                     .doc = QStringLiteral("REP") + payday.toString(QStringLiteral("MMyy")),
+                                     .historico = QStringLiteral("SUPRIMENTO PARA PAGAMENTO DE REPASSES"),
+                                     .planoconta = QStringLiteral("31101001"),
+                                     .credit = false,
+                                     .valor = run.total};
+        CashFlow::Saved saved;
+        const CashFlow::Stamp stamp{.operador = QStringLiteral("ADMIN"), .today = payday, .now = QTime(8, 30)};
+        if (!CashFlow::insert(db_, supply, kCashAccount, &saved, error, stamp)) return false;
+      }
+      tell(m, plan_.months - 1);
+    }
+    return true;
+  }
+
+  // ---- bills, the cash-flow ledger and the months' balances ----
+
+  bool payables(QString *error) {
+    struct Supplier {
+      const char *nome;
+      const char *plano;
+      int low, high;  // the bill's amount in reais
+    };
+    const Supplier suppliers[] = {{"IMOBILIARIA LAGOA SERENA LTDA", "21101001", 4200, 4200},
+                                  {"ENERGIA BOREAL DISTRIBUIDORA S.A.", "21101002", 380, 690},
+                                  {"TELECOM CANDEIA LTDA", "21101003", 249, 249},
+                                  {"PAPELARIA IPE LTDA", "21102001", 90, 480}};
+    QList<int> codes;
+    int n = 200;
+    for (const Supplier &s : suppliers) {
+      int codigo = 0;
+      const QString nome = QString::fromLatin1(s.nome);
+      if (!insertAudited(QStringLiteral("fornecedores"),
+                         {"tipo", "cnpj", "nome", "fantasia", "apelido", "funcao", "email", "ativo", "planoconta"},
+                         {QStringLiteral("J"), Fictional::Generator::cnpj(++n), nome, nome.section(u' ', 0, 1),
+                          nome.section(u' ', 0, 0), QStringLiteral("FORNECEDOR"),
+                          Fictional::Generator::email(QStringLiteral("cobranca ") + nome.section(u' ', 0, 0)),
+                          QStringLiteral("S"), QString::fromLatin1(s.plano)},
+                         QStringLiteral("FORNECEDOR"), nome, &codigo, error))
+        return false;
+      codes << codigo;
+    }
+    for (int m = 0; m < plan_.months; ++m) {
+      const QDate month = first_.addMonths(m);
+      for (int i = 0; i < codes.size(); ++i) {
+        const Supplier &s = suppliers[i];
+        Payables::BillFields bill;
+        bill.fornecedor = codes.at(i);
+        bill.tipo = QStringLiteral("BL");
+        bill.doc = QStringLiteral("%1/%2").arg(month.toString(QStringLiteral("MMyy"))).arg(i + 1);
+        bill.emissao = month;
+        bill.vencto = QDate(month.year(), month.month(), 20);
+        bill.valor = amount(s.low, s.high);
+        bill.obs = QStringLiteral("Demonstração");
+        int cod = 0;
+        if (!Payables::insert(db_, bill, &cod, error)) return false;
+        // the bills due by the demo's last day are paid on their due day, the later ones wait
+        if (bill.vencto >= plan_.today) continue;
+        Payables::Payment payment;
+        payment.cod = cod;
+        payment.conta = kBankAccount;
+        payment.planoconta = QString::fromLatin1(s.plano);
+        payment.pgto = bill.vencto;
+        payment.valorpago = *bill.valor;
+        payment.pagtoem = QStringLiteral("B");
+        payment.today = bill.vencto;
+        Payables::Paid paid;
+        if (!Payables::pay(db_, payment, &paid, error)) return false;
+      }
+      tell(m + 1, plan_.months);
+    }
+    return true;
+  }
+
+  bool cashFlow(QString *error) {
+    // The opening balances of the first year, as typed on the accounts screen.
+    if (!inTransaction(
+            db_,
+            [&](QString *failure) {
+              return Balances::writeOpening(db_, kBankAccount, first_.year(), Money::fromCentavos(8500000), failure) &&
+                     Balances::writeOpening(db_, kSavingsAccount, first_.year(), Money::fromCentavos(2000000),
+                                            failure) &&
+                     Balances::writeOpening(db_, kCashAccount, first_.year(), Money::fromCentavos(50000), failure);
+            },
+            error))
+      return false;
+    for (int m = 0; m < plan_.months; ++m) {
+      const QDate month = first_.addMonths(m);
+      const auto day = [&](int d) { return std::min(QDate(month.year(), month.month(), d), plan_.today); };
+      const QString doc = month.toString(QStringLiteral("MMyy"));
+      CashFlow::Saved saved;
+      const CashFlow::Entry entries[] = {
+          {.conta = kBankAccount, .data = day(2), .doc = QStringLiteral("TAR") + doc,
+           .historico = QStringLiteral("TARIFA DE MANUTENCAO DE CONTA"), .planoconta = QStringLiteral("21102002"),
+           .credit = false, .valor = amount(39, 59)},
+          {.conta = kCashAccount, .data = day(12), .doc = QStringLiteral("CX") + doc,
+           .historico = QStringLiteral("CAFE, AGUA E LIMPEZA"), .planoconta = QStringLiteral("21102003"),
+           .credit = false, .valor = amount(120, 260)},
+      };
+      for (const CashFlow::Entry &entry : entries) {
+        if (entry.data > plan_.today || entry.data < month) continue;
+        const CashFlow::Stamp stamp{.operador = QStringLiteral("ADMIN"), .today = entry.data, .now = QTime(9, 0)};
+        if (!CashFlow::insert(db_, entry, {}, &saved, error, stamp)) return false;
+      }
+      // Transfers: the petty cash topped up, and the month's surplus put into the savings account.
+      const QList<std::pair<CashFlow::Entry, QString>> transfers{
+          {{.conta = kBankAccount, .data = day(5), .doc = QStringLiteral("SUP") + doc,
+            .historico = QStringLiteral("SUPRIMENTO DE CAIXA"), .planoconta = QStringLiteral("31101001"),
+            .credit = false, .valor = Money::fromCentavos(30000)},
+           kCashAccount},
+          {{.conta = kBankAccount, .data = day(25), .doc = QStringLiteral("APL") + doc,
+            .historico = QStringLiteral("APLICACAO FINANCEIRA"), .planoconta = QStringLiteral("31101001"),
+            .credit = false, .valor = amount(3000, 9000)},
+           kSavingsAccount},
+      };
+      for (const auto &[entry, contra] : transfers) {
+        if (entry.data > plan_.today || entry.data < month) continue;
+        const CashFlow::Stamp stamp{.operador = QStringLiteral("ADMIN"), .today = entry.data, .now = QTime(10, 0)};
+        if (!CashFlow::insert(db_, entry, contra, &saved, error, stamp)) return false;
+      }
+    }
+    return true;
+  }
+
+  bool monthlyProcessing(QString *error) {
+    // Every month in order, each year's December carried into the next year's opening balances.
+    QStringList accounts;
+    QSqlQuery q(db_);
+    if (!execBound(q, QStringLiteral("select conta from contascorrente order by conta"), {}, error)) return false;
+    while (q.next()) accounts << q.value(0).toString();
+    for (int m = 0; m < plan_.months; ++m) {
+      const QDate month = first_.addMonths(m);
+      Balances::Processed processed;
+      if (!Balances::processMonth(db_, month.month(), month.year(), true, &processed, error)) return false;
+      if (month.month() == 12)
+        for (const QString &account : accounts)
+          if (!Balances::startNextYear(db_, account, month.year(), error)) return false;
+      tell(m + 1, plan_.months);
+    }
+    return true;
+  }
+
   // The parameters' names go last: they mark the build finished.
   bool finish(QString *error) {
     return Audit::commitAudited({.operacao = u'A', .rotina = QStringLiteral("PARAMETROS"), .historico = kTradeName},
@@ -575,6 +1014,8 @@ class Builder {
   QList<int> companyProducts_, individualProducts_, autoProducts_, propertyProducts_;
   QList<Seller> sellers_;
   int people_ = 1000;
+  int statementLines_ = 0;
+  int statements_ = 0;
 };
 
 }  // namespace

@@ -32,6 +32,9 @@ struct Plan {
   int autoSales = 110;        // line "03", with a vehicle
   int propertySales = 40;     // line "04"
   unsigned seed = 2026;
+  // Where the operators' statements are written, a sub-folder per operator as the import screen keeps
+  // them; each month's statements are imported from there.
+  QString statementsFolder;
 };
 
 // What the build tells while it runs: the step, and how far it is (done of total; total 0 for a step

@@ -3,14 +3,21 @@
 #include <QtTest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "demo/demodatabase.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
 
+QTemporaryDir &statements() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
 Demo::Plan tinyPlan() {
   Demo::Plan plan;
+  plan.statementsFolder = statements().path();
   plan.months = 3;
   plan.companySales = 3;
   plan.individualSales = 2;
