@@ -30,7 +30,7 @@ Startup::~Startup() { finish(); }
 void Startup::useDatabase(const QString &database, Preparation prepare, const QString &captionMark) {
   database_ = database;
   prepare_ = std::move(prepare);
-  captionMark_ = captionMark;
+  TFrmPrincipal::setCaptionMark(captionMark);
 }
 
 QString Startup::passwordFileWarning(const AppConfig &config) {
@@ -109,7 +109,6 @@ int Startup::run() {
     finish();
     return 0;
   }
-  TFrmPrincipal::setCaptionMark(captionMark_);
   mainWindow_ = std::make_unique<TFrmPrincipal>();
   mainWindow_->show();
   const int code = QApplication::exec();

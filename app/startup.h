@@ -51,7 +51,6 @@ class Startup {
   AppConfig config_;
   QString database_ = QStringLiteral("velmora");
   Preparation prepare_;
-  QString captionMark_;
   std::unique_ptr<EmbeddedServer> server_;
   std::unique_ptr<TFrmPrincipal> mainWindow_;
 };

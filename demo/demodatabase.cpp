@@ -102,10 +102,12 @@ bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Pr
   return true;
 }
 
-QString statementsFolder() {
+QString documentsFolder() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-      .filePath(QStringLiteral("Velmora/Demonstração/Extratos"));
+      .filePath(QStringLiteral("Velmora/Demonstração"));
 }
+
+QString statementsFolder() { return QDir(documentsFolder()).filePath(QStringLiteral("Extratos")); }
 
 AppConfig demoConfig(AppConfig config) {
   if (!config.usesEmbeddedServer()) config.database.database = kDatabase;
@@ -114,6 +116,7 @@ AppConfig demoConfig(AppConfig config) {
 
 void useDemoDatabase(Startup &startup, bool recreate, QTextStream &err) {
   const bool terminal = isatty(fileno(stderr));
+  AppConfig::setDocumentsRoot(documentsFolder());
   startup.useDatabase(
       kDatabase,
       [recreate, terminal, &err](const ConnectionSettings &settings, QString *error) {

@@ -26,15 +26,18 @@ struct Prepared {
 bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Progress &progress, Prepared *prepared,
                      QString *error, const Plan &plan = {});
 
-// The folder the demo's statements are written to, one sub-folder per operator: Velmora/Demonstração/Extratos
-// under the user's documents, apart from the brokerage's own statements.
+// The demo's documents folder, Velmora/Demonstração under the user's documents, apart from the brokerage's
+// own; the program on the demo finds every documents folder there.
+QString documentsFolder();
+// The folder the demo's statements are written to, one sub-folder per operator, where the statement
+// import of the program on the demo lists them: Extratos in the demo's documents folder.
 QString statementsFolder();
 
 // The configuration of the program on the demo: the configured server's database replaced by the demo's.
 AppConfig demoConfig(AppConfig config);
 
 // Points the start of the program at the demo database, prepared before the program opens it (progress
-// and the time it took on `err`), and marks the window's caption.
+// and the time it took on `err`), and its documents folders at the demo's; marks the window's caption.
 void useDemoDatabase(Startup &startup, bool recreate, QTextStream &err);
 
 }  // namespace Demo

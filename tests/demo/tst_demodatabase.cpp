@@ -3,8 +3,11 @@
 #include <QtTest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/frmprincipal.h"
+#include "app/startup.h"
 #include "demo/demodatabase.h"
 #include "tests/support/testdatabase.h"
 
@@ -74,6 +77,7 @@ class TestDemoDatabase : public QObject {
   void life_data();
   void life();
   void theBrokeragesBooksAreNeverDropped();
+  void theProgramOnTheDemo();
 };
 
 void TestDemoDatabase::initTestCase() {
@@ -138,5 +142,26 @@ void TestDemoDatabase::theBrokeragesBooksAreNeverDropped() {
   QCOMPARE(rows(kMarkCount), 1);
 }
 
-QTEST_GUILESS_MAIN(TestDemoDatabase)
+void TestDemoDatabase::theProgramOnTheDemo() {
+  // A configured statements folder of the brokerage's own is not the demo's: the program on the demo lists
+  // the statements the demo wrote, and its window says it is the demo.
+  QTemporaryDir config;
+  const QString ini = config.filePath(QStringLiteral("velmora.ini"));
+  QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("documentos/extratos"), QStringLiteral("/srv/extratos"));
+  AppConfig books = AppConfig::loadFrom(ini);
+  QCOMPARE(books.statementsFolder(), QStringLiteral("/srv/extratos"));
+  Startup startup(books);
+  QTextStream err(stderr);
+  Demo::useDemoDatabase(startup, false, err);
+  QCOMPARE(AppConfig::loadFrom(ini).statementsFolder(), Demo::statementsFolder());
+  QVERIFY(Demo::statementsFolder().endsWith(QStringLiteral("Velmora/Demonstração/Extratos")));
+  {
+    TFrmPrincipal window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velmora - Sistema Integrado de Gestão - DEMONSTRAÇÃO"));
+  }
+  AppConfig::setDocumentsRoot({});
+  TFrmPrincipal::setCaptionMark({});
+}
+
+QTEST_MAIN(TestDemoDatabase)
 #include "tst_demodatabase.moc"
