@@ -88,7 +88,7 @@ const char kUsage[] =
     "     velmora --processar-financeiro --mes M --ano AAAA [--plano-contas] --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
-    "     velmora --demo [--recriar]                    o programa numa corretora de demonstração\n"
+    "     velmora --demo [--recriar]\n"
     "     velmora --ajuda\n";
 
 const Command *commandNamed(const char *argument) {
