@@ -12,7 +12,7 @@
 #include "commissions/core/producerpayments.h"
 #include "commissions/core/statementimport.h"
 #include "commissions/core/statementlayouts.h"
-#include "common/spreadsheet/sheetwriter.h"
+#include "common/report/table.h"
 #include "common/money.h"
 #include "data/audit.h"
 #include "data/connection.h"
@@ -691,39 +691,74 @@ class Builder {
     return true;
   }
 
-  // Writes the statement as the operator's portal lays it out, with a heading above its first line.
+  // Writes the statement as the operator's portal lays it out: its lines from the layout's first row, in
+  // the layout's columns, under a row of titles, with the operator's name above where the layout leaves
+  // rows for it. A layout that reads dates year first gets them so in a .csv.
   bool writeStatement(const QString &path, const QString &issuer, const Statement::Layout &layout,
                       const QList<StatementLine> &lines, QString *error) {
     const Statement::Cells &c = layout.cells;
-    QList<Spreadsheet::WrittenCell> cells;
-    if (c.firstRow > 2) {
-      cells << Spreadsheet::WrittenCell{1, 1, issuer}
-            << Spreadsheet::WrittenCell{2, 1, QStringLiteral("Demonstrativo de comissões - corretora ") + kTradeName};
-    }
-    const int heading = c.firstRow - 1;
-    const auto head = [&](int column, const char *title) {
-      if (heading >= 1 && column > 0) cells << Spreadsheet::WrittenCell{heading, column, QString::fromUtf8(title)};
+    const int width = std::max({c.key, c.name, c.date, c.installment, c.base, c.paid});
+    const auto text = [](const QString &t) { return Report::Cell::ofText(t); };
+    const bool csv = path.endsWith(QLatin1String(".csv"));
+    const bool yearFirst = csv && layout.dateOrder == Statement::DateOrder::YearMonthDay;
+
+    QList<Report::Cell> titles(width);
+    const auto title = [&](int column, const char *name) {
+      if (column > 0) titles[column - 1] = text(QString::fromUtf8(name));
     };
-    head(c.key, "Proposta");
-    head(c.name, "Beneficiário");
-    head(c.date, "Data Pagamento");
-    head(c.installment, "Parcela");
-    head(c.base, "Valor Base");
-    head(c.paid, "Comissão");
-    int row = c.firstRow;
-    for (const StatementLine &line : lines) {
-      cells << Spreadsheet::WrittenCell{row, c.key, line.key};
-      if (c.name > 0) cells << Spreadsheet::WrittenCell{row, c.name, line.name};
-      cells << Spreadsheet::WrittenCell{row, c.date, line.paidOn}
-            << Spreadsheet::WrittenCell{row, c.installment, line.installment}
-            << Spreadsheet::WrittenCell{row, c.base, line.base.toDouble()}
-            << Spreadsheet::WrittenCell{row, c.paid, line.paid.toDouble()};
-      ++row;
+    title(c.key, "Proposta");
+    title(c.name, "Beneficiário");
+    title(c.date, "Data Pagamento");
+    title(c.installment, "Parcela");
+    title(c.base, "Valor Base");
+    title(c.paid, "Comissão");
+
+    // The file's first row is the table's titles; the rows before the layout's first row hold the issuer
+    // and, last, the titles of the columns.
+    Report::Table table;
+    QList<QList<Report::Cell>> heading;
+    if (c.firstRow > 2) {
+      // (a line left blank would not count as a row of a .csv)
+      const QStringList header{QStringLiteral("Demonstrativo de comissões"),
+                               QStringLiteral("Corretora: ") + kTradeName,
+                               QStringLiteral("Operadora: ") + issuer,
+                               QStringLiteral("Documento fictício da demonstração")};
+      while (heading.size() < c.firstRow - 3)
+        heading << QList<Report::Cell>{text(header.value(heading.size(), QStringLiteral("-")))};
+      heading << titles;
+      // as wide as the lines below it: a .csv's first line tells its separator
+      table.titles = QStringList(width);
+      table.titles[0] = issuer;
+    } else {
+      for (const Report::Cell &cell : titles) table.titles << cell.text;
     }
-    return Spreadsheet::writeSheet(path, cells, error,
-                                   layout.dateOrder == Statement::DateOrder::YearMonthDay
-                                       ? Spreadsheet::CsvDates::YearMonthDay
-                                       : Spreadsheet::CsvDates::DayMonthYear);
+    table.rows = heading;
+    for (const StatementLine &line : lines) {
+      QList<Report::Cell> row(width);
+      row[c.key - 1] = text(line.key);
+      if (c.name > 0) row[c.name - 1] = text(line.name);
+      Report::Cell date;
+      date.kind = Report::Cell::Kind::Date;
+      date.date = line.paidOn;
+      date.text = line.paidOn.toString(QStringLiteral("dd/MM/yyyy"));
+      row[c.date - 1] = yearFirst ? text(line.paidOn.toString(Qt::ISODate)) : date;
+      Report::Cell installment;
+      installment.kind = Report::Cell::Kind::Integer;
+      installment.scaled = line.installment;
+      installment.text = QString::number(line.installment);
+      row[c.installment - 1] = installment;
+      const auto amount = [](Money value) {
+        Report::Cell cell;
+        cell.kind = Report::Cell::Kind::Amount;
+        cell.amount = value;
+        cell.text = Report::csvField(cell);
+        return cell;
+      };
+      row[c.base - 1] = amount(line.base);
+      row[c.paid - 1] = amount(line.paid);
+      table.rows << row;
+    }
+    return csv ? Report::writeCsv(table, path, error) : Report::writeXlsx(table, path, error, issuer);
   }
 
   // One statement of the month: written into the issuer's folder and imported through the real import.
