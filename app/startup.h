@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/config.h"
+#include "app/databasesetup.h"
 
 class EmbeddedServer;
 class TFrmPrincipal;
@@ -13,7 +14,7 @@ class TFrmPrincipal;
 // at it: the connection of the program and of its commands when velmora.ini names no server. False with
 // the message in *error.
 bool useEmbeddedServer(std::unique_ptr<EmbeddedServer> *server, QString *error,
-                       const QString &database = QStringLiteral("velmora"));
+                       const QString &database = QString::fromLatin1(kEmbeddedDatabase));
 
 // The start of the program, in its order: the program's locale, the connection (starting the embedded
 // server when no shared server is configured), the date-format check, the main window, whose first
@@ -49,7 +50,7 @@ class Startup {
   bool connectEmbedded();
 
   AppConfig config_;
-  QString database_ = QStringLiteral("velmora");
+  QString database_ = QString::fromLatin1(kEmbeddedDatabase);
   Preparation prepare_;
   std::unique_ptr<EmbeddedServer> server_;
   std::unique_ptr<TFrmPrincipal> mainWindow_;
