@@ -36,7 +36,17 @@ AppConfig AppConfig::loadFrom(const QString &path) {
   return c;
 }
 
+namespace {
+QString &documentsRoot() {
+  static QString root;
+  return root;
+}
+}  // namespace
+
+void AppConfig::setDocumentsRoot(const QString &root) { documentsRoot() = root; }
+
 QString AppConfig::documentsFolder(const QString &key, const QString &defaultName) const {
+  if (!documentsRoot().isEmpty()) return QDir(documentsRoot()).filePath(defaultName);
   if (!iniPath.isEmpty()) {
     const QString named =
         QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("documentos/") + key).toString().trimmed();

@@ -23,6 +23,11 @@ struct AppConfig {
   // documents.
   QString statementsFolder() const { return documentsFolder(QStringLiteral("extratos"), QStringLiteral("Extratos")); }
 
+  // A folder that stands in for every documents folder, configured or not: each is then the folder of its
+  // default name in it. The demo brokerage keeps its documents there, apart from the brokerage's own. Empty
+  // (the start of every program): the folders as configured.
+  static void setDocumentsRoot(const QString &root);
+
   static QStringList searchPaths();
   static AppConfig load();
   static AppConfig loadFrom(const QString &path);

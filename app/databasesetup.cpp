@@ -40,8 +40,9 @@ bool ensureSchema(const ConnectionSettings &settings, bool alwaysApply, const QS
 
 }  // namespace
 
-bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error) {
-  *settings = server.connectionSettings(QString::fromLatin1(kEmbeddedDatabase));
+bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error,
+                             const QString &database) {
+  *settings = server.connectionSettings(database);
   // While no other copy can start or stop the server: two first starts at once install once.
   return server.start(error, [&](QString *why) { return bringSchemaUpToDate(*settings, why); });
 }

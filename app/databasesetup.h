@@ -12,8 +12,9 @@ inline constexpr const char *kEmbeddedDatabase = "velmora";
 // Starts the embedded server (or attaches to the running one) and, on first use or after a first use
 // that was cut short, creates its database with the schema, the first rows and the first user
 // ADMIN / ADMIN. *settings reaches it. The server stays in use by `server` also on failure, until
-// its release.
-bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error);
+// its release. `database` names another database of the same server (the demo brokerage's).
+bool prepareEmbeddedDatabase(EmbeddedServer &server, ConnectionSettings *settings, QString *error,
+                             const QString &database = QString::fromLatin1(kEmbeddedDatabase));
 
 // The database of `settings` as the embedded server's start leaves it: installed (with ADMIN / ADMIN) when
 // it never was or was cut short, brought up to date when an earlier version of the program installed it,

@@ -28,6 +28,16 @@
 const QString TFrmPrincipal::kBaseCaption = QStringLiteral("Velmora - Sistema Integrado de Gestão");
 
 namespace {
+QString &captionMarkText() {
+  static QString mark;
+  return mark;
+}
+}  // namespace
+
+void TFrmPrincipal::setCaptionMark(const QString &mark) { captionMarkText() = mark; }
+QString TFrmPrincipal::captionMark() { return captionMarkText(); }
+
+namespace {
 
 // A status-bar panel keeps its width while there is room (widening for a text that would not fit, as a
 // long date under a large font); on a narrow screen it gives up its spare room but never its text.
@@ -63,7 +73,7 @@ QStyle::StandardPixmap toolIcon(int index) {
 
 TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FrmPrincipal"));
-  setWindowTitle(kBaseCaption);
+  setWindowTitle(kBaseCaption + captionMark());
   // The whole screen even where no window manager honours the maximised state.
   if (const QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
   setWindowState(Qt::WindowMaximized);
@@ -234,7 +244,7 @@ void TFrmPrincipal::loadCaption() {
   QSqlQuery q;
   if (!dm().query(q, QStringLiteral("SELECT fantasia FROM parametros LIMIT 1"))) return;
   const QString fantasia = q.next() ? q.value(0).toString() : QString();
-  setWindowTitle(kBaseCaption + QStringLiteral(": ") + fantasia);
+  setWindowTitle(kBaseCaption + QStringLiteral(": ") + fantasia + captionMark());
 }
 
 void TFrmPrincipal::menuClick(const MenuEntry &entry) {

@@ -24,6 +24,11 @@ class TFrmPrincipal : public QMainWindow {
 
   explicit TFrmPrincipal(QWidget *parent = nullptr);
 
+  // A text the caption always ends with (" - DEMONSTRAÇÃO" on the demo brokerage), so that a window on
+  // other books than the brokerage's own is never mistaken for them. Set before the window is made.
+  static void setCaptionMark(const QString &mark);
+  static QString captionMark();
+
   QString panelText(int index) const;
   // The menu action named like "Produção > PME > Cadastro", or nullptr.
   QAction *menuAction(const QString &path) const;

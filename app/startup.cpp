@@ -27,6 +27,12 @@ Startup::Startup(AppConfig config) : config_(std::move(config)) {}
 
 Startup::~Startup() { finish(); }
 
+void Startup::useDatabase(const QString &database, Preparation prepare, const QString &captionMark) {
+  database_ = database;
+  prepare_ = std::move(prepare);
+  TFrmPrincipal::setCaptionMark(captionMark);
+}
+
 QString Startup::passwordFileWarning(const AppConfig &config) {
   if (config.iniPath.isEmpty() || config.database.password.isEmpty()) return {};
   const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
@@ -37,10 +43,10 @@ QString Startup::passwordFileWarning(const AppConfig &config) {
       .arg(QFileInfo(config.iniPath).absoluteFilePath());
 }
 
-bool useEmbeddedServer(std::unique_ptr<EmbeddedServer> *server, QString *error) {
+bool useEmbeddedServer(std::unique_ptr<EmbeddedServer> *server, QString *error, const QString &database) {
   *server = std::make_unique<EmbeddedServer>(EmbeddedServer::defaultFolder());
   ConnectionSettings settings;
-  if (!prepareEmbeddedDatabase(**server, &settings, error)) return false;
+  if (!prepareEmbeddedDatabase(**server, &settings, error, database)) return false;
   dm().setSettings(settings);
   // "Conectar BD" brings the private server back up if it went down meanwhile.
   EmbeddedServer *running = server->get();
@@ -50,7 +56,7 @@ bool useEmbeddedServer(std::unique_ptr<EmbeddedServer> *server, QString *error) 
 
 bool Startup::connectEmbedded() {
   QString error;
-  if (useEmbeddedServer(&server_, &error)) return true;
+  if (useEmbeddedServer(&server_, &error, database_)) return true;
   err() << "Velmora: " << error << Qt::endl;
   Messages::error(error, QStringLiteral("Atenção! Sistema Fora do Ar"));
   return false;
@@ -70,6 +76,14 @@ bool Startup::prepare() {
   } else {
     dm().setSettings(config_.database);
     dm().setBeforeConnect({});
+  }
+  if (prepare_) {
+    QString error;
+    if (!prepare_(dm().settings(), &error)) {
+      err() << "Velmora: " << error << Qt::endl;
+      Messages::error(error, QStringLiteral("Atenção! Sistema Fora do Ar"));
+      return false;
+    }
   }
   if (!dm().connect()) {
     Tdm::showOutOfService();

@@ -18,6 +18,7 @@
 #include "commissions/importarextratocommand.h"
 #include "commissions/ledgerreports.h"
 #include "commissions/pagarrepassescommand.h"
+#include "demo/demodatabase.h"
 #include "common/money.h"
 #include "common/spreadsheet/sheetcommand.h"
 #include "finance/financescreens.h"
@@ -87,6 +88,7 @@ const char kUsage[] =
     "     velmora --processar-financeiro --mes M --ano AAAA [--plano-contas] --usuario NOME\n"
     "     velmora --relatorio NOME [filtros] --saida ARQUIVO\n"
     "     velmora --relatorios\n"
+    "     velmora --demo [--recriar]\n"
     "     velmora --ajuda\n";
 
 const Command *commandNamed(const char *argument) {
@@ -108,6 +110,12 @@ int guarded(Run run, QTextStream *err = nullptr) {
       QTextStream(stderr) << overflow.message() << Qt::endl;
     return 1;
   }
+}
+
+bool hasArgument(int argc, char *argv[], const char *name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return true;
+  return false;
 }
 
 bool isHelp(const char *argument) {
@@ -138,10 +146,13 @@ int main(int argc, char *argv[]) {
       return guarded([&] { return command->run(QCoreApplication::arguments().mid(1), out, err); }, &err);
     }
   }
+  // The windows on the demo brokerage, in a database of its own: --recriar builds it again.
+  const bool demo = hasArgument(argc, argv, "--demo");
   // Otherwise a long option is a wrong use (a typo, a command of another version) and never opens the
   // windows, which would wait for a login nobody gives; the toolkit's own options have a single dash.
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--", 2) != 0) continue;
+    if (demo && (std::strcmp(argv[i], "--demo") == 0 || std::strcmp(argv[i], "--recriar") == 0)) continue;
     if (isHelp(argv[i])) {
       QTextStream(stdout) << kUsage;
       return 0;
@@ -162,6 +173,8 @@ int main(int argc, char *argv[]) {
   registerFinanceScreens();
   registerAbcCurveScreens();
   registerProductionReportScreens();
-  Startup startup(AppConfig::load());
+  Startup startup(demo ? Demo::demoConfig(AppConfig::load()) : AppConfig::load());
+  QTextStream err(stderr);
+  if (demo) Demo::useDemoDatabase(startup, hasArgument(argc, argv, "--recriar"), err);
   return startup.run();
 }

@@ -363,7 +363,7 @@ class Settler {
         sales_(sales),
         lines_(lines),
         origin_(QFileInfo(options.path).fileName().left(50)),
-        today_(QDate::currentDate()),
+        today_(options.today.isValid() ? options.today : QDate::currentDate()),
         brokerage_(Session::instance().brokerageCode()),
         batch_(batch),
         credits_(

@@ -34,6 +34,7 @@ struct ImportOptions {
   bool analysis = false;      // read and compare with the sales' commissionable amounts only
   bool reimport = false;      // import a statement whose file was imported before (and not undone)
   int groupsPerTransaction = 1000;
+  QDate today = {};  // the day the import runs, the date of its ledger entries; invalid: the workstation's date
 };
 
 struct ImportSummary {

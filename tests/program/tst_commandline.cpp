@@ -17,7 +17,7 @@ using Result = CommandProcess::Result;
 const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ", "--desfazer-importacao N --usuario NOME",
                             "--importar-propostas ", "--pagar-repasses ", "--enviar-extratos ", "--resumo --usuario NOME",
                             "--processar-financeiro --mes M --ano AAAA", "--relatorio NOME [filtros] --saida ARQUIVO",
-                            "--relatorios",
+                            "--relatorios", "--demo [--recriar]",
                             "--ajuda"};
 
 }  // namespace
@@ -67,6 +67,8 @@ void TestCommandLine::wrongUse_data() {
   QTest::newRow("after the toolkit's options") << QStringList{"-platform", "offscreen", "relatorio.pdf", "--relatório"}
                                                << "--relatório";
   QTest::newRow("before the help") << QStringList{"--ajudar", "--ajuda"} << "--ajudar";
+  QTest::newRow("the demo's option without the demo") << QStringList{"--recriar"} << "--recriar";
+  QTest::newRow("the demo with an option it does not take") << QStringList{"--demo", "--recria"} << "--recria";
 }
 
 void TestCommandLine::wrongUse() {

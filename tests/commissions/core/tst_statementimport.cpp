@@ -34,6 +34,8 @@ class TestStatementImport : public QObject {
   void secondImportIsRefused();
   void twoImportsAtOnce();
   void analysisComparesToTheCentavo();
+  void creditsDatedTheImportsDay_data();
+  void creditsDatedTheImportsDay();
 
  private:
   // The import of `file` (written from the lines) on the route "S:insurer", "A:administrator" or "G:".
@@ -804,6 +806,40 @@ void TestStatementImport::analysisComparesToTheCentavo() {
   QVERIFY2(Statement::reportLines(QSqlDatabase::database(), false, true, &report, &error), qPrintable(error));
   QCOMPARE(report.size(), 1);
   QCOMPARE(report.at(0).nome, QStringLiteral("ZE"));
+}
+
+
+void TestStatementImport::creditsDatedTheImportsDay_data() {
+  QTest::addColumn<QDate>("today");
+  QTest::addColumn<QDate>("dated");
+  QTest::newRow("the workstation's day") << QDate() << QDate::currentDate();
+  QTest::newRow("a day named: an import run on an earlier day") << QDate(2024, 4, 12) << QDate(2024, 4, 12);
+}
+
+void TestStatementImport::creditsDatedTheImportsDay() {
+  QFETCH(QDate, today);
+  QFETCH(QDate, dated);
+  QVERIFY(sale("102;H1;;01;10/10/10/10/10/10;20;2025-01-01;0;0") > 0);
+  QVERIFY(before("R;102;H1;;1;100;10;;;H1"));
+  QString error;
+  const QString path = dir_.filePath(QStringLiteral("dia.xlsx"));
+  QVERIFY2(writeStatement(path, kHumana, {"H1|15/03/2024|1|100|0|9|"}, false, &error), qPrintable(error));
+  ImportOptions options;
+  QVERIFY2(Statement::chooseRoute(QSqlDatabase::database(), QStringLiteral("HUMANA SAUDE"), {}, false, true, &options,
+                                  &error),
+           qPrintable(error));
+  options.path = path;
+  options.creditDate = kCreditDate;
+  options.account = QStringLiteral("BB1");
+  options.reimport = true;
+  options.today = today;
+  ImportSummary summary;
+  QVERIFY2(Statement::runImport(QSqlDatabase::database(), options, &summary, &error), qPrintable(error));
+  QCOMPARE(summary.credits, 1);
+  QCOMPARE(firstColumn(QStringLiteral("select data from conta_produtor")), QStringList{dated.toString(Qt::ISODate)});
+  // the installment is settled on the credit date either way
+  QCOMPARE(firstColumn(QStringLiteral("select pgto from docreceber where pgto is not null")),
+           QStringList{kCreditDate.toString(Qt::ISODate)});
 }
 
 QTEST_GUILESS_MAIN(TestStatementImport)

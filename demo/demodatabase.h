@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+#include "app/config.h"
+#include "data/connection.h"
+#include "demo/core/demobuilder.h"
+
+class Startup;
+
+// `velmora --demo`: the program on the demo brokerage, in a database of its own (velmora_demo) on the
+// embedded server or on the configured one, created and filled on first use and opened as it is after.
+namespace Demo {
+
+// What a preparation did.
+struct Prepared {
+  bool built = false;  // the demo was (re)built now; false when a finished demo was found
+  qint64 milliseconds = 0;
+};
+
+// Makes the demo database at `settings` ready: created with the schema when missing, built when it holds
+// no finished demo (a build cut short is thrown away and made again), dropped and built again with
+// `recreate`. Only the demo's own database is ever dropped. Progress goes to `progress`; false with the
+// message in *error. `plan`: how much a build writes.
+bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Progress &progress, Prepared *prepared,
+                     QString *error, const Plan &plan = {});
+
+// The demo's documents folder, Velmora/Demonstração under the user's documents, apart from the brokerage's
+// own; the program on the demo finds every documents folder there.
+QString documentsFolder();
+// The folder the demo's statements are written to, one sub-folder per operator, where the statement
+// import of the program on the demo lists them: Extratos in the demo's documents folder.
+QString statementsFolder();
+
+// The configuration of the program on the demo: the configured server's database replaced by the demo's.
+AppConfig demoConfig(AppConfig config);
+
+// Points the start of the program at the demo database, prepared before the program opens it (progress
+// and the time it took on `err`), and its documents folders at the demo's; marks the window's caption.
+void useDemoDatabase(Startup &startup, bool recreate, QTextStream &err);
+
+}  // namespace Demo
