@@ -1,17 +1,36 @@
 #include "app/frmparametros.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "app/messages.h"
 #include "app/record/fields.h"
+#include "app/record/maskededit.h"
+#include "app/record/rights.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
+#include "data/closedperiod.h"
 
 namespace {
 const QString kUnknown = QStringLiteral("Conta não Cadastrada");
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+// What the user confirms before the closing date changes from `before` to `after`.
+QString closingQuestion(const QDate &before, const QDate &after) {
+  if (after.isValid() && (!before.isValid() || after > before))
+    return QStringLiteral("Fechar o período até %1? Nada datado até esse dia poderá ser gravado, alterado ou "
+                          "excluído.")
+        .arg(after.toString(kDateFormat));
+  if (after.isValid())
+    return QStringLiteral("Reabrir o período de %1 a %2?")
+        .arg(after.addDays(1).toString(kDateFormat), before.toString(kDateFormat));
+  return QStringLiteral("Reabrir todo o período fechado até %1?").arg(before.toString(kDateFormat));
+}
 }
 
 TFrmParametros::TFrmParametros(QWidget *parent) : QDialog(parent), behaviour_(new ScreenBehaviour(this)) {
@@ -24,9 +43,21 @@ TFrmParametros::TFrmParametros(QWidget *parent) : QDialog(parent), behaviour_(ne
   form->addRow(Fields::label(this, QStringLiteral("Conta Corrente - Banco"), cbcontabanco), cbcontabanco);
   auto *hint = new QLabel(QStringLiteral("Pressione F5 para efetuar gravação"), this);
   hint->setObjectName(QStringLiteral("lbgravacao"));
+
+  auto *period = new QGroupBox(QStringLiteral("Período Fechado"), this);
+  edperiodofechado = Fields::date(period, QStringLiteral("edperiodofechado"));
+  btfecharperiodo = Fields::button(period, QStringLiteral("Fechar Período"), QStringLiteral("btfecharperiodo"));
+  auto *periodRow = new QHBoxLayout(period);
+  periodRow->addWidget(Fields::label(period, QStringLiteral("Fechado até"), edperiodofechado));
+  periodRow->addWidget(edperiodofechado);
+  periodRow->addWidget(btfecharperiodo);
+  periodRow->addStretch();
+  connect(btfecharperiodo, &QPushButton::clicked, this, [this] { closePeriod(); });
+
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(hint);
+  layout->addWidget(period);
   setMinimumWidth(420);
 
   for (QueryCombo *combo : {cbcontacaixa, cbcontabanco})
@@ -39,7 +70,8 @@ void TFrmParametros::showEvent(QShowEvent *event) {
   if (opened_) return;
   opened_ = true;
   load();
-  behaviour_->watchChanges(this);
+  // The closing date is applied by its button at once: never an unsaved change of the accounts.
+  behaviour_->watchChanges({cbcontacaixa, cbcontabanco});
   behaviour_->focusWithoutExit(cbcontacaixa);
 }
 
@@ -62,6 +94,30 @@ void TFrmParametros::load() {
     cbcontacaixa->setCode(q.value(0));
     cbcontabanco->setCode(q.value(1));
   }
+  ClosedPeriod closed;
+  if (!ClosedPeriod::read(dm().database(), &closed, &error)) {
+    Messages::error(error);
+    return;
+  }
+  closedUntil_ = closed.until();
+  edperiodofechado->setDate(closedUntil_);
+  btfecharperiodo->setEnabled(Rights::level(QStringLiteral("parametros")) == ClosedPeriod::kLevel);
+}
+
+bool TFrmParametros::closePeriod() {
+  if (!edperiodofechado->isValidOrBlank()) {
+    behaviour_->focusWithoutExit(edperiodofechado);
+    return false;
+  }
+  const QDate until = edperiodofechado->date();
+  if (until == closedUntil_ || !Messages::confirm(closingQuestion(closedUntil_, until))) return false;
+  QString error;
+  if (!ClosedPeriod::change(dm().database(), until, &error)) {
+    Messages::error(error);
+    return false;
+  }
+  closedUntil_ = until;
+  return true;
 }
 
 bool TFrmParametros::save() {

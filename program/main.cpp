@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/corescreens.h"
 #include "app/guardedapplication.h"
+#include "app/fecharperiodocommand.h"
 #include "app/installcommand.h"
 #include "app/quitsignals.h"
 #include "app/rastroreport.h"
@@ -65,6 +66,8 @@ const Command kCommands[] = {
     {"--importar-propostas", configured<importProposalsCommand>},
     {"--importar-extrato", configured<importStatementCommand>},
     {"--desfazer-importacao", configured<undoImportCommand>},
+    {"--fechar-periodo", configured<closePeriodCommand>},
+    {"--reabrir-periodo", configured<closePeriodCommand>},
     {"--pagar-repasses", configured<payProducersCommand>},
     {"--enviar-extratos", configured<sendStatementsCommand>, true},
     {"--resumo", configured<summaryCommand>},
@@ -80,6 +83,8 @@ const char kUsage[] =
     "     velmora --importar-extrato [--operadora F | --administradora A] --data dd/mm/aaaa [--conta D] "
     "[--pme] [--layout-antigo] [--analisar] [--reimportar] --usuario NOME ARQUIVO\n"
     "     velmora --desfazer-importacao N --usuario NOME\n"
+    "     velmora --fechar-periodo dd/mm/aaaa --usuario NOME\n"
+    "     velmora --reabrir-periodo --usuario NOME\n"
     "     velmora --importar-propostas --operadora FANTASIA --produto NOME --usuario NOME ARQUIVO\n"
     "     velmora --pagar-repasses --de dd/mm/aaaa --ate dd/mm/aaaa --data-pagamento dd/mm/aaaa [--operadora F] "
     "[--repasse APELIDO] [--antecipacao | --nao-antecipacao] [--simular] --usuario NOME\n"

@@ -10,6 +10,7 @@
 #include "common/routines.h"
 #include "data/audit.h"
 #include "data/centavos.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
 #include "data/session.h"
@@ -108,8 +109,12 @@ Statement payments(const QDate &start, const QDate &end, int producer) {
 }
 
 bool openingCleanUp(QSqlDatabase db, const QDate &today, QString *error) {
-  const QDate first(today.year(), today.month(), 1);
+  QDate first(today.year(), today.month(), 1);
   const QDate last(today.year(), today.month(), today.daysInMonth());
+  // The empty entries of closed days stay: the books up to the closing date are not touched.
+  ClosedPeriod closed;
+  if (!ClosedPeriod::read(db, &closed, error)) return false;
+  if (closed.until().isValid() && first <= closed.until()) first = closed.until().addDays(1);
   return inTransaction(
       db,
       [&](QString *failure) {
@@ -202,6 +207,11 @@ bool save(QSqlDatabase db, const Entry &e, int *codigo, QString *error) {
   }
   if ((e.payment == Payment::Transfer || e.payment == Payment::Cheque) && e.account.isEmpty()) {
     if (error) *error = QStringLiteral("Escolha a Conta Corrente");
+    return false;
+  }
+  QString refusal;
+  if (!mayWriteDated(db, {e.date}, &refusal)) {
+    if (error) *error = refusal;
     return false;
   }
   int newCode = 0;
@@ -303,13 +313,14 @@ bool remove(QSqlDatabase db, int codigo, QString *error) {
       [&](QString *failure) {
         QSqlQuery q(db);
         if (!readOne(q,
-                     QStringLiteral("select C.credito, C.debito, coalesce(C.segurado, 0), P.nome, C.historico "
-                                    "from conta_produtor C left join seguros_clientes P on P.codigo = C.segurado "
+                     QStringLiteral("select C.credito, C.debito, coalesce(C.segurado, 0), P.nome, C.historico, "
+                                    "C.data from conta_produtor C left join seguros_clientes P on P.codigo = C.segurado "
                                     "where C.codigo = ? for update"),
                      {codigo}, failure)) {
           if (failure->isEmpty()) *failure = QStringLiteral("Registros Inexistentes");
           return false;
         }
+        if (!mayWriteDated(db, {storedDate(q.value(5))}, failure)) return false;
         const Money credit = Money::fromStored(q.value(0));
         const Money debit = Money::fromStored(q.value(1));
         const bool isCredit = credit > Money();

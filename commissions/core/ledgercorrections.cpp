@@ -8,6 +8,7 @@
 #include "common/routines.h"
 #include "common/spreadsheet/templateexport.h"
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "data/transaction.h"
@@ -44,8 +45,10 @@ bool removeWhere(QSqlDatabase db, const QString &where, const QVariantList &valu
           return false;
         QList<int> codes;
         QList<AuditEntry> audit;
+        QList<QDate> dates;
         while (q.next()) {
           codes << q.value(0).toInt();
+          dates << storedDate(q.value(1));
           audit << AuditEntry{.operacao = u'E',
                               .rotina = kRoutine,
                               .historico = QStringLiteral("Data: ") + shownDate(q.value(1)) +
@@ -53,6 +56,7 @@ bool removeWhere(QSqlDatabase db, const QString &where, const QVariantList &valu
                               .valor = valueOf(q.value(2), q.value(3))};
         }
         if (codes.isEmpty()) return true;
+        if (!mayWriteDated(db, dates, failure)) return false;
         QVariantList keys;
         const QString condition = codesCondition(QStringLiteral("codigo"), codes, &keys);
         if (!AuditWriter(db).writeAll(audit, failure) ||
@@ -66,15 +70,16 @@ bool removeWhere(QSqlDatabase db, const QString &where, const QVariantList &valu
   return ok;
 }
 
-// The entry `codigo` locked for a change: its date, credit, debit, insured and producer's `apelido`.
-bool lockEntry(QSqlQuery &q, int codigo, QString *failure) {
+// The entry `codigo` locked for a change: its date, credit, debit, insured and producer's `apelido`. An
+// entry dated in the closed period is refused.
+bool lockEntry(QSqlDatabase db, QSqlQuery &q, int codigo, QString *failure) {
   if (!execBound(q,
                  QStringLiteral("select C.data, C.credito, C.debito, coalesce(C.segurado, 0), F.apelido "
                                 "from conta_produtor C left join fornecedores F on F.codigo = C.repasse "
                                 "where C.codigo = ? for update"),
                  {codigo}, failure))
     return false;
-  if (q.next()) return true;
+  if (q.next()) return mayWriteDated(db, {storedDate(q.value(0))}, failure);
   *failure = kNoEntry;
   return false;
 }
@@ -87,7 +92,7 @@ bool changeAudited(QSqlDatabase db, int codigo, const std::function<AuditEntry(c
       db,
       [&](QString *failure) {
         QSqlQuery q(db);
-        return lockEntry(q, codigo, failure) && Audit::execAudited(audit(q), sql, values, failure, db);
+        return lockEntry(db, q, codigo, failure) && Audit::execAudited(audit(q), sql, values, failure, db);
       },
       error);
 }
@@ -130,6 +135,11 @@ std::optional<int> typedNumber(const QString &text) {
 bool changeDate(QSqlDatabase db, int codigo, const QDate &date, QString *error) {
   if (!date.isValid()) {
     if (error) *error = QStringLiteral("Data Inválida!");
+    return false;
+  }
+  QString refusal;
+  if (!mayWriteDated(db, {date}, &refusal)) {
+    if (error) *error = refusal;
     return false;
   }
   return changeAudited(
@@ -203,6 +213,11 @@ bool updateOlderCommission(QSqlDatabase db, const Filter &filter, int *changed, 
     if (error) *error = wrong;
     return false;
   }
+  QString refusal;
+  if (!mayWriteDated(db, {filter.start, filter.end}, &refusal)) {
+    if (error) *error = refusal;
+    return false;
+  }
   int count = 0;
   const bool ok = inRetriedTransaction(
       db,
@@ -249,6 +264,12 @@ bool creditSupervisor(QSqlDatabase db, const Filter &filter, const QString &orig
   }
   if (filter.producer.isNull()) {
     if (error) *error = QStringLiteral("Escolha o Repasse: ") + kSupervisorName;
+    return false;
+  }
+  // The supervisor's credits are dated today.
+  QString refusal;
+  if (!mayWriteDated(db, {today}, &refusal)) {
+    if (error) *error = refusal;
     return false;
   }
   const bool ok = inRetriedTransaction(

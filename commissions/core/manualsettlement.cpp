@@ -6,6 +6,7 @@
 #include "commissions/core/salesearch.h"
 #include "commissions/core/statementlayouts.h"
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "data/transaction.h"
@@ -76,6 +77,12 @@ bool run(QSqlDatabase db, const Request &r, Result *result, QString *error) {
   const int n = r.installment;
   if (n < 1 || n > kLastInstallment) {
     if (error) *error = QStringLiteral("Nº da Parcela deve ser de 1 a %1!").arg(kLastInstallment);
+    return false;
+  }
+  // The credit is dated today; a settlement also books the receipt on its date.
+  QString refusal;
+  if (!mayWriteDated(db, {r.today, r.command == Command::Settle ? r.received : QDate()}, &refusal)) {
+    if (error) *error = refusal;
     return false;
   }
   Result out;

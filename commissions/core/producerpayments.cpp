@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/runlease.h"
 #include "data/session.h"
@@ -419,7 +420,13 @@ bool pay(QSqlDatabase db, const Filter &filter, const QDate &date, bool simulate
     if (error) *error = QStringLiteral("Data inferior à data inicial de pesquisa!!");
     return false;
   }
+  // The run books its debits and cash outflows on the payment date; a simulation writes them too, then
+  // rolls them back.
   QString failure;
+  if (!mayWriteDated(db, {date}, &failure)) {
+    if (error) *error = failure;
+    return false;
+  }
   RunLease lease(db, kRunName);
   if (!takeLease(lease, &failure)) {
     if (error) *error = failure;

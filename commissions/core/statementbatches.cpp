@@ -8,6 +8,7 @@
 
 #include "commissions/core/statementimport.h"
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/runlease.h"
 #include "data/session.h"
@@ -273,6 +274,18 @@ bool undoOnce(QSqlDatabase db, int batch, UndoSummary *summary, QString *error) 
 }  // namespace
 
 bool undoBatch(QSqlDatabase db, int batch, UndoSummary *summary, QString *error) {
+  // A standing batch credited in the closed period stays as it is; one already undone says so below.
+  {
+    QSqlQuery q(db);
+    QString refusal;
+    if (!execBound(q, QStringLiteral("SELECT data_credito, desfeito_em FROM lote_extrato WHERE lote = ?"), {batch},
+                   error))
+      return false;
+    if (q.next() && q.value(1).isNull() && !mayWriteDated(db, {storedDate(q.value(0))}, &refusal)) {
+      *error = QStringLiteral("O lote %1 não pode ser desfeito: %2").arg(batch).arg(refusal);
+      return false;
+    }
+  }
   // Not while an import runs: it could be this very batch, still writing credits the undo would miss.
   RunLease lease(db, kImportRunName);
   if (!lease.take(error)) {

@@ -14,6 +14,7 @@
 
 #include "common/spreadsheet/workbook.h"
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/runlease.h"
 #include "data/session.h"
@@ -827,6 +828,8 @@ bool importStatement(QSqlDatabase db, const ImportOptions &options, ImportSummar
 bool runImport(QSqlDatabase db, const ImportOptions &options, ImportSummary *summary, QString *error,
                const ImportProgress &progress) {
   *summary = {};
+  // The credits and settlements are dated on the credit date; the analysis read books nothing.
+  if (!options.analysis && !mayWriteDated(db, {options.creditDate}, error)) return false;
   try {
     return importStatement(db, options, summary, error, progress);
   } catch (const MoneyOverflow &e) {

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
 #include "data/session.h"
@@ -77,7 +78,8 @@ Entry entryOf(const QSqlRecord &r) {
 
 // The row and, for a side of a transfer, its counter-entry, locked until the transaction ends, in key
 // order so that two workstations at the two sides of one transfer wait for each other instead of
-// deadlocking. False with kRowGone when the row is gone.
+// deadlocking. False with kRowGone when the row is gone, and with the refusal when either side is dated in
+// the closed period (every command that locks them goes on to change them).
 bool lockPair(QSqlDatabase db, int codigo, QSqlRecord *row, QSqlRecord *other, QString *error) {
   QSqlQuery q(db);
   if (!execBound(q,
@@ -100,7 +102,7 @@ bool lockPair(QSqlDatabase db, int codigo, QSqlRecord *row, QSqlRecord *other, Q
   }
   // A counter-entry that no longer names this row (tied elsewhere by hand) is left alone.
   if (!other->isEmpty() && other->value("contrapartida").toInt() != codigo) *other = QSqlRecord();
-  return true;
+  return mayWriteDated(db, {storedDate(row->value("data")), storedDate(other->value("data"))}, error);
 }
 
 bool validDate(const QDate &d) { return d.isValid() && d.year() >= 1900; }
@@ -160,6 +162,7 @@ bool insert(QSqlDatabase db, const Entry &typed, const QString &contraTyped, Sav
     return false;
   }
   if (refuseBadEntry(e, error)) return false;
+  if (!mayWriteDated(db, {e.data}, error)) return false;
   if (!accountExists(db, e.conta, error)) return false;
   if (!contra.isEmpty() && !accountExists(db, contra, error)) return false;
   Saved done;
@@ -184,6 +187,7 @@ bool insert(QSqlDatabase db, const Entry &typed, const QString &contraTyped, Sav
 bool update(QSqlDatabase db, int codigo, const Entry &typed, QString *error) {
   const Entry e = normalised(typed);
   if (refuseBadEntry(e, error)) return false;
+  if (!mayWriteDated(db, {e.data}, error)) return false;
   if (!accountExists(db, e.conta, error)) return false;
   const QString sql = QStringLiteral(
       "update financeiro set empresa = 0, conta = ?, data = ?, doc = ?, docorigem = ?, historico = ?, "

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
 #include "data/session.h"
@@ -43,6 +44,7 @@ bool supplierName(QSqlDatabase db, int fornecedor, QString *name, QString *error
 }
 
 // The bill as it stands, locked until the transaction ends; false with kNotFound when it is gone.
+// A bill settled in the closed period is refused: every command that locks one goes on to change it.
 bool lockBill(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
   QSqlQuery q(db);
   if (!execBound(q,
@@ -55,7 +57,7 @@ bool lockBill(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
     return false;
   }
   *row = q.record();
-  return true;
+  return mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -272,6 +274,7 @@ bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
     *error = kIncomplete;
     return false;
   }
+  if (!mayWriteDated(db, {p.pgto}, error)) return false;
   Paid done;
   const bool ok = inRetriedTransaction(
       db,

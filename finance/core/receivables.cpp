@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
 #include "data/session.h"
@@ -35,6 +36,7 @@ bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
 }
 
 // The document as it stands, locked until the transaction ends; false with kNotFound when it is gone.
+// A document settled in the closed period is refused: every command that locks one goes on to change it.
 bool lockDocument(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
   QSqlQuery q(db);
   if (!execBound(q,
@@ -47,7 +49,7 @@ bool lockDocument(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
     return false;
   }
   *row = q.record();
-  return true;
+  return mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -214,6 +216,7 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
     *error = kOtherDate;
     return false;
   }
+  if (!mayWriteDated(db, {s.pgto}, error)) return false;
   Settled done;
   const bool ok = inTransaction(
       db,

@@ -2,10 +2,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "app/frmparametros.h"
 #include "app/messages.h"
 #include "app/record/combos.h"
+#include "app/record/maskededit.h"
 #include "data/session.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
@@ -40,6 +42,8 @@ class TestParametros : public QObject {
   void f5SavesBothAccounts();
   void leavingAComboWithAnUnknownTextKeepsTheFocus();
   void closingAsksWhileAChangeIsNotSaved();
+  void closingThePeriod_data();
+  void closingThePeriod();
 
  private:
   std::unique_ptr<ScriptedMessages> messages_;
@@ -52,6 +56,8 @@ void TestParametros::initTestCase() {
   QVERIFY(run(QStringLiteral("insert into contascorrente (conta, descricao) values "
                              "('001', 'BANCO DO BRASIL'), ('104', 'CAIXA ECONOMICA'), "
                              "('201', 'CONTA DUPLA'), ('202', 'CONTA DUPLA')")));
+  QVERIFY(run(QStringLiteral("insert into usuarios (nome, senha, parametros) values ('CHEFE', 'X', '5'), "
+                             "('AUXILIAR', 'X', '4')")));
   Session::instance().login(QStringLiteral("ADMIN"));
 }
 
@@ -166,6 +172,69 @@ void TestParametros::closingAsksWhileAChangeIsNotSaved() {
   screen.close();
   QVERIFY(!screen.isVisible());
   QVERIFY(messages_->calls.isEmpty());
+}
+
+void TestParametros::closingThePeriod_data() {
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QDate>("before");
+  QTest::addColumn<QDate>("typed");
+  QTest::addColumn<bool>("confirmed");
+  QTest::addColumn<QStringList>("said");
+  QTest::addColumn<QDate>("after");
+  const QDate march(2024, 3, 31), february(2024, 2, 29);
+  QTest::newRow("closed by level 5")
+      << "CHEFE" << QDate() << march << true
+      << QStringList{"Fechar o período até 31/03/2024? Nada datado até esse dia poderá ser gravado, alterado ou "
+                     "excluído."}
+      << march;
+  QTest::newRow("not confirmed") << "CHEFE" << QDate() << march << false
+                                 << QStringList{"Fechar o período até 31/03/2024? Nada datado até esse dia poderá "
+                                                "ser gravado, alterado ou excluído."}
+                                 << QDate();
+  QTest::newRow("reopened a month") << "CHEFE" << march << february << true
+                                    << QStringList{"Reabrir o período de 01/03/2024 a 31/03/2024?"} << february;
+  QTest::newRow("reopened whole: the field blank")
+      << "CHEFE" << march << QDate() << true << QStringList{"Reabrir todo o período fechado até 31/03/2024?"}
+      << QDate();
+  QTest::newRow("the date it holds: nothing asked") << "CHEFE" << march << march << true << QStringList() << march;
+  QTest::newRow("level 4: the button is off") << "AUXILIAR" << march << QDate() << true << QStringList() << march;
+}
+
+void TestParametros::closingThePeriod() {
+  QFETCH(QString, user);
+  QFETCH(QDate, before);
+  QFETCH(QDate, typed);
+  QFETCH(bool, confirmed);
+  QFETCH(QStringList, said);
+  QFETCH(QDate, after);
+  QVERIFY(run(QStringLiteral("update parametros set periodo_fechado = ?"),
+              {before.isValid() ? QVariant(before) : QVariant(QMetaType(QMetaType::QDate))}));
+  QVERIFY(run(QStringLiteral("delete from rastro")));
+  Session::instance().login(user);
+  TFrmParametros screen;
+  QVERIFY(showActive(&screen));
+  auto *field = screen.findChild<DateEdit *>(QStringLiteral("edperiodofechado"));
+  auto *button = screen.findChild<QPushButton *>(QStringLiteral("btfecharperiodo"));
+  QVERIFY(field && button);
+  QCOMPARE(button->text(), QStringLiteral("Fechar Período"));
+  QCOMPARE(field->date(), before);
+  QCOMPARE(button->isEnabled(), user == QLatin1String("CHEFE"));
+  if (typed.isValid())
+    field->setDate(typed);
+  else
+    field->clearDate();
+  messages_->answer(confirmed ? QMessageBox::Yes : QMessageBox::No);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(messages_->texts(), said);
+  const QVariant stored = scalar(QStringLiteral("select periodo_fechado from parametros"));
+  QCOMPARE(stored.isNull() ? QDate() : stored.toDate(), after);
+  QCOMPARE(rows(QStringLiteral("select count(*) from rastro where rotina = 'PARAMETROS'")), after == before ? 0 : 1);
+  // Applied at once: closing the screen asks nothing.
+  messages_->clear();
+  screen.close();
+  QVERIFY(!screen.isVisible());
+  QVERIFY(messages_->calls.isEmpty());
+  Session::instance().login(QStringLiteral("ADMIN"));
 }
 
 QTEST_MAIN(TestParametros)

@@ -15,6 +15,7 @@ using Result = CommandProcess::Result;
 
 // The commands, as README lists them: each has its line in the usage.
 const QStringList kCommands{"--planilha ARQUIVO", "--instalar-banco", "--gerar-parcelas ", "--importar-extrato ", "--desfazer-importacao N --usuario NOME",
+                            "--fechar-periodo dd/mm/aaaa --usuario NOME", "--reabrir-periodo --usuario NOME",
                             "--importar-propostas ", "--pagar-repasses ", "--enviar-extratos ", "--resumo --usuario NOME",
                             "--processar-financeiro --mes M --ano AAAA", "--relatorio NOME [filtros] --saida ARQUIVO",
                             "--relatorios", "--demo [--recriar]",

@@ -150,8 +150,9 @@ double importSeconds(const QString &folder, const QString &path) {
   clock.start();
   const CommandProcess::Result result =
       CommandProcess::run(VELMORA_EXECUTABLE,
-                          {"--importar-extrato", "--operadora", "HUMANA SAUDE", "--data", "10/04/2025", "--usuario",
-                           "BAIXADOR", path},
+                          // every round imports the same file again
+                          {"--importar-extrato", "--operadora", "HUMANA SAUDE", "--data", "10/04/2025", "--reimportar",
+                           "--usuario", "BAIXADOR", path},
                           folder, "SEGR3D", 600000);
   const double seconds = clock.nsecsElapsed() / 1e9;
   QTextStream(stderr) << result.err;
