@@ -38,7 +38,7 @@ class SchemaInstaller {
   bool isInstalled() const;
   // The schema version this program installs: the completion script marks it. A database installed by an
   // earlier version has a lower mark and is brought up to date by applying the scripts again.
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
   // True when the installation was completed by this version of the program (or a later one).
   bool isCurrent() const;
   // A first user the users table accepts: 1 to 30 characters of name, 1 to 6 of password.

@@ -94,6 +94,12 @@ Situation classify(Money expected, std::optional<Money> paid, const QDate &due, 
   return Situation::AVencer;
 }
 
+QString Line::source() const {
+  if (statementLine <= 0) return file;
+  const QString row = QStringLiteral("linha %1").arg(statementLine);
+  return file.isEmpty() ? row : file + QStringLiteral(", ") + row;
+}
+
 void Totals::add(const Line &line) {
   ++lines;
   expected += line.expected;
@@ -245,21 +251,32 @@ bool unexpectedLines(QSqlDatabase db, const Filter &filter, QList<Line> *lines, 
   // The statement lines without sale name no operator and no producer: they belong to the reconciliation
   // of every operator only.
   if (filter.operatorCode || filter.producer) return true;
+  // The lines of every batch of the period that stands (a batch's lines carry its credit date), found
+  // through the batches; and lines kept before there were batches.
   if (!execBound(q,
-                 QStringLiteral("SELECT codigo, apolice, parcela, data_pgto, valor_doc FROM retorno "
-                                "WHERE data_pgto BETWEEN ? AND ? AND obs IN (?, ?) ORDER BY codigo"),
-                 {filter.from, filter.to, kNoSale.at(0), kNoSale.at(1)}, error))
+                 QStringLiteral("SELECT r.codigo, r.apolice, r.parcela, r.data_pgto, r.valor_doc, r.linha, l.arquivo "
+                                "FROM lote_extrato l JOIN retorno r ON r.lote = l.lote "
+                                "WHERE l.data_credito BETWEEN ? AND ? AND l.desfeito_em IS NULL "
+                                "AND r.data_pgto BETWEEN ? AND ? AND r.obs IN (?, ?) "
+                                "UNION ALL "
+                                "SELECT r.codigo, r.apolice, r.parcela, r.data_pgto, r.valor_doc, r.linha, NULL "
+                                "FROM retorno r WHERE r.lote IS NULL AND r.data_pgto BETWEEN ? AND ? "
+                                "AND r.obs IN (?, ?) ORDER BY 1"),
+                 {filter.from, filter.to, filter.from, filter.to, kNoSale.at(0), kNoSale.at(1), filter.from,
+                  filter.to, kNoSale.at(0), kNoSale.at(1)},
+                 error))
     return false;
   while (q.next()) {
     Line line;
     line.key = QStringLiteral("R%1").arg(q.value(0).toInt());
     line.situation = Situation::SemPrevisao;
-    line.statementLine = q.value(0).toInt();
     line.proposal = q.value(1).toString();
     line.installment = q.value(2).toInt();
     line.paidOn = storedDate(q.value(3));
     line.paid = Money::fromStored(q.value(4));
     line.difference = line.paid;
+    line.statementLine = q.value(5).toInt();
+    line.file = q.value(6).toString();
     lines->append(line);
   }
   return true;

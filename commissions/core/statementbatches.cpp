@@ -64,12 +64,12 @@ bool open(QSqlDatabase db, const ImportOptions &options, const QString &sha256, 
   QSqlQuery q(db);
   if (!execBound(q,
                  QStringLiteral("INSERT INTO lote_extrato (arquivo, sha256, seguradora, administradora, layout, "
-                                "data_credito, usuario, inicio, linhas) VALUES (?, ?, ?, ?, ?, ?, ?, NOW(), ?)"),
+                                "data_credito, usuario, inicio, linhas, conta) VALUES (?, ?, ?, ?, ?, ?, ?, NOW(), ?, ?)"),
                  {columnText(QFileInfo(options.path).fileName(), 255), sha256,
                   options.operatorCode ? QVariant(options.operatorCode) : nullInt(),
                   options.administratorCode ? QVariant(options.administratorCode) : nullInt(),
                   columnText(options.layout.name, 40), options.creditDate, columnText(Session::instance().user(), 20),
-                  lines},
+                  lines, options.account.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(options.account)},
                  error))
     return false;
   *batch = q.lastInsertId().toInt();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "commissions/core/reconciliation.h"
 #include "commissions/core/statementbatches.h"
 #include "data/runlease.h"
 #include "data/session.h"
@@ -65,6 +66,7 @@ class TestStatementBatches : public QObject {
   void twoUndosAtOnceUndoOnce();
   void notWhileAnImportRuns();
   void batchesAreListed();
+  void everyBatchKeepsItsLines();
 
  private:
   bool import(const QString &insurer, const QString &file, const Columns &columns, const QStringList &lines,
@@ -409,6 +411,60 @@ void TestStatementBatches::batchesAreListed() {
   QVERIFY2(Batches::listBatches(QSqlDatabase::database(), today.addDays(1), today.addDays(2), &list, &error),
            qPrintable(error));
   QVERIFY(list.isEmpty());
+}
+
+// The statement lines without sale of every batch of the period show in the reconciliation with their file
+// and sheet row; an undone batch's do not, and the file imported again shows them again. The statement
+// report keeps to the last statement read.
+void TestStatementBatches::everyBatchKeepsItsLines() {
+  QVERIFY(sale("102;H1;;01;10/10/10/10/10/10;20;2025-01-01;0;0") > 0);
+  ImportSummary first, second, again;
+  QString error;
+  QVERIFY2(import("HUMANA SAUDE", "um.xlsx", kHumana,
+                  {"NADA1|" + kDay + "|1|10|0|1|", "H1|" + kDay + "|1|100|0|9|", "NADA2|" + kDay + "|1|20|0|2|"}, false,
+                  &first, &error),
+           qPrintable(error));
+  QVERIFY2(import("HUMANA SAUDE", "dois.xlsx", kHumana, {"H1|" + kDay + "|2|100|0|9|", "NADA3|" + kDay + "|1|30|0|3|"},
+                  false, &second, &error),
+           qPrintable(error));
+
+  const auto unexpected = [] {
+    Reconciliation::Filter filter;
+    filter.from = QDate(2024, 4, 1);
+    filter.to = QDate(2024, 4, 30);
+    filter.today = QDate(2024, 5, 1);
+    filter.situations = {Reconciliation::Situation::SemPrevisao};
+    Reconciliation::Result result;
+    QString failure;
+    if (!Reconciliation::reconcile(QSqlDatabase::database(), filter, &result, &failure)) return QStringList{failure};
+    QStringList out;
+    for (const Reconciliation::Line &l : result.lines)
+      if (l.key.startsWith(u'R')) out << l.proposal + u'|' + l.paid.toString(QLocale::c()) + u'|' + l.source();
+    out.sort();
+    return out;
+  };
+  const QStringList both{"NADA1|1.00|um.xlsx, linha 2", "NADA2|2.00|um.xlsx, linha 4",
+                         "NADA3|3.00|dois.xlsx, linha 3"};
+  QCOMPARE(unexpected(), both);
+  // the statement's report lists the last statement read only
+  QList<Statement::ReportLine> report;
+  QVERIFY2(Statement::reportLines(QSqlDatabase::database(), false, false, &report, &error), qPrintable(error));
+  QCOMPARE(report.size(), 1);
+  QCOMPARE(report.first().apolice, QString("NADA3"));
+
+  Batches::UndoSummary undone;
+  QVERIFY2(Batches::undoBatch(QSqlDatabase::database(), first.batch, &undone, &error), qPrintable(error));
+  QCOMPARE(unexpected(), QStringList{"NADA3|3.00|dois.xlsx, linha 3"});
+
+  QVERIFY2(import("HUMANA SAUDE", "um.xlsx", {}, {}, false, &again, &error), qPrintable(error));
+  QCOMPARE(unexpected(), both);
+  QVERIFY2(Statement::reportLines(QSqlDatabase::database(), false, false, &report, &error), qPrintable(error));
+  QStringList listed;
+  for (const auto &line : report) listed << line.apolice;
+  QCOMPARE(listed, (QStringList{"NADA1", "NADA2"}));
+  // each batch's lines stay its own: the first's, undone, beside the one imported again
+  QCOMPARE(rows("select count(*) from retorno where lote = ?", {first.batch}), 3);
+  QCOMPARE(rows("select count(*) from retorno where lote = ?", {again.batch}), 3);
 }
 
 QTEST_GUILESS_MAIN(TestStatementBatches)
