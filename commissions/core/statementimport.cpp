@@ -602,6 +602,7 @@ class Settler {
     }
     for (const QVariantList &update : std::as_const(updates))
       if (!execPrepared(*settleOne_, update, error)) return false;
+    if (!Batches::keepSettledAmounts(db_, batch_, toUpdate, error)) return false;
     if (batch->credits > 0 && !Batches::addCredits(db_, batch_, batch->credits, batch->credited, error)) return false;
     if (!receivableRows.isEmpty() && !receivables_.insert(receivableRows, error)) return false;
     if (!creditRows.isEmpty() && !credits_.insert(creditRows, error)) return false;

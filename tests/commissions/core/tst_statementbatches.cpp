@@ -61,6 +61,8 @@ class TestStatementBatches : public QObject {
   void undoPutsBackWhatTheImportFound_data();
   void undoPutsBackWhatTheImportFound();
   void undoRefusedAfterAPayment();
+  void undoRefusedAfterALaterChange_data();
+  void undoRefusedAfterALaterChange();
   void failureHalfWayLeavesTheBatch();
   void laterBatchIsUndoneFirst();
   void twoUndosAtOnceUndoOnce();
@@ -269,6 +271,86 @@ void TestStatementBatches::undoRefusedAfterAPayment() {
 
   QVERIFY(!Batches::undoBatch(QSqlDatabase::database(), 9999, &undone, &error));
   QCOMPARE(error, QStringLiteral("Lote de importação 9999 não encontrado."));
+}
+
+// An installment the batch settled, inserted or deleted and changed afterwards by someone else: the undo
+// would overwrite that change, so it refuses naming the installment and leaves everything as it was.
+void TestStatementBatches::undoRefusedAfterALaterChange_data() {
+  QTest::addColumn<QString>("insurer");
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<QString>("proposal");  // of the installment named; empty: the undo goes through
+  QTest::addColumn<int>("installment");
+  const QString humana = QStringLiteral("HUMANA SAUDE"), medplan = QStringLiteral("MEDPLAN SAUDE");
+  // replacement: H1/1 deleted open and inserted settled, H3/1 inserted settled
+  QTest::newRow("replaced, reopened by hand")
+      << humana << "update docreceber set pgto = null, valorpago = null, conta = null, docorigem = null "
+                   "where doc = 'H1' and parc = 1"
+      << "H1" << 1;
+  QTest::newRow("replaced, the settled one deleted") << humana << "delete from docreceber where doc = 'H1'" << "H1" << 1;
+  QTest::newRow("replaced, an open one generated again")
+      << humana << "insert into docreceber (cliente, doc, emissao, vencto, valor, liquido, parc, producao) "
+                   "select cliente, doc, emissao, '2024-05-01', 100, 10, parc, producao from docreceber where doc = 'H1'"
+      << "H1" << 1;
+  QTest::newRow("inserted, given a discount") << humana << "update docreceber set desconto = 2 where doc = 'H3' and parc = 1"
+                                              << "H3" << 1;
+  QTest::newRow("inserted, paid on another day")
+      << humana << "update docreceber set pgto = '2024-04-11' where doc = 'H3' and parc = 1" << "H3" << 1;
+  QTest::newRow("inserted, its net amount changed")
+      << humana << "update docreceber set liquido = 8 where doc = 'H3' and parc = 1" << "H3" << 1;
+  QTest::newRow("replacement, another installment changed") << humana
+                                                            << "update docreceber set desconto = 2 where doc = 'H2'" << ""
+                                                            << 0;
+  // look-up: ...01 settled in place, ...03 inserted settled
+  QTest::newRow("settled, amount changed by hand")
+      << medplan << "update docreceber set valorpago = 5, liquido = 5 where doc = '12345678901'" << "12345678901" << 1;
+  QTest::newRow("settled, into another account")
+      << medplan << "update docreceber set conta = 'CX' where doc = '12345678901'" << "12345678901" << 1;
+  QTest::newRow("settled, a column the import left alone")
+      << medplan << "update docreceber set vencto = '2024-02-01' where doc = '12345678901'" << "12345678901" << 1;
+  QTest::newRow("settled, then deleted") << medplan << "delete from docreceber where doc = '12345678901'"
+                                         << "12345678901" << 1;
+  QTest::newRow("inserted, reopened") << medplan
+                                      << "update docreceber set pgto = null where doc = '12345678903'"
+                                      << "12345678903" << 1;
+  QTest::newRow("look-up, another installment changed")
+      << medplan << "update docreceber set desconto = 2 where doc = '12345678902'" << "" << 0;
+}
+
+void TestStatementBatches::undoRefusedAfterALaterChange() {
+  QFETCH(QString, insurer);
+  QFETCH(QString, change);
+  QFETCH(QString, proposal);
+  QFETCH(int, installment);
+  someSales();
+  const QStringList lines = insurer == "HUMANA SAUDE"
+                                ? QStringList{"H1|" + kDay + "|1|100|0|9|", "H3|" + kDay + "|1|100|0|9|"}
+                                : QStringList{"12345678901|" + kDay + "|1|100|0|9|", "12345678903|" + kDay + "|1|100|0|9|"};
+  ImportSummary summary;
+  QString error;
+  QVERIFY2(import(insurer, QString(QTest::currentDataTag()).replace(' ', '_').remove(',') + ".xlsx",
+                  insurer == "HUMANA SAUDE" ? kHumana : kMedplan, lines, false, &summary, &error),
+           qPrintable(error));
+  QVERIFY(run(change));
+  const QStringList ledger = dump("select * from conta_produtor"), installments = installmentsTable(),
+                    audit = dump("select * from rastro");
+  Batches::UndoSummary undone;
+  const bool ok = Batches::undoBatch(QSqlDatabase::database(), summary.batch, &undone, &error);
+  if (proposal.isEmpty()) {
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(undone.reversed, summary.credits);
+    return;
+  }
+  QVERIFY(!ok);
+  QCOMPARE(error, QStringLiteral("O lote %1 não pode ser desfeito: a parcela %2 da venda %3 (proposta %4) foi alterada "
+                                 "depois da importação.")
+                      .arg(summary.batch)
+                      .arg(installment)
+                      .arg(saleOf(proposal))
+                      .arg(proposal));
+  QCOMPARE(dump("select * from conta_produtor"), ledger);
+  QCOMPARE(installmentsTable(), installments);
+  QCOMPARE(dump("select * from rastro"), audit);
+  QVERIFY(scalar("select desfeito_em from lote_extrato where lote = ?", {summary.batch}).isNull());
 }
 
 void TestStatementBatches::failureHalfWayLeavesTheBatch() {
