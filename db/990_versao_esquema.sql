@@ -16,5 +16,6 @@ CREATE TABLE IF NOT EXISTS versao_esquema (
 -- ledger's month totals read from an index. Version 5: the statement imports' batches; the two sides of a
 -- cash-flow transfer tied to each other; the commission reconciliation's expected installments, reasons,
 -- tolerance and grace days. Version 6: every statement import keeps its lines (with their sheet row), and
--- each batch its account and the amounts it settled.
+-- each batch its account and the amounts it settled; the receivables' settlement date indexed with their
+-- sale and installment.
 INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW()), (3, NOW()), (4, NOW()), (5, NOW()), (6, NOW());
