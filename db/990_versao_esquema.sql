@@ -15,7 +15,6 @@ CREATE TABLE IF NOT EXISTS versao_esquema (
 -- producer entry, one per entry; the production reports' index on the sales' line and day of entry; the
 -- ledger's month totals read from an index. Version 5: the statement imports' batches; the two sides of a
 -- cash-flow transfer tied to each other; the commission reconciliation's expected installments, reasons,
--- tolerance and grace days. Version 6: every statement import keeps its lines (with their sheet row), and
--- each batch its account and the amounts it settled; the receivables' settlement date indexed with their
--- sale and installment.
+-- tolerance and grace days. Version 6: every statement import keeps its lines (with their sheet row), its
+-- account and the amounts it settled, with faster indexes and triggers for the reconciliation and the import.
 INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW()), (3, NOW()), (4, NOW()), (5, NOW()), (6, NOW());
