@@ -191,7 +191,7 @@ void TFrmConciliacao::showResult() {
                             l.paid.toString(),
                             l.difference.toString(),
                             shownDate(l.paidOn),
-                            l.statementLine ? QStringLiteral("linha %1").arg(l.statementLine) : l.file,
+                            l.source(),
                             l.reasonText,
                             l.note};
     for (int c = 0; c < cells.size(); ++c) {

@@ -36,7 +36,7 @@ Report::MapSource rowsOf(const Reconciliation::Result &result) {
                  {QStringLiteral("pago"), l.paid.toVariant()},
                  {QStringLiteral("diferenca"), l.difference.toVariant()},
                  {QStringLiteral("pgto"), l.paidOn},
-                 {QStringLiteral("arquivo"), l.statementLine ? QStringLiteral("linha %1").arg(l.statementLine) : l.file},
+                 {QStringLiteral("arquivo"), l.source()},
                  {QStringLiteral("motivo"), l.reasonText},
                  {QStringLiteral("obs"), l.note},
                  {QStringLiteral("chave"), l.key}});

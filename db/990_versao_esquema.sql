@@ -16,5 +16,7 @@ CREATE TABLE IF NOT EXISTS versao_esquema (
 -- ledger's month totals read from an index. Version 5: the statement imports' batches; the two sides of a
 -- cash-flow transfer tied to each other; the commission reconciliation's expected installments, reasons,
 -- tolerance and grace days. Version 6: the closed period, its date in the parameters and the
--- server's refusal of the rows dated in it.
+-- server's refusal of the rows dated in it; every statement import keeps its lines (with their sheet row),
+-- its account and the amounts it settled, with faster indexes and triggers for the reconciliation and the
+-- import.
 INSERT IGNORE INTO versao_esquema (versao, instalado) VALUES (1, NOW()), (2, NOW()), (3, NOW()), (4, NOW()), (5, NOW()), (6, NOW());

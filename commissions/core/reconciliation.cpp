@@ -1,11 +1,15 @@
 #include "commissions/core/reconciliation.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <tuple>
+#include <vector>
 
 #include "common/routines.h"
 #include "data/audit.h"
@@ -94,6 +98,12 @@ Situation classify(Money expected, std::optional<Money> paid, const QDate &due, 
   return Situation::AVencer;
 }
 
+QString Line::source() const {
+  if (statementLine <= 0) return file;
+  const QString row = QStringLiteral("linha %1").arg(statementLine);
+  return file.isEmpty() ? row : file + QStringLiteral(", ") + row;
+}
+
 void Totals::add(const Line &line) {
   ++lines;
   expected += line.expected;
@@ -103,16 +113,32 @@ void Totals::add(const Line &line) {
 
 namespace {
 
+// The operators' trade names, by code, for the codes given.
+bool operatorNames(QSqlDatabase db, const QSet<int> &codes, QHash<int, QString> *names, QString *error) {
+  if (codes.isEmpty()) return true;
+  QVariantList values;
+  const QString which = codesCondition(QStringLiteral("codigo"), QList<int>(codes.cbegin(), codes.cend()), &values);
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!execBound(q, QStringLiteral("SELECT codigo, fantasia FROM clientes WHERE %1").arg(which), values, error))
+    return false;
+  while (q.next()) names->insert(q.value(0).toInt(), q.value(1).toString());
+  return true;
+}
+
 // The installments the schedules expected in the period, each with the rows that settled it (one row per
-// settled receivable; an unpaid installment comes once with no payment).
+// settled receivable; an unpaid installment comes once with no payment), by operator, due date, sale and
+// installment.
 bool expectedLines(QSqlDatabase db, const Filter &filter, const Settings &settings, const QDate &today,
                    QList<Line> *lines, QString *error) {
+  // Read as the server finds the rows, unsorted: the rows of one installment are brought together below.
+  // The sale's columns repeat on each of its installments and are read once per sale; the operators' names
+  // are looked up once each, afterwards.
   QString sql = QStringLiteral(
-      "SELECT p.producao, p.parc, p.cliente, c.fantasia, p.vencto, p.liquido, s.proposta, s.produtor, s.dtcancel, "
+      "SELECT p.producao, p.parc, p.cliente, p.vencto, p.liquido, s.proposta, s.produtor, s.dtcancel, "
       "d.pgto, d.valorpago, d.docorigem "
       "FROM parcela_prevista p "
       "JOIN seguros s ON s.codigo = p.producao "
-      "LEFT JOIN clientes c ON c.codigo = p.cliente "
       "JOIN docreceber d ON d.producao = p.producao AND d.parc = p.parc "
       "WHERE p.vencto BETWEEN ? AND ?");
   QVariantList values{filter.from, filter.to};
@@ -124,56 +150,98 @@ bool expectedLines(QSqlDatabase db, const Filter &filter, const Settings &settin
     sql += QStringLiteral(" AND s.produtor = ?");
     values << filter.producer;
   }
-  // In the expectations' own key order, which the server reads without sorting; the lines are put in the
-  // order they are shown in afterwards.
-  sql += QStringLiteral(" ORDER BY p.producao, p.parc");
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!execBound(q, sql, values, error)) return false;
 
-  // The rows of one installment come together: its payments are summed, and an installment whose rows are
-  // all gone (deleted by hand) is no longer expected, since the join finds none.
-  Line current;
-  std::optional<Money> paid;
-  bool cancelled = false;
-  const auto flush = [&] {
-    if (current.key.isEmpty()) return;
-    current.paid = paid.value_or(Money());
-    current.situation = classify(current.expected, paid, current.due, cancelled, today, settings);
-    current.difference = paid ? current.paid - current.expected : Money();
-    lines->append(current);
-  };
+  // One entry per row run of an installment; an installment whose rows are all gone (deleted by hand) is
+  // no longer expected, since the join finds none.
+  QList<Line> read;
+  std::vector<char> paidAny, cancelled;
+  int lastSale = 0;
+  QString lastProposal;
+  int lastProducer = 0;
+  bool lastCancelled = false;
+  int lastOperator = 0;
+  QSet<int> operators;
   while (q.next()) {
     const int sale = q.value(0).toInt();
     const int installment = q.value(1).toInt();
-    if (current.key.isEmpty() || sale != current.sale || installment != current.installment) {
-      flush();
-      current = Line{};
-      current.key = QStringLiteral("P%1/%2").arg(sale).arg(installment);
-      current.sale = sale;
-      current.installment = installment;
-      current.operatorCode = q.value(2).toInt();
-      current.operatorName = q.value(3).toString();
-      current.due = storedDate(q.value(4));
-      current.expected = Money::fromStored(q.value(5));
-      current.proposal = q.value(6).toString();
-      current.producer = q.value(7).toInt();
-      cancelled = storedDate(q.value(8)).isValid();
-      paid.reset();
+    if (read.isEmpty() || sale != read.back().sale || installment != read.back().installment) {
+      if (read.isEmpty() || sale != lastSale) {
+        lastSale = sale;
+        lastProposal = q.value(5).toString();
+        lastProducer = q.value(6).toInt();
+        lastCancelled = storedDate(q.value(7)).isValid();
+      }
+      Line &line = read.emplace_back();
+      line.sale = sale;
+      line.installment = installment;
+      line.operatorCode = q.value(2).toInt();
+      if (line.operatorCode != lastOperator || operators.isEmpty()) {
+        lastOperator = line.operatorCode;
+        operators.insert(lastOperator);
+      }
+      line.due = storedDate(q.value(3));
+      line.expected = Money::fromStored(q.value(4));
+      line.proposal = lastProposal;
+      line.producer = lastProducer;
+      paidAny.push_back(0);
+      cancelled.push_back(lastCancelled);
     }
-    const QDate paidOn = storedDate(q.value(9));
+    Line &line = read.back();
+    const QDate paidOn = storedDate(q.value(8));
     if (paidOn.isValid()) {
-      paid = paid.value_or(Money()) + Money::fromStored(q.value(10));
-      if (!current.paidOn.isValid() || paidOn >= current.paidOn) {
-        current.paidOn = paidOn;
-        current.file = q.value(11).toString();
+      paidAny.back() = 1;
+      line.paid += Money::fromStored(q.value(9));
+      if (!line.paidOn.isValid() || paidOn >= line.paidOn) {
+        line.paidOn = paidOn;
+        line.file = q.value(10).toString();
       }
     }
   }
-  flush();
-  std::sort(lines->begin(), lines->end(), [](const Line &a, const Line &b) {
-    return std::tie(a.operatorCode, a.due, a.sale, a.installment) < std::tie(b.operatorCode, b.due, b.sale, b.installment);
+  QHash<int, QString> names;
+  if (!operatorNames(db, operators, &names, error)) return false;
+
+  // In the order shown; the runs of one installment then lie side by side and become one line.
+  struct Place {
+    int operatorCode;
+    qint64 due;
+    int sale, installment;
+    qsizetype index;
+  };
+  std::vector<Place> order;
+  order.reserve(size_t(read.size()));
+  for (qsizetype i = 0; i < read.size(); ++i) {
+    const Line &l = read.at(i);
+    order.push_back(Place{l.operatorCode, l.due.toJulianDay(), l.sale, l.installment, i});
+  }
+  std::sort(order.begin(), order.end(), [](const Place &a, const Place &b) {
+    return std::tie(a.operatorCode, a.due, a.sale, a.installment, a.index) <
+           std::tie(b.operatorCode, b.due, b.sale, b.installment, b.index);
   });
+  lines->reserve(lines->size() + read.size());
+  for (size_t k = 0; k < order.size();) {
+    const qsizetype first = order[k].index;
+    Line line = std::move(read[first]);
+    bool paid = paidAny[size_t(first)];
+    for (++k; k < order.size() && order[k].sale == line.sale && order[k].installment == line.installment; ++k) {
+      const Line &more = read.at(order[k].index);
+      if (!paidAny[size_t(order[k].index)]) continue;
+      paid = true;
+      line.paid += more.paid;
+      if (!line.paidOn.isValid() || more.paidOn >= line.paidOn) {
+        line.paidOn = more.paidOn;
+        line.file = more.file;
+      }
+    }
+    line.key = QLatin1Char('P') + QString::number(line.sale) + QLatin1Char('/') + QString::number(line.installment);
+    line.operatorName = names.value(line.operatorCode);
+    line.situation = classify(line.expected, paid ? std::optional<Money>(line.paid) : std::nullopt, line.due,
+                              cancelled[size_t(first)], today, settings);
+    line.difference = paid ? line.paid - line.expected : Money();
+    lines->append(std::move(line));
+  }
   return true;
 }
 
@@ -215,14 +283,19 @@ bool unexpectedLines(QSqlDatabase db, const Filter &filter, QList<Line> *lines, 
   q.setForwardOnly(true);
   // Receivables a statement settled (or inserted settled) for a sale's installment no schedule expected.
   if (!execBound(q,
-                 QStringLiteral("SELECT d.cod, d.cliente, c.fantasia, d.producao, d.parc, d.pgto, d.valorpago, "
-                                "d.docorigem, s.proposta, s.produtor "
-                                "FROM docreceber d JOIN seguros s ON s.codigo = d.producao "
+                 // The receivables settled in the period read from the index on (pgto, producao, parc) alone,
+                 // each one's expectation looked up by its key (an anti-join), and only those without one read
+                 // whole: in this order, which the server does not find by itself on a long period (it reads
+                 // every receivable of every sale instead).
+                 QStringLiteral("SELECT STRAIGHT_JOIN d.cod, d.cliente, c.fantasia, d.producao, d.parc, d.pgto, "
+                                "d.valorpago, d.docorigem, s.proposta, s.produtor "
+                                "FROM docreceber x FORCE INDEX (ix_docreceber_pgto_parcela) "
+                                "LEFT JOIN parcela_prevista p ON p.producao = x.producao AND p.parc = x.parc "
+                                "JOIN docreceber d ON d.cod = x.cod "
+                                "JOIN seguros s ON s.codigo = d.producao "
                                 "LEFT JOIN clientes c ON c.codigo = d.cliente "
-                                "WHERE d.pgto BETWEEN ? AND ? AND d.producao IS NOT NULL") +
-                     scoped(QStringLiteral("d.cliente")) +
-                     QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM parcela_prevista p WHERE p.producao = d.producao "
-                                    "AND p.parc = d.parc) ORDER BY d.cliente, d.pgto, d.cod"),
+                                "WHERE x.pgto BETWEEN ? AND ? AND x.producao IS NOT NULL AND p.producao IS NULL") +
+                     scoped(QStringLiteral("d.cliente")) + QStringLiteral(" ORDER BY d.cliente, d.pgto, d.cod"),
                  values, error))
     return false;
   while (q.next()) lines->append(unexpectedLine(q, u'D'));
@@ -245,28 +318,39 @@ bool unexpectedLines(QSqlDatabase db, const Filter &filter, QList<Line> *lines, 
   // The statement lines without sale name no operator and no producer: they belong to the reconciliation
   // of every operator only.
   if (filter.operatorCode || filter.producer) return true;
+  // The lines of every batch of the period that stands (a batch's lines carry its credit date), found
+  // through the batches; and lines kept before there were batches.
   if (!execBound(q,
-                 QStringLiteral("SELECT codigo, apolice, parcela, data_pgto, valor_doc FROM retorno "
-                                "WHERE data_pgto BETWEEN ? AND ? AND obs IN (?, ?) ORDER BY codigo"),
-                 {filter.from, filter.to, kNoSale.at(0), kNoSale.at(1)}, error))
+                 QStringLiteral("SELECT r.codigo, r.apolice, r.parcela, r.data_pgto, r.valor_doc, r.linha, l.arquivo "
+                                "FROM lote_extrato l JOIN retorno r ON r.lote = l.lote "
+                                "WHERE l.data_credito BETWEEN ? AND ? AND l.desfeito_em IS NULL "
+                                "AND r.data_pgto BETWEEN ? AND ? AND r.obs IN (?, ?) "
+                                "UNION ALL "
+                                "SELECT r.codigo, r.apolice, r.parcela, r.data_pgto, r.valor_doc, r.linha, NULL "
+                                "FROM retorno r WHERE r.lote IS NULL AND r.data_pgto BETWEEN ? AND ? "
+                                "AND r.obs IN (?, ?) ORDER BY 1"),
+                 {filter.from, filter.to, filter.from, filter.to, kNoSale.at(0), kNoSale.at(1), filter.from,
+                  filter.to, kNoSale.at(0), kNoSale.at(1)},
+                 error))
     return false;
   while (q.next()) {
     Line line;
     line.key = QStringLiteral("R%1").arg(q.value(0).toInt());
     line.situation = Situation::SemPrevisao;
-    line.statementLine = q.value(0).toInt();
     line.proposal = q.value(1).toString();
     line.installment = q.value(2).toInt();
     line.paidOn = storedDate(q.value(3));
     line.paid = Money::fromStored(q.value(4));
     line.difference = line.paid;
+    line.statementLine = q.value(5).toInt();
+    line.file = q.value(6).toString();
     lines->append(line);
   }
   return true;
 }
 
 // The present reason of every line that has one.
-bool presentReasons(QSqlDatabase db, QMap<QString, ReasonEntry> *present, QString *error) {
+bool presentReasons(QSqlDatabase db, QHash<QString, ReasonEntry> *present, QString *error) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!execBound(q,
@@ -304,26 +388,41 @@ bool reconcile(QSqlDatabase db, const Filter &filter, Result *result, QString *e
   QList<Line> all;
   if (!expectedLines(db, filter, settings, today, &all, error) || !unexpectedLines(db, filter, &all, error))
     return false;
-  QMap<QString, ReasonEntry> present;
+  QHash<QString, ReasonEntry> present;
   if (!presentReasons(db, &present, error)) return false;
 
+  // Totalled here, one operator's lines after another, and handed over at the end.
+  Totals bySituation[std::size(kSituations)];
+  QHash<int, Totals> byOperator;
+  int lastOperator = 0;
+  Totals *operatorTotals = nullptr;
+  result->lines.reserve(all.size());
   for (Line &line : all) {
-    if (const auto it = present.constFind(line.key); it != present.constEnd()) {
-      line.reason = it->reason;
-      line.reasonText = it->reasonText;
-      line.note = it->note;
-      line.reasonUser = it->user;
-      line.reasonDate = it->when;
+    if (!present.isEmpty()) {
+      if (const auto it = present.constFind(line.key); it != present.constEnd()) {
+        line.reason = it->reason;
+        line.reasonText = it->reasonText;
+        line.note = it->note;
+        line.reasonUser = it->user;
+        line.reasonDate = it->when;
+      }
     }
     if (!filter.situations.isEmpty() && !filter.situations.contains(line.situation)) continue;
     if (filter.reason >= 0 && line.reason != filter.reason) continue;
-    result->bySituation[line.situation].add(line);
-    result->byOperator[line.operatorCode].add(line);
-    result->operatorNames.insert(line.operatorCode, line.operatorName);
+    bySituation[int(line.situation)].add(line);
+    if (!operatorTotals || line.operatorCode != lastOperator) {
+      lastOperator = line.operatorCode;
+      operatorTotals = &byOperator[lastOperator];
+      if (!result->operatorNames.contains(lastOperator)) result->operatorNames.insert(lastOperator, line.operatorName);
+    }
+    operatorTotals->add(line);
     if (line.situation == Situation::EmAtraso) result->toRecover += line.expected;
     if (line.situation == Situation::Divergente && line.difference.isNegative()) result->toRecover -= line.difference;
-    result->lines.append(line);
+    result->lines.append(std::move(line));
   }
+  for (Situation s : kSituations)
+    if (bySituation[int(s)].lines) result->bySituation.insert(s, bySituation[int(s)]);
+  for (auto it = byOperator.cbegin(); it != byOperator.cend(); ++it) result->byOperator.insert(it.key(), it.value());
   return true;
 }
 

@@ -75,10 +75,13 @@ struct Line {
   Money paid;
   Money difference;  // paid - expected
   QString file;      // the statement (origin document) that paid or credited it
-  int statementLine = 0;  // the statement line without sale (retorno.codigo)
+  int statementLine = 0;  // a statement line without sale: the sheet row it was read from
   int reason = 0;
   QString reasonText, note, reasonUser;
   QDateTime reasonDate;
+
+  // Where it came from, as shown: "FILE.xlsx, linha 12" for a statement line, else the file.
+  QString source() const;
 };
 
 struct Totals {

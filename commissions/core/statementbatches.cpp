@@ -65,12 +65,12 @@ bool open(QSqlDatabase db, const ImportOptions &options, const QString &sha256, 
   QSqlQuery q(db);
   if (!execBound(q,
                  QStringLiteral("INSERT INTO lote_extrato (arquivo, sha256, seguradora, administradora, layout, "
-                                "data_credito, usuario, inicio, linhas) VALUES (?, ?, ?, ?, ?, ?, ?, NOW(), ?)"),
+                                "data_credito, usuario, inicio, linhas, conta) VALUES (?, ?, ?, ?, ?, ?, ?, NOW(), ?, ?)"),
                  {columnText(QFileInfo(options.path).fileName(), 255), sha256,
                   options.operatorCode ? QVariant(options.operatorCode) : nullInt(),
                   options.administratorCode ? QVariant(options.administratorCode) : nullInt(),
                   columnText(options.layout.name, 40), options.creditDate, columnText(Session::instance().user(), 20),
-                  lines},
+                  lines, options.account.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(options.account)},
                  error))
     return false;
   *batch = q.lastInsertId().toInt();
@@ -88,6 +88,17 @@ bool keepInstallments(QSqlDatabase db, int batch, char action, const QList<int> 
                    QStringLiteral("INSERT IGNORE INTO lote_extrato_parcela (lote, acao, %1, lote_anterior) "
                                   "SELECT ?, ?, %1, lote FROM docreceber WHERE %2")
                        .arg(kInstallmentColumns, which),
+                   values, error);
+}
+
+bool keepSettledAmounts(QSqlDatabase db, int batch, const QList<int> &codes, QString *error) {
+  if (codes.isEmpty()) return true;
+  QVariantList values{batch, QString(QChar::fromLatin1(kChanged))};
+  const QString which = codesCondition(QStringLiteral("P.cod"), codes, &values);
+  return execBound(db,
+                   QStringLiteral("UPDATE lote_extrato_parcela P JOIN docreceber D ON D.cod = P.cod "
+                                  "SET P.pago = D.valorpago WHERE P.lote = ? AND P.acao = ? AND %1")
+                       .arg(which),
                    values, error);
 }
 
@@ -145,6 +156,67 @@ bool listBatches(QSqlDatabase db, const QDate &from, const QDate &to, QList<Batc
 
 namespace {
 
+// The columns of an installment a statement's settlement leaves as it found them.
+const QStringList kUntouchedColumns{
+    QStringLiteral("cliente"),   QStringLiteral("tipo"),       QStringLiteral("doc"),       QStringLiteral("emissao"),
+    QStringLiteral("vencto"),    QStringLiteral("valor"),      QStringLiteral("planoconta"), QStringLiteral("nf"),
+    QStringLiteral("parc"),      QStringLiteral("producao"),   QStringLiteral("adma"),      QStringLiteral("empresa"),
+    QStringLiteral("juros"),     QStringLiteral("planojuros"), QStringLiteral("desconto"),  QStringLiteral("obsI"),
+    QStringLiteral("atraso"),    QStringLiteral("valoratraso"), QStringLiteral("juros1"),   QStringLiteral("multa1"),
+    QStringLiteral("N_numero")};
+// Those of them an inserted installment is written without.
+const QStringList kEmptyWhenInserted{
+    QStringLiteral("planoconta"), QStringLiteral("adma"),   QStringLiteral("empresa"),     QStringLiteral("juros"),
+    QStringLiteral("planojuros"), QStringLiteral("desconto"), QStringLiteral("obsI"),      QStringLiteral("atraso"),
+    QStringLiteral("valoratraso"), QStringLiteral("juros1"), QStringLiteral("multa1"),     QStringLiteral("N_numero")};
+
+// The first installment (by sale and number) the batch settled, inserted or deleted that was changed after
+// the import; nothing found leaves *changed empty.
+bool findChangedInstallment(QSqlDatabase db, int batch, QString *changed, QString *error) {
+  changed->clear();
+  QStringList same;
+  for (const QString &column : kUntouchedColumns) same << QStringLiteral("D.%1 <=> P.%1").arg(column);
+  QStringList empty;
+  for (const QString &column : kEmptyWhenInserted) empty << QStringLiteral("D.%1 IS NULL").arg(column);
+  // what the batch's settlement wrote, on the row now
+  const QString settledByTheBatch = QStringLiteral(
+      "D.pgto <=> L.data_credito AND D.docorigem <=> LEFT(L.arquivo, 50) AND D.conta <=> L.conta AND D.lote <=> L.lote");
+  const QString changedOnes =
+      // settled by the batch: gone, or not as the batch left it
+      QStringLiteral("SELECT P.producao, P.parc, P.doc FROM lote_extrato_parcela P "
+                     "JOIN lote_extrato L ON L.lote = P.lote LEFT JOIN docreceber D ON D.cod = P.cod "
+                     "WHERE P.lote = ? AND P.acao = ? AND (D.cod IS NULL OR NOT (%1 AND D.valorpago <=> P.pago AND "
+                     "D.liquido <=> P.pago AND %2)) "
+                     // inserted by the batch: no longer the settlement it was inserted with
+                     "UNION ALL SELECT D.producao, D.parc, D.doc FROM docreceber D JOIN lote_extrato L ON L.lote = D.lote "
+                     "WHERE D.lote = ? AND D.cod NOT IN (SELECT cod FROM lote_extrato_parcela WHERE lote = ? AND acao = ?) "
+                     "AND NOT (%1 AND D.emissao <=> L.data_credito AND D.vencto <=> L.data_credito AND "
+                     "D.valorpago <=> D.liquido AND D.valorpago IS NOT NULL AND D.tipo = 'OU' AND %3) "
+                     // deleted by the batch: replaced by another installment since, or the batch's own gone
+                     "UNION ALL SELECT P.producao, P.parc, P.doc FROM lote_extrato_parcela P "
+                     "WHERE P.lote = ? AND P.acao = ? AND (EXISTS (SELECT 1 FROM docreceber D WHERE "
+                     "D.producao = P.producao AND D.parc = P.parc AND NOT (D.lote <=> P.lote)) OR NOT EXISTS "
+                     "(SELECT 1 FROM docreceber D WHERE D.producao = P.producao AND D.parc = P.parc AND D.lote = P.lote)) "
+                     "ORDER BY 1, 2 LIMIT 1")
+          .arg(settledByTheBatch, same.join(QStringLiteral(" AND ")), empty.join(QStringLiteral(" AND ")));
+  const QString changedCode = QString(QChar::fromLatin1(kChanged)), deletedCode = QString(QChar::fromLatin1(kDeleted));
+  QSqlQuery q(db);
+  if (!execBound(q, changedOnes, {batch, changedCode, batch, batch, changedCode, batch, deletedCode}, error))
+    return false;
+  if (!q.next()) return true;
+  const int installment = q.value(1).toInt();
+  if (q.value(0).isNull()) {
+    *changed = QStringLiteral("a parcela %1 do documento %2").arg(installment).arg(q.value(2).toString());
+    return true;
+  }
+  const int sale = q.value(0).toInt();
+  *changed = QStringLiteral("a parcela %1 da venda %2").arg(installment).arg(sale);
+  if (!execBound(q, QStringLiteral("SELECT proposta FROM seguros WHERE codigo = ?"), {sale}, error)) return false;
+  if (q.next() && !q.value(0).toString().isEmpty())
+    *changed += QStringLiteral(" (proposta %1)").arg(q.value(0).toString());
+  return true;
+}
+
 bool undoOnce(QSqlDatabase db, int batch, UndoSummary *summary, QString *error) {
   *summary = {};
   QSqlQuery q(db);
@@ -192,6 +264,16 @@ bool undoOnce(QSqlDatabase db, int batch, UndoSummary *summary, QString *error) 
                             "Desfaça o lote %2 primeiro.")
                  .arg(batch)
                  .arg(q.value(0).toInt());
+    return false;
+  }
+
+  // Nothing the batch wrote on the installments changed since: putting its copies back would undo that.
+  QString changedSince;
+  if (!findChangedInstallment(db, batch, &changedSince, error)) return false;
+  if (!changedSince.isEmpty()) {
+    *error = QStringLiteral("O lote %1 não pode ser desfeito: %2 foi alterada depois da importação.")
+                 .arg(batch)
+                 .arg(changedSince);
     return false;
   }
 

@@ -42,6 +42,9 @@ QString earlierImportQuestion(const EarlierImport &earlier);
 // installments kept as they were before the batch changes or deletes them, the credits counted, the end.
 bool open(QSqlDatabase db, const ImportOptions &options, const QString &sha256, int lines, int *batch, QString *error);
 bool keepInstallments(QSqlDatabase db, int batch, char action, const QList<int> &codes, QString *error);
+// After the batch settled the installments it changed: the amount each now holds, so that an undo can tell
+// a later change from the batch's own.
+bool keepSettledAmounts(QSqlDatabase db, int batch, const QList<int> &codes, QString *error);
 bool addCredits(QSqlDatabase db, int batch, int credits, Money total, QString *error);
 bool close(QSqlDatabase db, int batch, QString *error);
 
@@ -80,7 +83,15 @@ struct UndoSummary {
 // deleted, each it changed or deleted put back as it was (its code too); the batch marked undone by the
 // session's user; audit rows. A batch already undone is left alone (alreadyUndone). False with the message,
 // nothing changed: an import (or another undo) running, no such batch, a credit of it already paid to its
-// producer, or an installment of it settled again by a later batch that stands (undone first).
+// producer, an installment of it settled again by a later batch that stands (undone first), or an
+// installment it settled, inserted or deleted that was changed after the import (named by sale and number:
+// putting the batch's copy back would overwrite that change).
+//
+// Changed means: an installment the batch settled is gone, or any of its columns differs from what the
+// batch left — the settlement it wrote (date, account, amount paid and net, origin, batch) and the rest as
+// the copy kept; one it inserted no longer holds the settlement it was inserted with (or carries what the
+// batch left empty: a chart account, interest, discount, a remark…); one it deleted has been replaced by
+// an installment of the same sale and number other than the batch's own, or the batch's own is gone.
 bool undoBatch(QSqlDatabase db, int batch, UndoSummary *summary, QString *error);
 QString undoSummaryText(int batch, const UndoSummary &summary);
 

@@ -34,6 +34,7 @@ struct Line {
   QString lookupKey;  // the key the analysis finds the sale by
   QString name;
   Money vlrComissionado;
+  int row = 0;  // the sheet row it was read from
   int codigo = 0;
 };
 
@@ -88,6 +89,7 @@ bool readLines(const Layout &layout, const Cells &cells, const QString &path, co
       const QString raw = book.text(row, cells.key).trimmed();
       if (layout.skipKeyWithoutBlank && !raw.contains(u' ')) continue;
       Line line;
+      line.row = row;
       line.key = (layout.cleanKey ? layout.cleanKey(raw) : raw).trimmed().left(20);
       line.lookupKey = layout.analysisLooksUpRawKey ? raw.left(20) : line.key;
       if (progress) progress(QStringLiteral("Aguarde...Lendo Apólice: ") + line.key, 0, 0);
@@ -119,7 +121,8 @@ bool readLines(const Layout &layout, const Cells &cells, const QString &path, co
   return true;
 }
 
-// One import at a time on this database: `retorno` holds the lines of one statement.
+// One import at a time on this database: the outcomes are written into the lines the run stored, found
+// again by their order.
 class RunLock {
  public:
   explicit RunLock(QSqlDatabase db) : lease_(db, kImportRunName) {}
@@ -269,24 +272,27 @@ bool groupLines(const Layout &layout, const QString &path, const QList<Line> &li
   return true;
 }
 
-// Empties retorno and stores the lines read, with the reading's audit row, in one transaction; the lines
-// then carry their codigo.
+// Stores the lines read, with the reading's audit row, in one transaction; the lines then carry their
+// codigo. An import's lines are kept with its batch, beside those of every batch before; an analysis read's
+// lines (no batch) replace the previous analysis read's.
 bool storeLines(QSqlDatabase db, const ImportOptions &options, const QString &sha256, QList<Line> *lines,
                 int *batch, QString *error) {
   return inTransaction(
       db,
       [&](QString *failure) {
         QSqlQuery q(db);
-        if (!execBound(q, QStringLiteral("DELETE FROM retorno"), {}, failure)) return false;
         *batch = 0;
-        if (!options.analysis && !Batches::open(db, options, sha256, int(lines->size()), batch, failure))
+        if (options.analysis) {
+          if (!execBound(q, QStringLiteral("DELETE FROM retorno WHERE lote IS NULL"), {}, failure)) return false;
+        } else if (!Batches::open(db, options, sha256, int(lines->size()), batch, failure)) {
           return false;
+        }
         const QVariant lote = *batch ? QVariant(*batch) : QVariant(QMetaType::fromType<int>());
         BatchInsert insert(db, QStringLiteral("retorno"),
                            {QStringLiteral("data_baixa"), QStringLiteral("valor_base"), QStringLiteral("valor_doc"),
                             QStringLiteral("vlrcomissionado"), QStringLiteral("data_pgto"), QStringLiteral("apolice"),
                             QStringLiteral("parcela"), QStringLiteral("nome"), QStringLiteral("obs"),
-                            QStringLiteral("lote")});
+                            QStringLiteral("lote"), QStringLiteral("linha")});
         QList<QVariantList> rows;
         rows.reserve(lines->size());
         for (const Line &line : std::as_const(*lines))
@@ -299,7 +305,8 @@ bool storeLines(QSqlDatabase db, const ImportOptions &options, const QString &sh
                                line.installment,
                                columnText(line.name, 50),
                                options.layout.initialOutcome,
-                               lote};
+                               lote,
+                               line.row};
         if (!rows.isEmpty() && !insert.insert(rows, failure)) return false;
         if (!options.analysis) {
           const QString file = QFileInfo(options.path).fileName();
@@ -309,7 +316,11 @@ bool storeLines(QSqlDatabase db, const ImportOptions &options, const QString &sh
           if (!Audit::write(entry, failure, db)) return false;
         }
         q.setForwardOnly(true);
-        if (!execBound(q, QStringLiteral("SELECT codigo FROM retorno ORDER BY codigo"), {}, failure)) return false;
+        if (!execBound(q,
+                       *batch ? QStringLiteral("SELECT codigo FROM retorno WHERE lote = ? ORDER BY codigo")
+                              : QStringLiteral("SELECT codigo FROM retorno WHERE lote IS NULL ORDER BY codigo"),
+                       *batch ? QVariantList{*batch} : QVariantList{}, failure))
+          return false;
         for (Line &line : *lines) {
           if (!q.next()) {
             *failure = QStringLiteral("As linhas do extrato não foram gravadas por inteiro.");
@@ -592,6 +603,7 @@ class Settler {
     }
     for (const QVariantList &update : std::as_const(updates))
       if (!execPrepared(*settleOne_, update, error)) return false;
+    if (!Batches::keepSettledAmounts(db_, batch_, toUpdate, error)) return false;
     if (batch->credits > 0 && !Batches::addCredits(db_, batch_, batch->credits, batch->credited, error)) return false;
     if (!receivableRows.isEmpty() && !receivables_.insert(receivableRows, error)) return false;
     if (!creditRows.isEmpty() && !credits_.insert(creditRows, error)) return false;
@@ -939,10 +951,28 @@ QString defaultAccountDescription(QSqlDatabase db) {
   return q.value(0).toString();
 }
 
+bool lastReadBatch(QSqlDatabase db, std::optional<int> *batch, QString *error) {
+  batch->reset();
+  QSqlQuery q(db);
+  if (!execBound(q, QStringLiteral("SELECT lote FROM retorno ORDER BY codigo DESC LIMIT 1"), {}, error)) return false;
+  if (q.next() && !q.value(0).isNull()) *batch = q.value(0).toInt();
+  return true;
+}
+
 bool reportLines(QSqlDatabase db, bool analysis, bool byName, QList<ReportLine> *lines, QString *error) {
+  // the lines of the last statement read: its batch's, or the analysis read's (no batch)
+  std::optional<int> batch;
+  if (!lastReadBatch(db, &batch, error)) return false;
+  QVariantList values;
+  QString where = batch ? QStringLiteral("WHERE lote = ?") : QStringLiteral("WHERE lote IS NULL");
+  if (batch) values << *batch;
   // amounts compared to the centavo: a base of 99,999999 is the 100,00 of the sale
-  const QString where = analysis ? QStringLiteral("WHERE ROUND(valor_base, 2) <> ROUND(vlrcomissionado, 2)")
-                                 : QStringLiteral("WHERE obs = ?");
+  if (analysis) {
+    where += QStringLiteral(" AND ROUND(valor_base, 2) <> ROUND(vlrcomissionado, 2)");
+  } else {
+    where += QStringLiteral(" AND obs = ?");
+    values << Outcome::kNotFoundSecond;
+  }
   const QString order =
       byName ? QStringLiteral(" ORDER BY nome, codigo") : QStringLiteral(" ORDER BY apolice, parcela, codigo");
   QSqlQuery q(db);
@@ -952,7 +982,7 @@ bool reportLines(QSqlDatabase db, bool analysis, bool byName, QList<ReportLine> 
           QStringLiteral("SELECT data_pgto, valor_base, vlrcomissionado, data_baixa, valor_doc, apolice, parcela, "
                          "nome FROM retorno ") +
               where + order,
-          analysis ? QVariantList{} : QVariantList{Outcome::kNotFoundSecond}, error))
+          values, error))
     return false;
   lines->clear();
   try {

@@ -1,5 +1,6 @@
 #pragma once
-// The commission statement import: a statement read whole into `retorno` (or not at all), its lines
+// The commission statement import: a statement read whole into `retorno` (or not at all), kept there with
+// its batch, its lines
 // grouped, each group matched to its sale, credited to the producer at most once per (operator, sale,
 // installment) and its installment settled, every group written whole or not at all. One import runs at
 // a time on the server.
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "commissions/core/statementlayouts.h"
 #include "common/money.h"
@@ -54,8 +56,8 @@ using ImportProgress = std::function<void(const QString &text, int done, int tot
 // Runs the import (or the analysis read) on `db`; an import is one batch (lote_extrato), its number in
 // summary->batch. False with the message in *error: the same file imported before in a batch that stands,
 // unless `reimport`; a statement that cannot be read — a cell that is no number, no date (an empty date
-// cell too), an installment beyond an int, an amount or a group's sum beyond the money limit — (the
-// previous statement's lines stay in retorno, nothing is credited), another import running, or a database
+// cell too), an installment beyond an int, an amount or a group's sum beyond the money limit — (nothing
+// is stored or credited), another import running, or a database
 // failure (the groups settled until then stay, the rest untouched, and a re-run completes them). Groups are
 // settled in key order, then installment; a group with a negative base or paid amount is a reversal
 // ("ESTORNO"): nothing credited or settled.
@@ -80,9 +82,13 @@ bool chooseRoute(QSqlDatabase db, const QString &insurer, const QString &adminis
 // The description of the parameters' bank account, empty when none is set.
 QString defaultAccountDescription(QSqlDatabase db);
 
-// One line of the statement report: the lines without sale ("NÃO LOC."), or in analysis the lines whose
-// base amount differs from the sale's commissionable amount to the centavo; by proposal and installment
-// or by name.
+// The batch whose lines the last statement read stored (the line stored last); none when that read was an
+// analysis (or nothing was ever read).
+bool lastReadBatch(QSqlDatabase db, std::optional<int> *batch, QString *error);
+
+// One line of the statement report, from the last statement read: the lines without sale ("NÃO LOC."), or
+// in analysis the lines whose base amount differs from the sale's commissionable amount to the centavo; by
+// proposal and installment or by name.
 struct ReportLine {
   QDate dataPgto;
   Money valorBase;

@@ -3,7 +3,8 @@
 // open installment replaced by a settled one, its audit row and outcome written. Beside it the floor
 // measured in the same run: a plain bulk insert (BatchInsert) of the same number of rows into retorno,
 // conta_produtor and docreceber in one transaction. Three rounds, each starting from the open installments
-// on a server done with the work before; best and median of each figure, and the ratio of the medians. A benchmark, not a test: it
+// on a server done with the work before (the statement lines of the rounds before kept, as every import keeps
+// them); best and median of each figure, and the ratio of the medians. A benchmark, not a test: it
 // checks what was written, nothing about the speed; the target is under 10 s and within 3× of the floor.
 #include <QCoreApplication>
 #include <QDir>
@@ -37,10 +38,11 @@ bool fail(const QString &what) {
   return false;
 }
 
-// Every sale's five installments open again, nothing credited, audited or read.
+// Every sale's five installments open again, nothing credited or audited, no batch; the statement lines of
+// the rounds before are kept, as every import keeps its lines.
 bool openInstallments() {
-  return (run("delete from conta_produtor") && run("delete from rastro") && run("delete from retorno") &&
-          run("delete from docreceber") &&
+  return (run("delete from conta_produtor") && run("delete from rastro") && run("delete from lote_extrato_parcela") &&
+          run("delete from lote_extrato") && run("delete from docreceber") &&
           run("insert into docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, parc, producao) "
               "select 102, 'OU', s.proposta, s.efetivacao, s.efetivacao + interval (n.p - 1) month, "
               "s.vlrcomissionado, s.vlrcomissionado / 10, n.p, s.codigo from seguros s, "
@@ -137,7 +139,7 @@ double floorSeconds() {
       &error);
   const double seconds = clock.nsecsElapsed() / 1e9;
   if (!ok) return fail(error), -1;
-  if (!run("delete from retorno") || !run("delete from conta_produtor") ||
+  if (!run("delete from retorno where lote is null") || !run("delete from conta_produtor") ||
       !run("delete from docreceber where docorigem = 'PISO'"))
     return fail(QStringLiteral("limpeza")), -1;
   return seconds;
@@ -160,7 +162,8 @@ double importSeconds(const QString &folder, const QString &path) {
   if (scalar("select count(*) from conta_produtor").toInt() != kLines ||
       scalar("select count(*) from docreceber where pgto is not null").toInt() != kLines ||
       scalar("select count(*) from docreceber where pgto is null").toInt() != 0 ||
-      scalar("select count(*) from retorno where obs = 'COM.GERADA'").toInt() != kLines ||
+      scalar("select count(*) from retorno where obs = 'COM.GERADA' and lote = (select max(lote) from lote_extrato)")
+              .toInt() != kLines ||
       scalar("select count(*) from rastro where rotina = 'CONTA_PRODUTOR'").toInt() != kLines ||
       !result.out.startsWith(QStringLiteral("Linhas lidas: %1\nCOM.GERADA: %1\n").arg(kLines)))
     return fail(QStringLiteral("o que foi gravado não confere: ") + result.out.left(300)), -1;

@@ -1,5 +1,5 @@
 // The reconciliation of 20,000 sales with 24 installments each (480,000 expected installments, 100,000 of
-// them settled by statements, 1,000 statement lines without sale) beside a floor measured in the same run
+// them settled by statements, 1,000 statement lines without sale in ten batches) beside a floor measured in the same run
 // on the same rows: a plain join of the expected installments with their receivables, read whole. A
 // benchmark, not a test: it checks the counts, nothing about the speed; the target is within 3× the join.
 #include <QCoreApplication>
@@ -73,14 +73,27 @@ int main(int argc, char **argv) {
                                       "docorigem = 'EXTRATO.XLSX' ORDER BY cod LIMIT ?"),
                        {kSettled}, failure))
           return false;
+        // the lines without sale of ten statement batches, each kept with its batch and sheet row
+        BatchInsert batches(db, QStringLiteral("lote_extrato"),
+                            {QStringLiteral("lote"), QStringLiteral("arquivo"), QStringLiteral("sha256"),
+                             QStringLiteral("layout"), QStringLiteral("data_credito"), QStringLiteral("usuario"),
+                             QStringLiteral("inicio")});
         BatchInsert lines(db, QStringLiteral("retorno"),
                           {QStringLiteral("data_pgto"), QStringLiteral("valor_doc"), QStringLiteral("apolice"),
-                           QStringLiteral("parcela"), QStringLiteral("obs")},
+                           QStringLiteral("parcela"), QStringLiteral("obs"), QStringLiteral("lote"),
+                           QStringLiteral("linha")},
                           1000);
-        QList<QVariantList> noSale;
-        for (int i = 0; i < kNoSale; ++i)
-          noSale.append({first.addDays(i % 700), 12.5, QStringLiteral("X%1").arg(i), 1, QStringLiteral("NÃO LOC.")});
-        return lines.insert(noSale, failure);
+        QList<QVariantList> batchRows, noSale;
+        constexpr int kBatches = 10;
+        for (int b = 1; b <= kBatches; ++b)
+          batchRows.append({b, QStringLiteral("EXTRATO%1.XLSX").arg(b), QString(64, u'0'), QStringLiteral("HUMANA"),
+                            first.addDays(b * 60), QStringLiteral("BENCH"), QDateTime(first, QTime(9, 0))});
+        for (int i = 0; i < kNoSale; ++i) {
+          const int b = 1 + i % kBatches;
+          noSale.append({first.addDays(b * 60), 12.5, QStringLiteral("X%1").arg(i), 1, QStringLiteral("NÃO LOC."), b,
+                         2 + i / kBatches});
+        }
+        return batches.insert(batchRows, failure) && lines.insert(noSale, failure);
       },
       &error);
   if (!filled) return fail(error);

@@ -137,9 +137,11 @@ inline QStringList texts(const QString &sql, const std::function<QString(const Q
   return out;
 }
 
-// "apolice|parcela|data_baixa|obs" per line of retorno
+// "apolice|parcela|data_baixa|obs" per line of the last statement read (the lines of every batch are kept)
 inline QStringList outcomes() {
-  return texts(QStringLiteral("select apolice, parcela, data_baixa, obs from retorno"), [](const QSqlQuery &q) {
+  return texts(QStringLiteral("select apolice, parcela, data_baixa, obs from retorno where lote <=> "
+                              "(select lote from retorno order by codigo desc limit 1)"),
+               [](const QSqlQuery &q) {
     return QStringList{q.value(0).toString(), q.value(1).toString(), date(q.value(2)), q.value(3).toString()}.join(u'|');
   });
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "commissions/core/reconciliation.h"
 #include "commissions/core/statementbatches.h"
 #include "data/runlease.h"
 #include "data/session.h"
@@ -60,11 +61,14 @@ class TestStatementBatches : public QObject {
   void undoPutsBackWhatTheImportFound_data();
   void undoPutsBackWhatTheImportFound();
   void undoRefusedAfterAPayment();
+  void undoRefusedAfterALaterChange_data();
+  void undoRefusedAfterALaterChange();
   void failureHalfWayLeavesTheBatch();
   void laterBatchIsUndoneFirst();
   void twoUndosAtOnceUndoOnce();
   void notWhileAnImportRuns();
   void batchesAreListed();
+  void everyBatchKeepsItsLines();
 
  private:
   bool import(const QString &insurer, const QString &file, const Columns &columns, const QStringList &lines,
@@ -269,6 +273,86 @@ void TestStatementBatches::undoRefusedAfterAPayment() {
   QCOMPARE(error, QStringLiteral("Lote de importação 9999 não encontrado."));
 }
 
+// An installment the batch settled, inserted or deleted and changed afterwards by someone else: the undo
+// would overwrite that change, so it refuses naming the installment and leaves everything as it was.
+void TestStatementBatches::undoRefusedAfterALaterChange_data() {
+  QTest::addColumn<QString>("insurer");
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<QString>("proposal");  // of the installment named; empty: the undo goes through
+  QTest::addColumn<int>("installment");
+  const QString humana = QStringLiteral("HUMANA SAUDE"), medplan = QStringLiteral("MEDPLAN SAUDE");
+  // replacement: H1/1 deleted open and inserted settled, H3/1 inserted settled
+  QTest::newRow("replaced, reopened by hand")
+      << humana << "update docreceber set pgto = null, valorpago = null, conta = null, docorigem = null "
+                   "where doc = 'H1' and parc = 1"
+      << "H1" << 1;
+  QTest::newRow("replaced, the settled one deleted") << humana << "delete from docreceber where doc = 'H1'" << "H1" << 1;
+  QTest::newRow("replaced, an open one generated again")
+      << humana << "insert into docreceber (cliente, doc, emissao, vencto, valor, liquido, parc, producao) "
+                   "select cliente, doc, emissao, '2024-05-01', 100, 10, parc, producao from docreceber where doc = 'H1'"
+      << "H1" << 1;
+  QTest::newRow("inserted, given a discount") << humana << "update docreceber set desconto = 2 where doc = 'H3' and parc = 1"
+                                              << "H3" << 1;
+  QTest::newRow("inserted, paid on another day")
+      << humana << "update docreceber set pgto = '2024-04-11' where doc = 'H3' and parc = 1" << "H3" << 1;
+  QTest::newRow("inserted, its net amount changed")
+      << humana << "update docreceber set liquido = 8 where doc = 'H3' and parc = 1" << "H3" << 1;
+  QTest::newRow("replacement, another installment changed") << humana
+                                                            << "update docreceber set desconto = 2 where doc = 'H2'" << ""
+                                                            << 0;
+  // look-up: ...01 settled in place, ...03 inserted settled
+  QTest::newRow("settled, amount changed by hand")
+      << medplan << "update docreceber set valorpago = 5, liquido = 5 where doc = '12345678901'" << "12345678901" << 1;
+  QTest::newRow("settled, into another account")
+      << medplan << "update docreceber set conta = 'CX' where doc = '12345678901'" << "12345678901" << 1;
+  QTest::newRow("settled, a column the import left alone")
+      << medplan << "update docreceber set vencto = '2024-02-01' where doc = '12345678901'" << "12345678901" << 1;
+  QTest::newRow("settled, then deleted") << medplan << "delete from docreceber where doc = '12345678901'"
+                                         << "12345678901" << 1;
+  QTest::newRow("inserted, reopened") << medplan
+                                      << "update docreceber set pgto = null where doc = '12345678903'"
+                                      << "12345678903" << 1;
+  QTest::newRow("look-up, another installment changed")
+      << medplan << "update docreceber set desconto = 2 where doc = '12345678902'" << "" << 0;
+}
+
+void TestStatementBatches::undoRefusedAfterALaterChange() {
+  QFETCH(QString, insurer);
+  QFETCH(QString, change);
+  QFETCH(QString, proposal);
+  QFETCH(int, installment);
+  someSales();
+  const QStringList lines = insurer == "HUMANA SAUDE"
+                                ? QStringList{"H1|" + kDay + "|1|100|0|9|", "H3|" + kDay + "|1|100|0|9|"}
+                                : QStringList{"12345678901|" + kDay + "|1|100|0|9|", "12345678903|" + kDay + "|1|100|0|9|"};
+  ImportSummary summary;
+  QString error;
+  QVERIFY2(import(insurer, QString(QTest::currentDataTag()).replace(' ', '_').remove(',') + ".xlsx",
+                  insurer == "HUMANA SAUDE" ? kHumana : kMedplan, lines, false, &summary, &error),
+           qPrintable(error));
+  QVERIFY(run(change));
+  const QStringList ledger = dump("select * from conta_produtor"), installments = installmentsTable(),
+                    audit = dump("select * from rastro");
+  Batches::UndoSummary undone;
+  const bool ok = Batches::undoBatch(QSqlDatabase::database(), summary.batch, &undone, &error);
+  if (proposal.isEmpty()) {
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(undone.reversed, summary.credits);
+    return;
+  }
+  QVERIFY(!ok);
+  QCOMPARE(error, QStringLiteral("O lote %1 não pode ser desfeito: a parcela %2 da venda %3 (proposta %4) foi alterada "
+                                 "depois da importação.")
+                      .arg(summary.batch)
+                      .arg(installment)
+                      .arg(saleOf(proposal))
+                      .arg(proposal));
+  QCOMPARE(dump("select * from conta_produtor"), ledger);
+  QCOMPARE(installmentsTable(), installments);
+  QCOMPARE(dump("select * from rastro"), audit);
+  QVERIFY(scalar("select desfeito_em from lote_extrato where lote = ?", {summary.batch}).isNull());
+}
+
 void TestStatementBatches::failureHalfWayLeavesTheBatch() {
   someSales();
   ImportSummary summary;
@@ -409,6 +493,60 @@ void TestStatementBatches::batchesAreListed() {
   QVERIFY2(Batches::listBatches(QSqlDatabase::database(), today.addDays(1), today.addDays(2), &list, &error),
            qPrintable(error));
   QVERIFY(list.isEmpty());
+}
+
+// The statement lines without sale of every batch of the period show in the reconciliation with their file
+// and sheet row; an undone batch's do not, and the file imported again shows them again. The statement
+// report keeps to the last statement read.
+void TestStatementBatches::everyBatchKeepsItsLines() {
+  QVERIFY(sale("102;H1;;01;10/10/10/10/10/10;20;2025-01-01;0;0") > 0);
+  ImportSummary first, second, again;
+  QString error;
+  QVERIFY2(import("HUMANA SAUDE", "um.xlsx", kHumana,
+                  {"NADA1|" + kDay + "|1|10|0|1|", "H1|" + kDay + "|1|100|0|9|", "NADA2|" + kDay + "|1|20|0|2|"}, false,
+                  &first, &error),
+           qPrintable(error));
+  QVERIFY2(import("HUMANA SAUDE", "dois.xlsx", kHumana, {"H1|" + kDay + "|2|100|0|9|", "NADA3|" + kDay + "|1|30|0|3|"},
+                  false, &second, &error),
+           qPrintable(error));
+
+  const auto unexpected = [] {
+    Reconciliation::Filter filter;
+    filter.from = QDate(2024, 4, 1);
+    filter.to = QDate(2024, 4, 30);
+    filter.today = QDate(2024, 5, 1);
+    filter.situations = {Reconciliation::Situation::SemPrevisao};
+    Reconciliation::Result result;
+    QString failure;
+    if (!Reconciliation::reconcile(QSqlDatabase::database(), filter, &result, &failure)) return QStringList{failure};
+    QStringList out;
+    for (const Reconciliation::Line &l : result.lines)
+      if (l.key.startsWith(u'R')) out << l.proposal + u'|' + l.paid.toString(QLocale::c()) + u'|' + l.source();
+    out.sort();
+    return out;
+  };
+  const QStringList both{"NADA1|1.00|um.xlsx, linha 2", "NADA2|2.00|um.xlsx, linha 4",
+                         "NADA3|3.00|dois.xlsx, linha 3"};
+  QCOMPARE(unexpected(), both);
+  // the statement's report lists the last statement read only
+  QList<Statement::ReportLine> report;
+  QVERIFY2(Statement::reportLines(QSqlDatabase::database(), false, false, &report, &error), qPrintable(error));
+  QCOMPARE(report.size(), 1);
+  QCOMPARE(report.first().apolice, QString("NADA3"));
+
+  Batches::UndoSummary undone;
+  QVERIFY2(Batches::undoBatch(QSqlDatabase::database(), first.batch, &undone, &error), qPrintable(error));
+  QCOMPARE(unexpected(), QStringList{"NADA3|3.00|dois.xlsx, linha 3"});
+
+  QVERIFY2(import("HUMANA SAUDE", "um.xlsx", {}, {}, false, &again, &error), qPrintable(error));
+  QCOMPARE(unexpected(), both);
+  QVERIFY2(Statement::reportLines(QSqlDatabase::database(), false, false, &report, &error), qPrintable(error));
+  QStringList listed;
+  for (const auto &line : report) listed << line.apolice;
+  QCOMPARE(listed, (QStringList{"NADA1", "NADA2"}));
+  // each batch's lines stay its own: the first's, undone, beside the one imported again
+  QCOMPARE(rows("select count(*) from retorno where lote = ?", {first.batch}), 3);
+  QCOMPARE(rows("select count(*) from retorno where lote = ?", {again.batch}), 3);
 }
 
 QTEST_GUILESS_MAIN(TestStatementBatches)
