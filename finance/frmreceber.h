@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "finance/documentscreen.h"
+
 #include "finance/core/receivables.h"
 
 class AmountEdit;
@@ -80,7 +82,6 @@ class TFrmReceber : public QDialog {
   bool edplanocontaExit();
   bool mepagtoExit();
   bool edclienteIExit();
-  bool periodExit(DateEdit *start, DateEdit *end);
   void fillOriginDocuments();
 
   ScreenBehaviour *behaviour_;
@@ -101,11 +102,13 @@ class TFrmReceber : public QDialog {
   DateEdit *mepagto_;
   AmountEdit *edvalorpago_;
   // consultation
-  QRadioButton *rb1_, *rb2_, *rb5_, *rbgeral_, *rbmaior_, *rbmenor_;
+  DocumentScreen::ModeButtons modes_;
+  QRadioButton *rbmaior_, *rbmenor_;
   QComboBox *cbtipoI_, *cbdocorigem_;
   DateEdit *MeDataInicial_, *MeDataFinal_, *medtinicial_, *medtfinal_, *meinicial_, *mefinal_;
   QLineEdit *edclienteI_, *eddoc_, *edapolice_, *edparc_, *edparcII_, *edfatura_, *edvlrdoc_;
-  QLabel *lbclienteI_, *lbvencidos_, *lbvencer_, *lbaberto_, *lbtotal_, *lbliquidados_;
+  QLabel *lbclienteI_;
+  DocumentScreen::Totals totals_;
   QueryCombo *cbadministradora_;
   QCheckBox *ch180dias_, *chquebrar_, *chagrupar_, *chExcel_;
   QProgressBar *progress_;

@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 
+#include "common/report/columns.h"
 #include "data/connection.h"
+#include "finance/documentreports.h"
 #include "finance/reportstamp.h"
 #include "finance/core/receivableslisting.h"
 
@@ -17,16 +19,8 @@ using Receivables::Mode;
 const QString kAmount = QStringLiteral("#,##0.00");
 const QString kDate = QStringLiteral("dd/MM/yyyy");
 
-const QList<QPair<QString, Mode>> kModes{{QStringLiteral("vencidas"), Mode::Overdue},
-                                         {QStringLiteral("avencer"), Mode::Upcoming},
-                                         {QStringLiteral("aberto"), Mode::Open},
-                                         {QStringLiteral("geral"), Mode::General}};
-
 QList<Report::Filter> filters() {
-  QStringList modes;
-  for (const auto &m : kModes) modes << m.first;
-  return {{QStringLiteral("modo"), K::Choice, QStringLiteral("consulta: vencidas, a vencer, em aberto ou geral"), false,
-           QStringLiteral("geral"), modes},
+  return {DocumentReports::modeFilter(),
           {QStringLiteral("tipo"), K::Text, QStringLiteral("tipo do documento (duas letras)")},
           {QStringLiteral("emissao-de"), K::Date, QStringLiteral("emissão: início (com --emissao-ate)")},
           {QStringLiteral("emissao-ate"), K::Date, QStringLiteral("emissão: fim")},
@@ -49,12 +43,7 @@ bool administratorName(QSqlDatabase db, const Receivables::Filter &f, QString *n
   return true;
 }
 
-struct Column {
-  QString title, field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
+using Report::Column;
 
 Report::Definition landscape(const QString &title) {
   Report::Definition r;
@@ -75,16 +64,7 @@ Report::Definition landscape(const QString &title) {
       {QStringLiteral("Repasse"), QStringLiteral("repasse"), 187, 28},
       {QStringLiteral("Vendedor"), QStringLiteral("vendedor"), 216, 22},
       {QStringLiteral("Apólice"), QStringLiteral("nf"), 239, w - 239}};
-  const Report::Style heading{.size = 8, .bold = true};
-  const Report::Style line{.size = 7.5};
-  auto &detail = r.detail(4.5);
-  for (const Column &c : columns) {
-    Report::Style h = heading, l = line;
-    h.align = l.align = c.align;
-    header.text({c.x, 18, c.width, 5}, c.title, h);
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, l).asColumn(c.title);
-  }
-  header.rule(23.5);
+  Report::declareColumns(r, header, 18, columns, 7.5, 8);
   const Report::Style total{.size = 8, .bold = true, .align = Align::Right};
   r.summary(8)
       .rule(0.5)
@@ -115,14 +95,7 @@ Report::Definition byInsurer(const QString &title) {
             },
             {.size = 8.5, .bold = true})
       .asColumn(QStringLiteral("Nome do Cliente"));
-  auto &detail = r.detail(4.5);
-  for (const Column &c : columns) {
-    Report::Style h{.size = 8, .bold = true}, l{.size = 8};
-    h.align = l.align = c.align;
-    header.text({c.x, 18, c.width, 5}, c.title, h);
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, l).asColumn(c.title);
-  }
-  header.rule(23.5);
+  Report::declareColumns(r, header, 18, columns, 8);
   const Report::Style total{.size = 8, .bold = true, .align = Align::Right};
   group.footer.setHeight(7)
       .line({42, 0.5}, {68, 0.5})
@@ -167,21 +140,21 @@ Report::Declaration declaration(bool brokenByInsurer) {
   };
 }
 
+// The consultation's three periods and their filters.
+QList<DocumentReports::Period> periodsOf(Receivables::Filter &f) {
+  return {{QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), &f.emissaoStart, &f.emissaoEnd},
+          {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), &f.venctoStart, &f.venctoEnd},
+          {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), &f.pgtoStart, &f.pgtoEnd}};
+}
+
 }  // namespace
 
 Report::Values valuesOf(const Receivables::Filter &f) {
   Report::Values v;
-  for (const auto &m : kModes)
-    if (m.second == f.mode) v.set(QStringLiteral("modo"), m.first);
+  DocumentReports::setMode(v, f.mode);
   if (!f.tipo.isEmpty()) v.set(QStringLiteral("tipo"), f.tipo);
-  const QList<std::tuple<QString, QString, QDate, QDate>> periods{
-      {QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), f.emissaoStart, f.emissaoEnd},
-      {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), f.venctoStart, f.venctoEnd},
-      {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), f.pgtoStart, f.pgtoEnd}};
-  for (const auto &[from, to, start, end] : periods) {
-    if (start.isValid()) v.set(from, start);
-    if (end.isValid()) v.set(to, end);
-  }
+  Receivables::Filter dates = f;
+  DocumentReports::setPeriods(v, periodsOf(dates));
   if (!f.cliente.isNull() && f.cliente.isValid()) v.set(QStringLiteral("seguradora"), f.cliente.toLongLong());
   if (!f.adma.isNull() && f.adma.isValid()) v.set(QStringLiteral("administradora"), f.adma.toLongLong());
   if (!f.docorigem.isEmpty()) v.set(QStringLiteral("docorigem"), f.docorigem);
@@ -192,16 +165,9 @@ Report::Values valuesOf(const Receivables::Filter &f) {
 
 Receivables::Filter filterOf(const Report::Values &v) {
   Receivables::Filter f;
-  const QString mode = v.text(QStringLiteral("modo")).toLower();
-  for (const auto &m : kModes)
-    if (m.first == mode) f.mode = m.second;
+  f.mode = DocumentReports::modeOf(v);
   f.tipo = v.text(QStringLiteral("tipo")).trimmed().toUpper().left(2);
-  f.emissaoStart = v.date(QStringLiteral("emissao-de"));
-  f.emissaoEnd = v.date(QStringLiteral("emissao-ate"));
-  f.venctoStart = v.date(QStringLiteral("vencto-de"));
-  f.venctoEnd = v.date(QStringLiteral("vencto-ate"));
-  f.pgtoStart = v.date(QStringLiteral("pgto-de"));
-  f.pgtoEnd = v.date(QStringLiteral("pgto-ate"));
+  DocumentReports::readPeriods(v, periodsOf(f));
   if (v.has(QStringLiteral("seguradora"))) f.cliente = int(v.integer(QStringLiteral("seguradora")));
   if (v.has(QStringLiteral("administradora"))) f.adma = int(v.integer(QStringLiteral("administradora")));
   f.docorigem = v.text(QStringLiteral("docorigem")).trimmed();
