@@ -93,14 +93,49 @@ void TFrmReceber::build() {
   connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
-  // The bulk deletions of the listed documents; the links to the sales are still to come.
+  // The bulk deletions of the listed documents and the links of documents to their sales.
   for (const QString &caption : {ReceivablesMaintenance::kOrphans, ReceivablesMaintenance::kConsulted,
                                  ReceivablesMaintenance::kZeroed, ReceivablesMaintenance::kPaidInstallments})
     grid_->addMenuCommand(caption, [this, caption] { runMaintenance(caption); });
   for (const QString &caption :
-       {QStringLiteral("Vincular Contas aos Seguros"), QStringLiteral("Vincular Conta ao Seguro"),
-        QStringLiteral("Vincular Conta ao Seguro por Proposta")})
-    grid_->addMenuCommand(caption, [] {});
+       {ReceivablesMaintenance::kLinkAll, ReceivablesMaintenance::kLinkRow, ReceivablesMaintenance::kLinkProposal})
+    grid_->addMenuCommand(caption, [this, caption] { runLink(caption); });
+}
+
+void TFrmReceber::runLink(const QString &command) {
+  using namespace ReceivablesMaintenance;
+  int linked = 0;
+  QString error;
+  bool ok = false;
+  if (command == kLinkAll) {
+    ok = linkAll(programDatabase(), filter(), &linked, &error);
+  } else {
+    // The other two work on the listed document under the cursor.
+    if (dataset_->row() < 0) return;
+    const int cliente = dataset_->value(QStringLiteral("cliente")).toInt();
+    const QString doc = dataset_->value(QStringLiteral("doc")).toString();
+    const bool byProposal = !eddoc_->text().trimmed().isEmpty();
+    if (command == kLinkRow) {
+      ok = linkRow(programDatabase(), cliente, doc, edapolice_->text(), byProposal, &linked, &error);
+    } else {
+      if (!byProposal) return;
+      const std::optional<QString> typed = Messages::prompt(kLinkProposal, QStringLiteral("Digite o Código da Produção"));
+      if (!typed) return;
+      bool number = false;
+      const int producao = typed->trimmed().toInt(&number);
+      if (!number || producao <= 0) {
+        Messages::error(kSaleNotFound);
+        return;
+      }
+      ok = linkToSale(programDatabase(), cliente, doc, producao, &linked, &error);
+    }
+  }
+  if (!ok) {
+    Messages::error(error);
+    return;
+  }
+  Messages::information(linkSummary(linked), command);
+  if (consulted_) btconsultarClick();
 }
 
 void TFrmReceber::runMaintenance(const QString &command) {

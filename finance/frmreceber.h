@@ -55,6 +55,8 @@ class TFrmReceber : public QDialog {
   // A bulk deletion of the pop-up menu: confirmed first (all but the paid copies), its count said, the
   // consultation run again.
   void runMaintenance(const QString &command);
+  // A link of documents to their sales from the pop-up menu: its count said, the consultation run again.
+  void runLink(const QString &command);
   void DBGrid1DblClick();
 
  protected:

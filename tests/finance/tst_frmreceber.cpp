@@ -58,6 +58,7 @@ class TestFrmReceber : public QObject {
   void reportPrintsTheConsultation_data();
   void reportPrintsTheConsultation();
   void maintenanceCommandsAskAndSayWhatTheyDid();
+  void linkCommandsTakeTheListedDocumentAndSayWhatTheyDid();
 
  private:
   std::unique_ptr<TFrmReceber> open();
@@ -529,6 +530,43 @@ void TestFrmReceber::maintenanceCommandsAskAndSayWhatTheyDid() {
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro where operacao = 'E'")), 2);
   // The consultation is run again.
   QCOMPARE(screen->dataset()->rowCount(), 1);
+}
+
+void TestFrmReceber::linkCommandsTakeTheListedDocumentAndSayWhatTheyDid() {
+  QVERIFY(run(QStringLiteral("delete from seguros")));
+  QVariant sale;
+  QVERIFY(run(QStringLiteral("insert into seguros (produto, proposta, seguradora, vendedor, producao) "
+                             "values (1, 'L1', ?, 0, '2026-01-05')"),
+              {acme_}, &sale));
+  const int l1 = document(QStringLiteral("L1"), 10, kToday.addDays(5));
+  const int l2 = document(QStringLiteral("L2"), 20, kToday.addDays(6));
+  auto producao = [](int cod) { return rows(QStringLiteral("select coalesce(producao, 0) from docreceber where cod = ?"), {cod}); };
+  auto screen = open();
+  QVERIFY(screen);
+  ScriptedMessages messages;
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QVERIFY(screen->dataset()->locate(QStringLiteral("cod"), l2));
+  // Without the "Proposta" filter the typed code is not asked, and the listed document's link needs a filter.
+  screen->runLink(ReceivablesMaintenance::kLinkProposal);
+  QCOMPARE(messages.texts(), QStringList());
+  screen->runLink(ReceivablesMaintenance::kLinkRow);
+  QCOMPARE(messages.texts(), QStringList{ReceivablesMaintenance::kLinkNeedsFilter});
+  // The typed sale for the document under the cursor, then the consultation again.
+  messages.clear();
+  child<QLineEdit>(screen.get(), "eddoc")->setText(QStringLiteral("L"));
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QVERIFY(screen->dataset()->locate(QStringLiteral("cod"), l2));
+  messages.answerInput(sale.toString());
+  screen->runLink(ReceivablesMaintenance::kLinkProposal);
+  QCOMPARE(messages.texts(), (QStringList{"Digite o Código da Produção", "1 documentos vinculados"}));
+  QCOMPARE(producao(l2), sale.toInt());
+  QCOMPARE(producao(l1), 0);
+  // Every unlinked document whose proposal names a sale of its insurer.
+  messages.clear();
+  screen->runLink(ReceivablesMaintenance::kLinkAll);
+  QCOMPARE(messages.texts(), QStringList{"1 documentos vinculados"});
+  QCOMPARE(producao(l1), sale.toInt());
+  QCOMPARE(rows(QStringLiteral("select count(*) from rastro where operacao = 'A'")), 2);
 }
 
 QTEST_MAIN(TestFrmReceber)
