@@ -28,6 +28,7 @@
 #include "app/screens.h"
 #include "common/report/layout.h"
 #include "common/report/render.h"
+#include "common/spreadsheet/error.h"
 #include "data/connection.h"
 #include "finance/documentscreen.h"
 #include "finance/core/receivablesmaintenance.h"
@@ -858,9 +859,26 @@ void TFrmReceber::btconsultarClick() {
 // ---- printed listing ----
 
 void TFrmReceber::btrelatorioClick() {
-  // The totals per insurer and the spreadsheet export come with the receivables' other reports.
-  if (chagrupar_->isChecked() || chExcel_->isChecked()) return;
   const Filter f = consulted_.value_or(filter());
+  // The ticks choose the output: the totals per insurer first, then the spreadsheet, else the listing.
+  if (chagrupar_->isChecked()) {
+    DocumentScreen::preview(ReceivablesReports::insurerTotalsReport(), ReceivablesReports::valuesOf(f), this);
+    return;
+  }
+  if (chExcel_->isChecked()) {
+    QString message, error;
+    try {
+      if (!ReceivablesReports::exportSpreadsheet(f, &message, &error)) {
+        Messages::error(error);
+        return;
+      }
+    } catch (const Spreadsheet::Error &e) {
+      Messages::information(e.message());
+      return;
+    }
+    Messages::information(message);
+    return;
+  }
   const Report::Declaration &declared =
       chquebrar_->isChecked() ? ReceivablesReports::byInsurerReport() : ReceivablesReports::listingReport();
   DocumentScreen::preview(declared, ReceivablesReports::valuesOf(f), this);

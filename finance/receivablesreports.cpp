@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 
+#include "common/spreadsheet/templateexport.h"
+
 #include "common/report/columns.h"
 #include "data/connection.h"
 #include "finance/documentreports.h"
@@ -140,6 +142,73 @@ Report::Declaration declaration(bool brokenByInsurer) {
   };
 }
 
+// "Agrupar/Seguradora": the screen's one-page layout, a line per insurer and the total.
+Report::Definition insurerTotalsLayout(const QString &title) {
+  Report::Definition r;
+  r.page.size = QPageSize::A4;
+  const double w = r.width();
+  auto &header = r.pageHeader(24);
+  header.text({0, 2, w - 50, 12}, title, {.size = 12, .bold = true, .wrap = true});
+  pageStamp(header, w);
+  Report::declareColumns(r, header, 18,
+                         {{QStringLiteral("Seguradora"), QStringLiteral("nome"), 0, 110},
+                          {QStringLiteral("Valor R$"), QStringLiteral("valor"), 112, 30, kAmount, Align::Right}},
+                         8.5);
+  r.summary(8)
+      .rule(0.5)
+      .text({0, 1.5, 60, 5}, QStringLiteral("Total Geral"), {.size = 8.5, .bold = true})
+      .expr({112, 1.5, 30, 5}, [](const Report::Context &c) { return Report::format(c.sum(QStringLiteral("valor"))); },
+            {.size = 8.5, .bold = true, .align = Align::Right});
+  return r;
+}
+
+QList<Report::Filter> insurerTotalsFilters() {
+  return {DocumentReports::modeFilter(),
+          {QStringLiteral("vencto-de"), K::Date, QStringLiteral("vencimento: início (com --vencto-ate)")},
+          {QStringLiteral("vencto-ate"), K::Date, QStringLiteral("vencimento: fim")},
+          {QStringLiteral("seguradora"), K::Integer, QStringLiteral("código da seguradora")},
+          {QStringLiteral("administradora"), K::Integer, QStringLiteral("código da administradora")}};
+}
+
+// "Excel" as a printed or exported table: the sheet's columns.
+Report::Definition spreadsheetLayout(const QString &title) {
+  Report::Definition r;
+  r.page.size = QPageSize::Letter;
+  r.setLandscape();
+  const double w = r.width();
+  auto &header = r.pageHeader(24);
+  header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
+  pageStamp(header, w);
+  const QStringList &titles = ReceivablesListing::spreadsheetHeadings();
+  const QStringList &fields = ReceivablesListing::spreadsheetFields();
+  // Width and look of each column, in the sheet's order.
+  const QList<std::tuple<double, QString, Align>> looks{
+      {26, {}, Align::Left},      {32, {}, Align::Left},       {24, {}, Align::Left},     {18, {}, Align::Left},
+      {16, {}, Align::Left},      {18, {}, Align::Left},       {16, {}, Align::Left},     {10, {}, Align::Right},
+      {15, kDate, Align::Left},   {17, kAmount, Align::Right}, {15, kDate, Align::Left},  {15, kDate, Align::Left},
+      {0, kAmount, Align::Right}};
+  QList<Column> columns;
+  double x = 0;
+  for (int i = 0; i < titles.size(); ++i) {
+    const auto &[width, mask, align] = looks.at(i);
+    const double wide = width > 0 ? width : w - x;
+    columns << Column{titles.at(i), fields.at(i), x, wide - 1, mask, align};
+    x += wide;
+  }
+  Report::declareColumns(r, header, 18, columns, 6.5, 7);
+  return r;
+}
+
+// The spreadsheet's rows with the CPF/CNPJ as the sheet shows it.
+bool spreadsheetRows(QSqlDatabase db, const Receivables::Filter &f, Report::MapSource *rows, QString *error) {
+  const Receivables::Statement s = ReceivablesListing::spreadsheetRows(f);
+  if (!Report::queryRows(db, {s.sql, s.values}, rows, error)) return false;
+  for (int r = 0; r < rows->rowCount(); ++r)
+    rows->setValue(r, QStringLiteral("cnpj_cpf"),
+                   ReceivablesListing::taxNumber(rows->value(r, QStringLiteral("cnpj_cpf")).toString()));
+  return true;
+}
+
 // The consultation's three periods and their filters.
 QList<DocumentReports::Period> periodsOf(Receivables::Filter &f) {
   return {{QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), &f.emissaoStart, &f.emissaoEnd},
@@ -184,6 +253,76 @@ const Report::Declaration &listingReport() {
 const Report::Declaration &byInsurerReport() {
   static const Report::Declaration report = declaration(true);
   return report;
+}
+
+const Report::Declaration &insurerTotalsReport() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("receber-agrupado"),
+      .caption = QStringLiteral("Documentos à Receber por Seguradora"),
+      .description = QStringLiteral("total a receber de cada seguradora (Contas a Receber, \"Relatório\" com "
+                                    "\"Agrupar/Seguradora\")"),
+      .screen = QStringLiteral("TFrmReceber"),
+      .filters = insurerTotalsFilters(),
+      .query =
+          [](const Report::Values &values) {
+            const Receivables::Statement s = ReceivablesListing::insurerTotals(filterOf(values));
+            return Report::Query{s.sql, s.values};
+          },
+      .rows = {},
+      .bands =
+          [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
+            const Receivables::Filter f = filterOf(values);
+            QString administrator;
+            if (!administratorName(db, f, &administrator, error)) return false;
+            *report = insurerTotalsLayout(ReceivablesListing::insurerTotalsTitle(f, administrator));
+            return true;
+          },
+  };
+  return report;
+}
+
+const Report::Declaration &spreadsheetReport() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("receber-planilha"),
+      .caption = QStringLiteral("Documentos à Receber"),
+      .description = QStringLiteral("documentos a receber com o segurado, o CPF/CNPJ, a proposta e a apólice da "
+                                    "venda (Contas a Receber, \"Relatório\" com \"Excel\")"),
+      .screen = QStringLiteral("TFrmReceber"),
+      .filters = filters(),
+      .query = {},
+      .rows =
+          [](QSqlDatabase db, const Report::Values &values, Report::MapSource *rows, QString *error) {
+            return spreadsheetRows(db, filterOf(values), rows, error);
+          },
+      .bands =
+          [](QSqlDatabase, const Report::Values &values, Report::Definition *report, QString *) {
+            *report = spreadsheetLayout(ReceivablesListing::spreadsheetTitle(filterOf(values).mode));
+            return true;
+          },
+  };
+  return report;
+}
+
+bool exportSpreadsheet(const Receivables::Filter &f, QString *message, QString *error, const QString &templateFolder,
+                       const QString &exportFolder) {
+  Report::MapSource rows;
+  if (!spreadsheetRows(programDatabase(), f, &rows, error)) return false;
+  Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"), templateFolder);
+  sheet.setText(1, 1, ReceivablesListing::spreadsheetTitle(f.mode));
+  const QStringList &headings = ReceivablesListing::spreadsheetHeadings();
+  const QStringList &fields = ReceivablesListing::spreadsheetFields();
+  for (int c = 0; c < headings.size(); ++c) sheet.setText(3, c + 1, headings.at(c));
+  const QStringList amounts{QStringLiteral("valor"), QStringLiteral("vlrpago")};
+  for (int r = 0; r < rows.rowCount(); ++r)
+    for (int c = 0; c < fields.size(); ++c) {
+      const QVariant v = rows.value(r, fields.at(c));
+      if (amounts.contains(fields.at(c)) && !v.isNull())
+        sheet.setAmount(r + 4, c + 1, Money::fromStored(v));
+      else
+        sheet.setValue(r + 4, c + 1, v);
+    }
+  *message = sheet.saveAndOpen(exportFolder).message();
+  return true;
 }
 
 }  // namespace ReceivablesReports
