@@ -895,6 +895,3 @@ void TFrmPagar::btrelatorioClick() {
   const Report::Declaration &declared = paid ? PayablesReports::paidReport() : PayablesReports::openReport();
   DocumentScreen::preview(declared, PayablesReports::valuesOf(f), this);
 }
-
-// The cost centres' grid owns its model, which goes before the fitter would: the fitter goes first.
-TFrmPagar::~TFrmPagar() { delete ColumnFit::of(shares_); }

@@ -33,7 +33,6 @@ class TFrmPagar : public QDialog {
   enum class Mode { Browse = 0, New = 1, Change = 2, Pay = 3 };
 
   explicit TFrmPagar(QWidget *parent = nullptr);
-  ~TFrmPagar() override;
 
   Dataset *dataset() const { return dataset_; }
   Mode mode() const { return mode_; }

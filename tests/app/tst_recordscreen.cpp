@@ -9,12 +9,14 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolTip>
 
 #include "app/frmcadusuarios.h"
 #include "app/messages.h"
 #include "app/programlocale.h"
 #include "app/record/buttonbar.h"
+#include "app/record/columnfit.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/lookuplist.h"
@@ -196,6 +198,8 @@ class TestRecordScreen : public QObject {
   void lookupListAddsOnLeavingTheName();
   void lookupListF12TogglesTheSameEntry();
   void gridColumnsFitTitlesAndNames();
+  void fitterLetsAWidgetGoWithItsModel_data();
+  void fitterLetsAWidgetGoWithItsModel();
   void lookupListDeletionIsRefusedWhileASaleUsesIt();
 
  private:
@@ -1060,6 +1064,35 @@ void TestRecordScreen::gridColumnsFitTitlesAndNames() {
   QVERIFY(stored.startsWith(QStringLiteral("WWWW")) && grid->columnWidth(1) < fm.horizontalAdvance(stored));
   QCOMPARE(tipAt(2), stored);
   QCOMPARE(tipAt(0), QString());
+}
+
+void TestRecordScreen::fitterLetsAWidgetGoWithItsModel_data() {
+  QTest::addColumn<bool>("shown");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("never shown, empty") << false << 0;
+  QTest::newRow("never shown, with rows") << false << 3;
+  QTest::newRow("shown, with rows") << true << 3;
+}
+
+// A QTableWidget owns its model, which is torn down (its rows removed) while the widget itself is being
+// destroyed: the fitter attached to it lets both go without touching either.
+void TestRecordScreen::fitterLetsAWidgetGoWithItsModel() {
+  QFETCH(bool, shown);
+  QFETCH(int, rows);
+  auto *table = new QTableWidget(rows, 2);
+  table->setHorizontalHeaderLabels({QStringLiteral("Sigla"), QStringLiteral("Histórico")});
+  ColumnFit *fit = ColumnFit::attach(table);
+  QCOMPARE(ColumnFit::of(table), fit);
+  const QString history = QStringLiteral("PAGTO FORNECEDOR DE MATERIAL DE ESCRITORIO");
+  for (int r = 0; r < rows; ++r) {
+    table->setItem(r, 0, new QTableWidgetItem(QStringLiteral("AB")));
+    table->setItem(r, 1, new QTableWidgetItem(history));
+  }
+  if (rows > 0) QVERIFY(table->columnWidth(1) > table->fontMetrics().horizontalAdvance(history));
+  if (shown) QVERIFY(showActive(table));
+  QPointer<ColumnFit> watched(fit);
+  delete table;
+  QVERIFY(watched.isNull());
 }
 
 void TestRecordScreen::lookupListDeletionIsRefusedWhileASaleUsesIt() {
