@@ -311,6 +311,11 @@ QWidget *TFrmPagar::buildConsultationTab() {
     }
     return QColor(Qt::black);
   });
+  // A bill authorised for payment stands out in bold.
+  grid_->setRowFont([](const QSqlRecord &r, QFont font) {
+    font.setBold(r.value(QStringLiteral("autorizado")).toString() == u"S");
+    return font;
+  });
   grid_->setMinimumHeight(140);
   layout->addWidget(grid_, 1);
 

@@ -100,8 +100,16 @@ void ColumnFit::measure(int first, int last, QList<int> &widths) const {
   for (int r = first; r <= last; ++r) {
     for (int c = 0; c < columns; ++c) {
       if (widths.at(c) >= most.at(c)) continue;
-      const QString text = model_->data(model_->index(r, c)).toString();
-      if (text.isEmpty() || estimate(text) + pad - kSlack / 2 <= widths.at(c)) continue;
+      const QModelIndex index = model_->index(r, c);
+      const QString text = model_->data(index).toString();
+      if (text.isEmpty()) continue;
+      // A cell in a font of its own (a bold row) is measured in it.
+      const QVariant font = model_->data(index, Qt::FontRole);
+      if (font.isValid()) {
+        widths[c] = qMin(qMax(widths.at(c), QFontMetrics(font.value<QFont>()).horizontalAdvance(text) + pad), most.at(c));
+        continue;
+      }
+      if (estimate(text) + pad - kSlack / 2 <= widths.at(c)) continue;
       widths[c] = qMin(qMax(widths.at(c), fm.horizontalAdvance(text) + pad), most.at(c));
     }
   }

@@ -17,6 +17,7 @@
 #include "app/record/combos.h"
 #include "app/record/dataset.h"
 #include "app/record/maskededit.h"
+#include "app/record/columnfit.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
 #include "data/connection.h"
@@ -219,6 +220,15 @@ void TestFrmPagar::authorisationByLevel() {
     messages.answer(QMessageBox::Yes);
     QTest::keyClick(child<RecordGrid>(screen.get(), "DBGrid1"), Qt::Key_F5);
     QCOMPARE(scalar(QStringLiteral("select coalesce(autorizado, '') from docpagar where cod = ?"), {cod}).toString(), state);
+    // The listed bill is drawn in bold while it is authorised, and its columns fit the bold text.
+    auto *grid = child<RecordGrid>(screen.get(), "DBGrid1");
+    QCOMPARE(screen->dataset()->value(QStringLiteral("cod")).toInt(), cod);
+    const QModelIndex name = grid->model()->index(screen->dataset()->row(), 0);
+    const QFont font = grid->model()->data(name, Qt::FontRole).value<QFont>();
+    QCOMPARE(font.bold(), state == u"S");
+    const QString text = name.data().toString();
+    const int margins = ColumnFit::of(grid)->needed(text) - grid->fontMetrics().horizontalAdvance(text);
+    QVERIFY(ColumnFit::of(grid)->widths().value(0) >= QFontMetrics(font).horizontalAdvance(text) + margins);
     if (level != QLatin1String("5")) {
       QCOMPARE(messages.texts(), QStringList{Payables::kNoRight});
       QCOMPARE(messages.calls.at(0).title, Payables::kNoRightTitle);
