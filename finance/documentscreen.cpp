@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 
@@ -12,6 +13,7 @@
 #include "app/record/maskededit.h"
 #include "common/report/layout.h"
 #include "common/report/render.h"
+#include "common/routines.h"
 #include "data/connection.h"
 
 namespace DocumentScreen {
@@ -36,6 +38,32 @@ QWidget *range(QWidget *parent, DateEdit *start, DateEdit *end) {
 std::optional<Money> typedAmount(const AmountEdit *e) {
   if (e->text().trimmed().isEmpty()) return std::nullopt;
   return e->readValue();
+}
+
+bool checkedAmount(const AmountEdit *e, std::optional<Money> *amount) {
+  amount->reset();
+  if (e->text().trimmed().isEmpty()) return true;
+  *amount = e->checkedNonNegative();
+  return amount->has_value();
+}
+
+bool checkedPercent(const QLineEdit *e, QVariant *percent) {
+  *percent = QVariant();
+  const QString text = e->text().trimmed();
+  if (text.isEmpty()) return true;
+  double value = 0;
+  try {
+    value = Routines::readNumber(text, QLocale().decimalPoint().at(0));
+  } catch (const Routines::ConversionError &error) {
+    Messages::error(QString::fromUtf8(error.what()));
+    return false;
+  }
+  if (value < 0) {
+    Messages::error(QStringLiteral("O percentual %1 não pode ser negativo.").arg(text));
+    return false;
+  }
+  *percent = value;
+  return true;
 }
 
 bool showName(const QString &sql, const QVariant &code, QLabel *label, const QString &notFound) {

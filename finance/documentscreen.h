@@ -13,6 +13,7 @@ class AmountEdit;
 class DateEdit;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QueryCombo;
 class QWidget;
@@ -27,6 +28,11 @@ QLabel *valueLabel(QWidget *parent, const QString &name);
 QWidget *range(QWidget *parent, DateEdit *start, DateEdit *end);
 // A typed amount for a column that may stay empty: nothing for an empty or unreadable field.
 std::optional<Money> typedAmount(const AmountEdit *edit);
+// The amount typed into a field that may stay empty and takes no negative amount: false, with the reason
+// said (unreadable, beyond the money limit, negative), when the text cannot be taken.
+bool checkedAmount(const AmountEdit *edit, std::optional<Money> *amount);
+// The same for a percentage typed into a plain field: nothing when empty.
+bool checkedPercent(const QLineEdit *edit, QVariant *percent);
 
 // Looks a code up with `sql` and shows the name found in `label`; a code that names nothing clears the
 // label and says `notFound` (information), a failure shows the server's text. False unless found.

@@ -355,14 +355,18 @@ void TFrmPagar::declareChecks() {
   // field again does not apply its value twice.
   behaviour_->onExit(EdJuros_, [this] {
     EdJuros_->formatText();
-    const Money now = typedAmount(EdJuros_).value_or(Money());
+    std::optional<Money> typed;
+    if (!DocumentScreen::checkedAmount(EdJuros_, &typed)) return false;
+    const Money now = typed.value_or(Money());
     edvalorpago_->setValue(typedAmount(edvalorpago_).value_or(Money()) + now - appliedJuros_);
     appliedJuros_ = now;
     return true;
   });
   behaviour_->onExit(EdDesconto_, [this] {
     EdDesconto_->formatText();
-    const Money now = typedAmount(EdDesconto_).value_or(Money());
+    std::optional<Money> typed;
+    if (!DocumentScreen::checkedAmount(EdDesconto_, &typed)) return false;
+    const Money now = typed.value_or(Money());
     edvalorpago_->setValue(typedAmount(edvalorpago_).value_or(Money()) - now + appliedDesconto_);
     appliedDesconto_ = now;
     return true;
@@ -572,8 +576,6 @@ BillFields TFrmPagar::typedFields(bool *ok) const {
                .emissao = meemissao_->date(),
                .vencto = mevencto_->date(),
                .localcob = EdLocal_->text().trimmed(),
-               .percjuros = typedNumber(EdJurosPerc_),
-               .multa = typedNumber(EdMultaPerc_),
                .pgtoI = mepgtoate_->date(),
                .obs = Memo1_->toPlainText().left(120),
                .banco = typedInteger(Edbanco_),
@@ -581,12 +583,11 @@ BillFields TFrmPagar::typedFields(bool *ok) const {
                .contacorrente = EdCC_->text().trimmed(),
                .cheque = typedInteger(Edcheque_),
                .vale = chvale_->isChecked()};
-  for (const auto &[edit, target] : {std::pair{edvalor_, &f.valor}, std::pair{EdJurosVlr_, &f.vlrjuros},
-                                     std::pair{eddesc_, &f.descontopgto}}) {
-    if (edit->text().trimmed().isEmpty()) continue;
-    *target = edit->checkedValue();
-    if (!*target) *ok = false;
-  }
+  // Each amount and percentage must read and none may be negative; the first that does not is said.
+  *ok = DocumentScreen::checkedAmount(edvalor_, &f.valor) && DocumentScreen::checkedAmount(EdJurosVlr_, &f.vlrjuros) &&
+        DocumentScreen::checkedPercent(EdJurosPerc_, &f.percjuros) &&
+        DocumentScreen::checkedPercent(EdMultaPerc_, &f.multa) &&
+        DocumentScreen::checkedAmount(eddesc_, &f.descontopgto);
   return f;
 }
 
@@ -701,7 +702,11 @@ void TFrmPagar::btbaixarClick() {
 }
 
 void TFrmPagar::btconfirmarClick() {
-  const std::optional<Money> paid = typedAmount(edvalorpago_);
+  // An amount that cannot be taken is said and nothing is paid; the payment stays as typed to be mended.
+  std::optional<Money> paid, juros, desconto;
+  if (!DocumentScreen::checkedAmount(EdJuros_, &juros) || !DocumentScreen::checkedAmount(EdDesconto_, &desconto) ||
+      !DocumentScreen::checkedAmount(edvalorpago_, &paid))
+    return;
   if (cbconta_->code().isNull() || edplanoconta_->text().trimmed().isEmpty() || !mepagto_->date().isValid() || !paid ||
       *paid <= Money()) {
     Messages::error(kIncomplete);
@@ -721,8 +726,8 @@ void TFrmPagar::btconfirmarClick() {
             .conta = cbconta_->code().toString(),
             .planoconta = edplanoconta_->text().trimmed(),
             .pgto = mepagto_->date(),
-            .juros = typedAmount(EdJuros_).value_or(Money()),
-            .desconto = typedAmount(EdDesconto_).value_or(Money()),
+            .juros = juros.value_or(Money()),
+            .desconto = desconto.value_or(Money()),
             .valorpago = *paid,
             .docorigem = eddocorigem_->text().trimmed(),
             .pagtoem = cbpagtoem_->currentText().left(1),
@@ -801,7 +806,8 @@ void TFrmPagar::fillShares() {
 }
 
 void TFrmPagar::btinserirClick() {
-  const std::optional<Money> valor = typedAmount(edvalorc_);
+  std::optional<Money> valor;
+  if (!DocumentScreen::checkedAmount(edvalorc_, &valor)) return;
   if (edsigla_transp_->text().trimmed().isEmpty() || !valor) return;
   QString error;
   if (!addShare(programDatabase(), shownCod(), edsigla_transp_->text(), *valor, &error)) Messages::error(error);
