@@ -47,14 +47,20 @@ bool administratorName(QSqlDatabase db, const Receivables::Filter &f, QString *n
 
 using Report::Column;
 
-Report::Definition landscape(const QString &title) {
-  Report::Definition r;
+// A landscape Letter page whose header carries the title and the page stamp; the header band back.
+Report::Band &landscapePage(Report::Definition &r, const QString &title) {
   r.page.size = QPageSize::Letter;
   r.setLandscape();
-  const double w = r.width();
   auto &header = r.pageHeader(24);
-  header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
-  pageStamp(header, w);
+  header.text({0, 2, r.width() - 50, 8}, title, {.size = 12, .bold = true});
+  pageStamp(header, r.width());
+  return header;
+}
+
+Report::Definition landscape(const QString &title) {
+  Report::Definition r;
+  auto &header = landscapePage(r, title);
+  const double w = r.width();
   const QList<Column> columns{
       {QStringLiteral("Seguradora"), QStringLiteral("nome"), 0, 40},
       {QStringLiteral("Valor"), QStringLiteral("valor"), 41, 20, kAmount, Align::Right},
@@ -173,12 +179,8 @@ QList<Report::Filter> insurerTotalsFilters() {
 // "Excel" as a printed or exported table: the sheet's columns.
 Report::Definition spreadsheetLayout(const QString &title) {
   Report::Definition r;
-  r.page.size = QPageSize::Letter;
-  r.setLandscape();
+  auto &header = landscapePage(r, title);
   const double w = r.width();
-  auto &header = r.pageHeader(24);
-  header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
-  pageStamp(header, w);
   const QStringList &titles = ReceivablesListing::spreadsheetHeadings();
   const QStringList &fields = ReceivablesListing::spreadsheetFields();
   // Width and look of each column, in the sheet's order.

@@ -4,29 +4,33 @@
 
 namespace ReceivablesListing {
 
-Receivables::Statement rows(const Receivables::Filter &f) {
-  const Receivables::Statement listing = Receivables::listing(f);
+namespace {
+
+// The sale of each listed row (L) and the names it leads to, one join each instead of a look-up per line.
+const QString kSaleJoins = QStringLiteral(
+    " left join seguros S on S.codigo = L.producao left join seguros_clientes SC on SC.codigo = S.segurado "
+    "left join fornecedores P on P.codigo = S.produtor left join fornecedores V on V.codigo = S.vendedor");
+
+// The listing's order over its rows (L).
+QString orderOf(const Receivables::Filter &f) {
   QStringList order;
   for (const QString &column : Receivables::listingKeyColumns(f)) order << QStringLiteral("L.") + column;
-  // The sale's names by key, one join each, instead of a look-up per printed line.
+  return QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+Receivables::Statement rows(const Receivables::Filter &f) {
+  const Receivables::Statement listing = Receivables::listing(f);
   return {QStringLiteral("select L.*, R.N_numero as n_numero, coalesce(SC.nome, '') as segurado, "
                          "coalesce(P.fantasia, '') as repasse, coalesce(V.apelido, '') as vendedor from (") +
-              listing.sql +
-              QStringLiteral(") L join docreceber R on R.cod = L.cod "
-                             "left join seguros S on S.codigo = L.producao "
-                             "left join seguros_clientes SC on SC.codigo = S.segurado "
-                             "left join fornecedores P on P.codigo = S.produtor "
-                             "left join fornecedores V on V.codigo = S.vendedor order by ") +
-              order.join(QStringLiteral(", ")),
+              listing.sql + QStringLiteral(") L join docreceber R on R.cod = L.cod") + kSaleJoins + orderOf(f),
           listing.values};
 }
 
 QString title(const Receivables::Filter &f, const QString &administrator) {
   using Receivables::Mode;
-  QString t = f.mode == Mode::Upcoming ? QStringLiteral("Documentos à Receber - à Vencer")
-              : f.mode == Mode::Open   ? QStringLiteral("Documentos à Receber - em Aberto")
-              : f.mode == Mode::Overdue ? QStringLiteral("Documentos à Receber - Vencidos")
-                                        : QStringLiteral("Documentos à Receber");
+  QString t = spreadsheetTitle(f.mode);
   if (!administrator.trimmed().isEmpty()) t += QStringLiteral(" - ") + administrator.trimmed();
   if (f.mode != Mode::General) return t;
   auto period = [&](const QString &caption, const QDate &start, const QDate &end) {
@@ -69,19 +73,12 @@ QString insurerTotalsTitle(const Receivables::Filter &f, const QString &administ
 
 Receivables::Statement spreadsheetRows(const Receivables::Filter &f) {
   const Receivables::Statement listing = Receivables::listing(f);
-  QStringList order;
-  for (const QString &column : Receivables::listingKeyColumns(f)) order << QStringLiteral("L.") + column;
   return {QStringLiteral("select L.*, coalesce(SC.nome, '') as segurado, coalesce(SC.cnpj_cpf, '') as cnpj_cpf, "
                          "coalesce(P.fantasia, '') as repasse, coalesce(V.apelido, '') as vendedor, "
                          "coalesce(S.proposta, '') as proposta, coalesce(S.contrato, '') as contrato, "
                          "case when L.valorpago > 0 then L.pgto end as pagamento, "
                          "case when L.valorpago > 0 then L.valorpago end as vlrpago from (") +
-              listing.sql +
-              QStringLiteral(") L left join seguros S on S.codigo = L.producao "
-                             "left join seguros_clientes SC on SC.codigo = S.segurado "
-                             "left join fornecedores P on P.codigo = S.produtor "
-                             "left join fornecedores V on V.codigo = S.vendedor order by ") +
-              order.join(QStringLiteral(", ")),
+              listing.sql + QStringLiteral(") L") + kSaleJoins + orderOf(f),
           listing.values};
 }
 

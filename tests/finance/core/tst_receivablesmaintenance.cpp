@@ -39,6 +39,29 @@ QStringList documents() {
   return firstColumn(QStringLiteral("select concat(doc, '/', parc) from docreceber order by cod"));
 }
 
+// `command` run at two workstations at once, each on a connection of its own (workstation 0 and 1); both
+// must succeed.
+void atTwoWorkstations(const std::function<bool(QSqlDatabase, int, QString *)> &command) {
+  bool ok[2] = {false, false};
+  QString errors[2];
+  QList<QThread *> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads << QThread::create([&, i] {
+      const QString name = QStringLiteral("estacao%1").arg(i);
+      {
+        if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &errors[i])) return;
+        ok[i] = command(QSqlDatabase::database(name), i, &errors[i]);
+        QSqlDatabase::database(name).close();
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+  }
+  for (QThread *t : threads) t->start();
+  for (QThread *t : threads) QVERIFY(t->wait(60000));
+  qDeleteAll(threads);
+  QVERIFY2(ok[0] && ok[1], qPrintable(errors[0] + u' ' + errors[1]));
+}
+
 // doc/parc and the proposal of the sale each document is linked to ("-" for none), in key order.
 QStringList links() {
   return firstColumn(QStringLiteral("select concat(D.doc, '/', D.parc, ':', coalesce(S.proposta, '-')) "
@@ -169,25 +192,11 @@ void TestReceivablesMaintenance::summaryText() {
 void TestReceivablesMaintenance::twoWorkstationsDeleteOnce() {
   for (int round = 0; round < 3; ++round) {
     init();
-    bool ok[2] = {false, false};
-    QString errors[2];
     Outcome outcomes[2];
-    QList<QThread *> threads;
-    for (int i = 0; i < 2; ++i) {
-      threads << QThread::create([&, i] {
-        const QString name = QStringLiteral("estacao%1").arg(i);
-        {
-          if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &errors[i])) return;
-          ok[i] = deleteConsulted(QSqlDatabase::database(name), {.mode = Mode::Open}, &outcomes[i], &errors[i]);
-          QSqlDatabase::database(name).close();
-        }
-        QSqlDatabase::removeDatabase(name);
-      });
-    }
-    for (QThread *t : threads) t->start();
-    for (QThread *t : threads) QVERIFY(t->wait(60000));
-    qDeleteAll(threads);
-    QVERIFY2(ok[0] && ok[1], qPrintable(errors[0] + u' ' + errors[1]));
+    atTwoWorkstations([&](QSqlDatabase db, int i, QString *error) {
+      return deleteConsulted(db, {.mode = Mode::Open}, &outcomes[i], error);
+    });
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(outcomes[0].deleted + outcomes[1].deleted, 5);
     QCOMPARE(documents(), (QStringList{"P1/1", "P6/1", "X9/2", "Z0/2"}));
     QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), 5);
@@ -315,25 +324,11 @@ void TestReceivablesMaintenance::linking() {
 void TestReceivablesMaintenance::twoWorkstationsLinkOnce() {
   for (int round = 0; round < 3; ++round) {
     init();
-    bool ok[2] = {false, false};
-    QString errors[2];
     int linked[2] = {0, 0};
-    QList<QThread *> threads;
-    for (int i = 0; i < 2; ++i) {
-      threads << QThread::create([&, i] {
-        const QString name = QStringLiteral("estacao%1").arg(i);
-        {
-          if (!openCopy(QLatin1String(QSqlDatabase::defaultConnection), name, &errors[i])) return;
-          ok[i] = linkAll(QSqlDatabase::database(name), {.mode = Mode::General}, &linked[i], &errors[i]);
-          QSqlDatabase::database(name).close();
-        }
-        QSqlDatabase::removeDatabase(name);
-      });
-    }
-    for (QThread *t : threads) t->start();
-    for (QThread *t : threads) QVERIFY(t->wait(60000));
-    qDeleteAll(threads);
-    QVERIFY2(ok[0] && ok[1], qPrintable(errors[0] + u' ' + errors[1]));
+    atTwoWorkstations([&](QSqlDatabase db, int i, QString *error) {
+      return linkAll(db, {.mode = Mode::General}, &linked[i], error);
+    });
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(linked[0] + linked[1], 5);
     QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), 5);
     QCOMPARE(links().filter(QStringLiteral(":P")).size(), 5);
