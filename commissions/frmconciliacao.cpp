@@ -249,6 +249,3 @@ void TFrmConciliacao::btrelatorioClick() {
   }
   Report::preview(report.layout(rows), declared.caption, this);
 }
-
-// The grid owns its model, which goes before the fitter would: the fitter goes first.
-TFrmConciliacao::~TFrmConciliacao() { delete ColumnFit::of(grdlinhas); }

@@ -22,7 +22,6 @@ class TFrmConciliacao : public QDialog {
   Q_OBJECT
  public:
   explicit TFrmConciliacao(QWidget *parent = nullptr);
-  ~TFrmConciliacao() override;
 
   const Reconciliation::Result &result() const { return result_; }
 

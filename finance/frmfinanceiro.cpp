@@ -416,6 +416,9 @@ void TFrmFinanceiro::btalterarClick() {
 
 void TFrmFinanceiro::btgravarClick() {
   if (mode_ == Mode::Browse) return;
+  // A value that cannot be read, or beyond the money limit, is said as such and nothing is written; a
+  // value not above zero is the ledger's own refusal.
+  if (!edvalor_->text().trimmed().isEmpty() && !edvalor_->checkedValue()) return;
   const CashFlow::Entry entry = typedEntry();
   QString error;
   int saved = 0;
@@ -496,7 +499,7 @@ void TFrmFinanceiro::openShares() {
 
 void TFrmFinanceiro::btinserirClick() {
   if (edsigla_->text().trimmed().isEmpty() || edvalorcc_->text().trimmed().isEmpty()) return;
-  const std::optional<Money> value = edvalorcc_->readValue();
+  const std::optional<Money> value = edvalorcc_->checkedNonNegative();
   if (!value) return;
   QString error;
   if (!CashFlow::addShare(programDatabase(), typedEntry(), {edsigla_->text(), *value}, nullptr, &error)) {

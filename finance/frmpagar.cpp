@@ -33,12 +33,18 @@
 #include "common/report/layout.h"
 #include "common/report/render.h"
 #include "data/connection.h"
+#include "finance/documentscreen.h"
 #include "data/session.h"
 #include "finance/payablesreports.h"
 
 using namespace Payables;
 
 namespace {
+
+using DocumentScreen::range;
+using DocumentScreen::showName;
+using DocumentScreen::typedAmount;
+using DocumentScreen::valueLabel;
 
 const QString kInsertFailed = QStringLiteral("Erro ao Inserir o Registro");
 const QString kUpdateFailed = QStringLiteral("Erro ao Atualizar Registro!");
@@ -47,28 +53,6 @@ const QStringList kPaidIn{QStringLiteral("0-DINHEIRO"),     QStringLiteral("1-SA
                           QStringLiteral("2-CHEQUE"),       QStringLiteral("3-DOC"),
                           QStringLiteral("4-INTERNET"),     QStringLiteral("5-CARTÃO CRÉDITO"),
                           QStringLiteral("6-CARTÃO DÉBITO"), QStringLiteral("7-DÉBITO AUTOMÁTICO")};
-
-QLabel *valueLabel(QWidget *parent, const QString &name) {
-  auto *l = new QLabel(parent);
-  l->setObjectName(name);
-  return l;
-}
-
-QWidget *range(QWidget *parent, DateEdit *start, DateEdit *end) {
-  auto *w = new QWidget(parent);
-  auto *row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(start);
-  row->addWidget(new QLabel(QStringLiteral("à"), w));
-  row->addWidget(end);
-  row->addStretch(1);
-  return w;
-}
-
-std::optional<Money> typedAmount(const AmountEdit *e) {
-  if (e->text().trimmed().isEmpty()) return std::nullopt;
-  return e->readValue();
-}
 
 QVariant typedNumber(const QLineEdit *e) {
   const QString t = e->text().trimmed();
@@ -82,24 +66,6 @@ QVariant typedInteger(const QLineEdit *e) {
   bool ok = false;
   const int v = e->text().trimmed().toInt(&ok);
   return ok ? QVariant(v) : QVariant();
-}
-
-// Looks a code up and shows the name found; a code that names nothing clears the label and says
-// `notFound` (information). False unless found.
-bool showName(const QString &sql, const QVariant &code, QLabel *label, const QString &notFound) {
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, sql, {code}, &error)) {
-    Messages::error(error);
-    return false;
-  }
-  if (q.next()) {
-    label->setText(q.value(0).toString());
-    return true;
-  }
-  label->clear();
-  Messages::information(notFound);
-  return false;
 }
 
 // The list entry whose code (the text before " - " or "-") is `code`; -1 when none.
@@ -288,19 +254,7 @@ QWidget *TFrmPagar::buildConsultationTab() {
   auto *modes = new QWidget(tab);
   auto *modeRow = new QHBoxLayout(modes);
   modeRow->setContentsMargins(0, 0, 0, 0);
-  auto *group = new QButtonGroup(modes);
-  auto radio = [&](const QString &name, const QString &caption) {
-    auto *r = new QRadioButton(caption, modes);
-    r->setObjectName(name);
-    group->addButton(r);
-    modeRow->addWidget(r);
-    return r;
-  };
-  rb1_ = radio(QStringLiteral("rb1"), QStringLiteral("V&encidas"));
-  rb2_ = radio(QStringLiteral("rb2"), QStringLiteral("À Ve&ncer"));
-  rb5_ = radio(QStringLiteral("rb5"), QStringLiteral("Em Aberto"));
-  rbgeral_ = radio(QStringLiteral("rbgeral"), QStringLiteral("&Geral"));
-  rbgeral_->setChecked(true);
+  modes_ = DocumentScreen::modeButtons(modes, modeRow);
   modeRow->addStretch(1);
   layout->addWidget(modes);
 
@@ -328,23 +282,8 @@ QWidget *TFrmPagar::buildConsultationTab() {
   form.addWide(lbccger_);
   layout->addWidget(filters);
 
-  auto *totals = new QWidget(tab);
-  auto *totalRow = new QHBoxLayout(totals);
-  totalRow->setContentsMargins(0, 0, 0, 0);
-  auto total = [&](const QString &caption, const QString &name) {
-    totalRow->addWidget(new QLabel(caption, totals));
-    QLabel *l = valueLabel(totals, name);
-    l->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("000.000.000,00")));
-    totalRow->addWidget(l);
-    return l;
-  };
-  lbvencidos_ = total(totalCaption(Payables::Mode::Overdue), QStringLiteral("lbvencidos"));
-  lbvencer_ = total(totalCaption(Payables::Mode::Upcoming), QStringLiteral("lbvencer"));
-  lbaberto_ = total(totalCaption(Payables::Mode::Open), QStringLiteral("lbaberto"));
-  lbliquidados_ = total(QStringLiteral("Liquidados R$"), QStringLiteral("lbliquidados"));
-  lbtotal_ = total(totalCaption(Payables::Mode::General), QStringLiteral("lbtotal"));
-  totalRow->addStretch(1);
-  layout->addWidget(totals);
+  totals_ = DocumentScreen::totals(tab);
+  layout->addWidget(totals_.widget);
 
   grid_ = new RecordGrid(tab);
   grid_->setDataset(dataset_);
@@ -371,6 +310,11 @@ QWidget *TFrmPagar::buildConsultationTab() {
         return QColor(Qt::blue);
     }
     return QColor(Qt::black);
+  });
+  // A bill authorised for payment stands out in bold.
+  grid_->setRowFont([](const QSqlRecord &r, QFont font) {
+    font.setBold(r.value(QStringLiteral("autorizado")).toString() == u"S");
+    return font;
   });
   grid_->setMinimumHeight(140);
   layout->addWidget(grid_, 1);
@@ -411,24 +355,23 @@ void TFrmPagar::declareChecks() {
   // field again does not apply its value twice.
   behaviour_->onExit(EdJuros_, [this] {
     EdJuros_->formatText();
-    const Money now = typedAmount(EdJuros_).value_or(Money());
+    std::optional<Money> typed;
+    if (!DocumentScreen::checkedAmount(EdJuros_, &typed)) return false;
+    const Money now = typed.value_or(Money());
     edvalorpago_->setValue(typedAmount(edvalorpago_).value_or(Money()) + now - appliedJuros_);
     appliedJuros_ = now;
     return true;
   });
   behaviour_->onExit(EdDesconto_, [this] {
     EdDesconto_->formatText();
-    const Money now = typedAmount(EdDesconto_).value_or(Money());
+    std::optional<Money> typed;
+    if (!DocumentScreen::checkedAmount(EdDesconto_, &typed)) return false;
+    const Money now = typed.value_or(Money());
     edvalorpago_->setValue(typedAmount(edvalorpago_).value_or(Money()) - now + appliedDesconto_);
     appliedDesconto_ = now;
     return true;
   });
-  behaviour_->onExit(cbconta_, [this] {
-    if (cbconta_->isKnown()) return true;
-    Messages::information(QStringLiteral("Conta não Cadastrada"));
-    cbconta_->clearText();
-    return false;
-  });
+  behaviour_->onExit(cbconta_, [this] { return DocumentScreen::accountExit(cbconta_); });
   behaviour_->onExit(edplanoconta_, [this] {
     if (edplanoconta_->text().trimmed().isEmpty()) {
       lbplanoconta_->clear();
@@ -438,9 +381,9 @@ void TFrmPagar::declareChecks() {
                     edplanoconta_->text().trimmed(), lbplanoconta_, QStringLiteral("Conta não Localizada"));
   });
   behaviour_->onExit(edccger_, [this] { return edccgerExit(); });
-  behaviour_->onExit(MeDataFinal_, [this] { return periodExit(MeDataInicial_, MeDataFinal_); });
-  behaviour_->onExit(medtfinal_, [this] { return periodExit(medtinicial_, medtfinal_); });
-  behaviour_->onExit(mefinal_, [this] { return periodExit(meinicial_, mefinal_); });
+  behaviour_->onExit(MeDataFinal_, [this] { return DocumentScreen::periodExit(MeDataInicial_, MeDataFinal_); });
+  behaviour_->onExit(medtfinal_, [this] { return DocumentScreen::periodExit(medtinicial_, medtfinal_); });
+  behaviour_->onExit(mefinal_, [this] { return DocumentScreen::periodExit(meinicial_, mefinal_); });
   behaviour_->addLookup(edfornecedor_, QStringLiteral("TFrmCadFornecedores"), QStringLiteral("codigo"));
   behaviour_->addLookup(edfornecedorI_, QStringLiteral("TFrmCadFornecedores"), QStringLiteral("codigo"));
   behaviour_->addLookup(edplanoconta_, QStringLiteral("TFrmPlanoContasCons"), QStringLiteral("codigo"));
@@ -455,7 +398,7 @@ void TFrmPagar::showEvent(QShowEvent *event) {
 
 void TFrmPagar::FormShow() {
   ScreenBehaviour::Quiet quiet(*behaviour_);
-  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  totals_.clear();
   dataset_->close();
   setMode(Mode::Browse);
   QString error;
@@ -633,8 +576,6 @@ BillFields TFrmPagar::typedFields(bool *ok) const {
                .emissao = meemissao_->date(),
                .vencto = mevencto_->date(),
                .localcob = EdLocal_->text().trimmed(),
-               .percjuros = typedNumber(EdJurosPerc_),
-               .multa = typedNumber(EdMultaPerc_),
                .pgtoI = mepgtoate_->date(),
                .obs = Memo1_->toPlainText().left(120),
                .banco = typedInteger(Edbanco_),
@@ -642,12 +583,11 @@ BillFields TFrmPagar::typedFields(bool *ok) const {
                .contacorrente = EdCC_->text().trimmed(),
                .cheque = typedInteger(Edcheque_),
                .vale = chvale_->isChecked()};
-  for (const auto &[edit, target] : {std::pair{edvalor_, &f.valor}, std::pair{EdJurosVlr_, &f.vlrjuros},
-                                     std::pair{eddesc_, &f.descontopgto}}) {
-    if (edit->text().trimmed().isEmpty()) continue;
-    *target = edit->checkedValue();
-    if (!*target) *ok = false;
-  }
+  // Each amount and percentage must read and none may be negative; the first that does not is said.
+  *ok = DocumentScreen::checkedAmount(edvalor_, &f.valor) && DocumentScreen::checkedAmount(EdJurosVlr_, &f.vlrjuros) &&
+        DocumentScreen::checkedPercent(EdJurosPerc_, &f.percjuros) &&
+        DocumentScreen::checkedPercent(EdMultaPerc_, &f.multa) &&
+        DocumentScreen::checkedAmount(eddesc_, &f.descontopgto);
   return f;
 }
 
@@ -762,7 +702,11 @@ void TFrmPagar::btbaixarClick() {
 }
 
 void TFrmPagar::btconfirmarClick() {
-  const std::optional<Money> paid = typedAmount(edvalorpago_);
+  // An amount that cannot be taken is said and nothing is paid; the payment stays as typed to be mended.
+  std::optional<Money> paid, juros, desconto;
+  if (!DocumentScreen::checkedAmount(EdJuros_, &juros) || !DocumentScreen::checkedAmount(EdDesconto_, &desconto) ||
+      !DocumentScreen::checkedAmount(edvalorpago_, &paid))
+    return;
   if (cbconta_->code().isNull() || edplanoconta_->text().trimmed().isEmpty() || !mepagto_->date().isValid() || !paid ||
       *paid <= Money()) {
     Messages::error(kIncomplete);
@@ -782,8 +726,8 @@ void TFrmPagar::btconfirmarClick() {
             .conta = cbconta_->code().toString(),
             .planoconta = edplanoconta_->text().trimmed(),
             .pgto = mepagto_->date(),
-            .juros = typedAmount(EdJuros_).value_or(Money()),
-            .desconto = typedAmount(EdDesconto_).value_or(Money()),
+            .juros = juros.value_or(Money()),
+            .desconto = desconto.value_or(Money()),
             .valorpago = *paid,
             .docorigem = eddocorigem_->text().trimmed(),
             .pagtoem = cbpagtoem_->currentText().left(1),
@@ -862,7 +806,8 @@ void TFrmPagar::fillShares() {
 }
 
 void TFrmPagar::btinserirClick() {
-  const std::optional<Money> valor = typedAmount(edvalorc_);
+  std::optional<Money> valor;
+  if (!DocumentScreen::checkedAmount(edvalorc_, &valor)) return;
   if (edsigla_transp_->text().trimmed().isEmpty() || !valor) return;
   QString error;
   if (!addShare(programDatabase(), shownCod(), edsigla_transp_->text(), *valor, &error)) Messages::error(error);
@@ -912,14 +857,6 @@ bool TFrmPagar::mevenctoExit() {
   return true;
 }
 
-bool TFrmPagar::periodExit(DateEdit *start, DateEdit *end) {
-  if (start->date().isValid() && end->date().isValid() && end->date() < start->date()) {
-    Messages::warning(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-    return false;
-  }
-  return true;
-}
-
 bool TFrmPagar::edccgerExit() {
   if (edccger_->text().trimmed().isEmpty()) {
     lbccger_->clear();
@@ -933,10 +870,7 @@ bool TFrmPagar::edccgerExit() {
 
 Filter TFrmPagar::filter() const {
   Filter f;
-  f.mode = rb1_->isChecked()   ? Payables::Mode::Overdue
-           : rb2_->isChecked() ? Payables::Mode::Upcoming
-           : rb5_->isChecked() ? Payables::Mode::Open
-                               : Payables::Mode::General;
+  f.mode = modes_.mode();
   if (!edfornecedorI_->text().trimmed().isEmpty()) f.fornecedor = edfornecedorI_->text().toInt();
   f.emissaoStart = MeDataInicial_->date();
   f.emissaoEnd = MeDataFinal_->date();
@@ -953,7 +887,7 @@ Filter TFrmPagar::filter() const {
 void TFrmPagar::btconsultarClick() {
   const Filter f = filter();
   consulted_ = f;
-  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  totals_.clear();
   const Statement s = listing(f);
   dataset_->setStatement(s.sql, s.values);
   if (!dataset_->openOrShow()) return;
@@ -963,26 +897,12 @@ void TFrmPagar::btconsultarClick() {
     Messages::error(error);
     return;
   }
-  QLabel *label = f.mode == Payables::Mode::Overdue    ? lbvencidos_
-                  : f.mode == Payables::Mode::Upcoming ? lbvencer_
-                  : f.mode == Payables::Mode::Open     ? lbaberto_
-                                                       : lbtotal_;
-  label->setText(totalText(sum));
+  totals_.show(f.mode, sum);
 }
 
 void TFrmPagar::btrelatorioClick() {
   const Filter f = consulted_.value_or(filter());
   const bool paid = f.pgtoEnd.isValid() && f.pgtoStart.isValid();
   const Report::Declaration &declared = paid ? PayablesReports::paidReport() : PayablesReports::openReport();
-  Report::Definition report;
-  Report::MapSource rows;
-  QString error;
-  if (!Report::prepare(declared, programDatabase(), PayablesReports::valuesOf(f), &report, &rows, &error)) {
-    Messages::error(error);
-    return;
-  }
-  Report::preview(report.layout(rows), declared.caption, this);
+  DocumentScreen::preview(declared, PayablesReports::valuesOf(f), this);
 }
-
-// The cost centres' grid owns its model, which goes before the fitter would: the fitter goes first.
-TFrmPagar::~TFrmPagar() { delete ColumnFit::of(shares_); }

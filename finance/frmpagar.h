@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "finance/documentscreen.h"
+
 #include "finance/core/payables.h"
 
 class AmountEdit;
@@ -31,7 +33,6 @@ class TFrmPagar : public QDialog {
   enum class Mode { Browse = 0, New = 1, Change = 2, Pay = 3 };
 
   explicit TFrmPagar(QWidget *parent = nullptr);
-  ~TFrmPagar() override;
 
   Dataset *dataset() const { return dataset_; }
   Mode mode() const { return mode_; }
@@ -79,7 +80,6 @@ class TFrmPagar : public QDialog {
   bool edfornecedorExit(QLineEdit *code, QLabel *name);
   bool EdDocumentoExit();
   bool mevenctoExit();
-  bool periodExit(DateEdit *start, DateEdit *end);
   bool edccgerExit();
 
   ScreenBehaviour *behaviour_;
@@ -112,9 +112,10 @@ class TFrmPagar : public QDialog {
   QTableWidget *shares_;
   QList<Payables::Share> shareRows_;
   // consultation
-  QRadioButton *rb1_, *rb2_, *rb5_, *rbgeral_;
+  DocumentScreen::ModeButtons modes_;
   QLineEdit *edfornecedorI_, *eddoc_, *edccger_;
-  QLabel *lbfornecedorI_, *lbccger_, *lbvencidos_, *lbvencer_, *lbaberto_, *lbtotal_, *lbliquidados_;
+  QLabel *lbfornecedorI_, *lbccger_;
+  DocumentScreen::Totals totals_;
   DateEdit *MeDataInicial_, *MeDataFinal_, *medtinicial_, *medtfinal_, *meinicial_, *mefinal_;
   QComboBox *cbtipoI_;
   // buttons

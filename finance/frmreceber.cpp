@@ -28,7 +28,9 @@
 #include "app/screens.h"
 #include "common/report/layout.h"
 #include "common/report/render.h"
+#include "common/spreadsheet/error.h"
 #include "data/connection.h"
+#include "finance/documentscreen.h"
 #include "finance/core/receivablesmaintenance.h"
 #include "finance/receivablesreports.h"
 
@@ -36,50 +38,13 @@ using namespace Receivables;
 
 namespace {
 
+using DocumentScreen::range;
+using DocumentScreen::showName;
+using DocumentScreen::typedAmount;
+using DocumentScreen::valueLabel;
+
 const QString kInsertFailed = QStringLiteral("Erro ao Inserir Registro!");
 const QString kUpdateFailed = QStringLiteral("Erro ao Atualizar Registro!");
-
-QLabel *valueLabel(QWidget *parent, const QString &name) {
-  auto *l = new QLabel(parent);
-  l->setObjectName(name);
-  return l;
-}
-
-// A date range "start à end" on one row.
-QWidget *range(QWidget *parent, DateEdit *start, DateEdit *end) {
-  auto *w = new QWidget(parent);
-  auto *row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(start);
-  row->addWidget(new QLabel(QStringLiteral("à"), w));
-  row->addWidget(end);
-  row->addStretch(1);
-  return w;
-}
-
-// A typed amount for a column that may stay empty.
-std::optional<Money> typedAmount(const AmountEdit *e) {
-  if (e->text().trimmed().isEmpty()) return std::nullopt;
-  return e->readValue();
-}
-
-// Looks a code up and shows the name found in `label`; a code that names nothing clears the label and
-// says `notFound` (information), a failure shows the server's text. False unless found.
-bool showName(const QString &sql, const QVariant &code, QLabel *label, const QString &notFound) {
-  QSqlQuery q;
-  QString error;
-  if (!execBound(q, sql, {code}, &error)) {
-    Messages::error(error);
-    return false;
-  }
-  if (q.next()) {
-    label->setText(q.value(0).toString());
-    return true;
-  }
-  label->clear();
-  Messages::information(notFound);
-  return false;
-}
 
 }  // namespace
 
@@ -129,14 +94,49 @@ void TFrmReceber::build() {
   connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
-  // The bulk deletions of the listed documents; the links to the sales are still to come.
+  // The bulk deletions of the listed documents and the links of documents to their sales.
   for (const QString &caption : {ReceivablesMaintenance::kOrphans, ReceivablesMaintenance::kConsulted,
                                  ReceivablesMaintenance::kZeroed, ReceivablesMaintenance::kPaidInstallments})
     grid_->addMenuCommand(caption, [this, caption] { runMaintenance(caption); });
   for (const QString &caption :
-       {QStringLiteral("Vincular Contas aos Seguros"), QStringLiteral("Vincular Conta ao Seguro"),
-        QStringLiteral("Vincular Conta ao Seguro por Proposta")})
-    grid_->addMenuCommand(caption, [] {});
+       {ReceivablesMaintenance::kLinkAll, ReceivablesMaintenance::kLinkRow, ReceivablesMaintenance::kLinkProposal})
+    grid_->addMenuCommand(caption, [this, caption] { runLink(caption); });
+}
+
+void TFrmReceber::runLink(const QString &command) {
+  using namespace ReceivablesMaintenance;
+  int linked = 0;
+  QString error;
+  bool ok = false;
+  if (command == kLinkAll) {
+    ok = linkAll(programDatabase(), filter(), &linked, &error);
+  } else {
+    // The other two work on the listed document under the cursor.
+    if (dataset_->row() < 0) return;
+    const int cliente = dataset_->value(QStringLiteral("cliente")).toInt();
+    const QString doc = dataset_->value(QStringLiteral("doc")).toString();
+    const bool byProposal = !eddoc_->text().trimmed().isEmpty();
+    if (command == kLinkRow) {
+      ok = linkRow(programDatabase(), cliente, doc, edapolice_->text(), byProposal, &linked, &error);
+    } else {
+      if (!byProposal) return;
+      const std::optional<QString> typed = Messages::prompt(kLinkProposal, QStringLiteral("Digite o Código da Produção"));
+      if (!typed) return;
+      bool number = false;
+      const int producao = typed->trimmed().toInt(&number);
+      if (!number || producao <= 0) {
+        Messages::error(kSaleNotFound);
+        return;
+      }
+      ok = linkToSale(programDatabase(), cliente, doc, producao, &linked, &error);
+    }
+  }
+  if (!ok) {
+    Messages::error(error);
+    return;
+  }
+  Messages::information(linkSummary(linked), command);
+  if (consulted_) btconsultarClick();
 }
 
 void TFrmReceber::runMaintenance(const QString &command) {
@@ -246,19 +246,7 @@ QWidget *TFrmReceber::buildConsultationTab() {
   auto *modes = new QWidget(tab);
   auto *modeRow = new QHBoxLayout(modes);
   modeRow->setContentsMargins(0, 0, 0, 0);
-  auto *group = new QButtonGroup(modes);
-  auto radio = [&](const QString &name, const QString &caption) {
-    auto *r = new QRadioButton(caption, modes);
-    r->setObjectName(name);
-    group->addButton(r);
-    modeRow->addWidget(r);
-    return r;
-  };
-  rb1_ = radio(QStringLiteral("rb1"), QStringLiteral("V&encidas"));
-  rb2_ = radio(QStringLiteral("rb2"), QStringLiteral("À Ve&ncer"));
-  rb5_ = radio(QStringLiteral("rb5"), QStringLiteral("Em Aberto"));
-  rbgeral_ = radio(QStringLiteral("rbgeral"), QStringLiteral("&Geral"));
-  rbgeral_->setChecked(true);
+  modes_ = DocumentScreen::modeButtons(modes, modeRow);
   modeRow->addSpacing(20);
   chquebrar_ = new QCheckBox(QStringLiteral("Quebrar/Seguradora"), modes);
   chquebrar_->setObjectName(QStringLiteral("chquebrar"));
@@ -318,23 +306,8 @@ QWidget *TFrmReceber::buildConsultationTab() {
   edvlrdoc_ = form.add(QStringLiteral("Vlr. Documento"), Fields::upper(filters, QStringLiteral("edvlrdoc"), 15));
   layout->addWidget(filters);
 
-  auto *totals = new QWidget(tab);
-  auto *totalRow = new QHBoxLayout(totals);
-  totalRow->setContentsMargins(0, 0, 0, 0);
-  auto total = [&](const QString &caption, const QString &name) {
-    totalRow->addWidget(new QLabel(caption, totals));
-    QLabel *l = valueLabel(totals, name);
-    l->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("000.000.000,00")));
-    totalRow->addWidget(l);
-    return l;
-  };
-  lbvencidos_ = total(QStringLiteral("Vencidos R$"), QStringLiteral("lbvencidos"));
-  lbvencer_ = total(QStringLiteral("À Vencer R$"), QStringLiteral("lbvencer"));
-  lbaberto_ = total(QStringLiteral("Em Aberto R$"), QStringLiteral("lbaberto"));
-  lbliquidados_ = total(QStringLiteral("Liquidados R$"), QStringLiteral("lbliquidados"));
-  lbtotal_ = total(QStringLiteral("Total R$"), QStringLiteral("lbtotal"));
-  totalRow->addStretch(1);
-  layout->addWidget(totals);
+  totals_ = DocumentScreen::totals(tab);
+  layout->addWidget(totals_.widget);
 
   grid_ = new RecordGrid(tab);
   grid_->setDataset(dataset_);
@@ -400,12 +373,7 @@ void TFrmReceber::declareChecks() {
     return true;
   });
   // An account name that is not registered is cleared as well as refused.
-  behaviour_->onExit(cbconta_, [this] {
-    if (cbconta_->isKnown()) return true;
-    Messages::information(QStringLiteral("Conta não Cadastrada"));
-    cbconta_->clearText();
-    return false;
-  });
+  behaviour_->onExit(cbconta_, [this] { return DocumentScreen::accountExit(cbconta_); });
   behaviour_->onExit(edplanoconta_, [this] { return edplanocontaExit(); });
   behaviour_->onExit(mepagto_, [this] { return mepagtoExit(); });
   behaviour_->onExit(edvalorpago_, [this] {
@@ -413,10 +381,10 @@ void TFrmReceber::declareChecks() {
     return true;
   });
   behaviour_->onExit(edclienteI_, [this] { return edclienteIExit(); });
-  behaviour_->onExit(MeDataFinal_, [this] { return periodExit(MeDataInicial_, MeDataFinal_); });
-  behaviour_->onExit(medtfinal_, [this] { return periodExit(medtinicial_, medtfinal_); });
+  behaviour_->onExit(MeDataFinal_, [this] { return DocumentScreen::periodExit(MeDataInicial_, MeDataFinal_); });
+  behaviour_->onExit(medtfinal_, [this] { return DocumentScreen::periodExit(medtinicial_, medtfinal_); });
   behaviour_->onExit(mefinal_, [this] {
-    if (!periodExit(meinicial_, mefinal_)) return false;
+    if (!DocumentScreen::periodExit(meinicial_, mefinal_)) return false;
     fillOriginDocuments();
     return true;
   });
@@ -440,7 +408,7 @@ void TFrmReceber::FormShow() {
   ScreenBehaviour::Quiet quiet(*behaviour_);
   QString error;
   if (!openingCleanUp(programDatabase(), &error)) Messages::error(error);
-  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  totals_.clear();
   dataset_->close();
   setMode(Mode::Browse);
   if (!cbconta_->load(QStringLiteral("select conta, descricao from contascorrente order by descricao"), {}, &error) ||
@@ -828,14 +796,6 @@ bool TFrmReceber::edclienteIExit() {
                   lbclienteI_, QStringLiteral("Seguradora não Localizada"));
 }
 
-bool TFrmReceber::periodExit(DateEdit *start, DateEdit *end) {
-  if (start->date().isValid() && end->date().isValid() && end->date() < start->date()) {
-    Messages::warning(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-    return false;
-  }
-  return true;
-}
-
 void TFrmReceber::fillOriginDocuments() {
   cbdocorigem_->clear();
   if (!meinicial_->date().isValid() || !mefinal_->date().isValid()) return;
@@ -858,10 +818,7 @@ void TFrmReceber::fillOriginDocuments() {
 
 Filter TFrmReceber::filter() const {
   Filter f;
-  f.mode = rb1_->isChecked()   ? Receivables::Mode::Overdue
-           : rb2_->isChecked() ? Receivables::Mode::Upcoming
-           : rb5_->isChecked() ? Receivables::Mode::Open
-                               : Receivables::Mode::General;
+  f.mode = modes_.mode();
   f.tipo = cbtipoI_->currentText().left(2).trimmed();
   f.emissaoStart = MeDataInicial_->date();
   f.emissaoEnd = MeDataFinal_->date();
@@ -881,7 +838,7 @@ Filter TFrmReceber::filter() const {
 void TFrmReceber::btconsultarClick() {
   const Filter f = filter();
   consulted_ = f;
-  for (QLabel *l : {lbvencidos_, lbvencer_, lbaberto_, lbtotal_, lbliquidados_}) l->clear();
+  totals_.clear();
   // The rows first, a page at a time, then the total of all of them.
   const Statement s = listing(f);
   dataset_->setPagedStatement(s.sql, s.values, listingKeys(f), listingKeyColumns(f));
@@ -896,27 +853,33 @@ void TFrmReceber::btconsultarClick() {
     Messages::error(error);
     return;
   }
-  QLabel *label = f.mode == Receivables::Mode::Overdue    ? lbvencidos_
-                  : f.mode == Receivables::Mode::Upcoming ? lbvencer_
-                  : f.mode == Receivables::Mode::Open     ? lbaberto_
-                                                          : lbtotal_;
-  label->setText(totalText(sum));
+  totals_.show(f.mode, sum);
 }
 
 // ---- printed listing ----
 
 void TFrmReceber::btrelatorioClick() {
-  // The totals per insurer and the spreadsheet export come with the receivables' other reports.
-  if (chagrupar_->isChecked() || chExcel_->isChecked()) return;
   const Filter f = consulted_.value_or(filter());
-  const Report::Declaration &declared =
-      chquebrar_->isChecked() ? ReceivablesReports::byInsurerReport() : ReceivablesReports::listingReport();
-  Report::Definition report;
-  Report::MapSource rows;
-  QString error;
-  if (!Report::prepare(declared, programDatabase(), ReceivablesReports::valuesOf(f), &report, &rows, &error)) {
-    Messages::error(error);
+  // The ticks choose the output: the totals per insurer first, then the spreadsheet, else the listing.
+  if (chagrupar_->isChecked()) {
+    DocumentScreen::preview(ReceivablesReports::insurerTotalsReport(), ReceivablesReports::valuesOf(f), this);
     return;
   }
-  Report::preview(report.layout(rows), declared.caption, this);
+  if (chExcel_->isChecked()) {
+    QString message, error;
+    try {
+      if (!ReceivablesReports::exportSpreadsheet(f, &message, &error)) {
+        Messages::error(error);
+        return;
+      }
+    } catch (const Spreadsheet::Error &e) {
+      Messages::information(e.message());
+      return;
+    }
+    Messages::information(message);
+    return;
+  }
+  const Report::Declaration &declared =
+      chquebrar_->isChecked() ? ReceivablesReports::byInsurerReport() : ReceivablesReports::listingReport();
+  DocumentScreen::preview(declared, ReceivablesReports::valuesOf(f), this);
 }

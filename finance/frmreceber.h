@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "finance/documentscreen.h"
+
 #include "finance/core/receivables.h"
 
 class AmountEdit;
@@ -53,6 +55,8 @@ class TFrmReceber : public QDialog {
   // A bulk deletion of the pop-up menu: confirmed first (all but the paid copies), its count said, the
   // consultation run again.
   void runMaintenance(const QString &command);
+  // A link of documents to their sales from the pop-up menu: its count said, the consultation run again.
+  void runLink(const QString &command);
   void DBGrid1DblClick();
 
  protected:
@@ -80,7 +84,6 @@ class TFrmReceber : public QDialog {
   bool edplanocontaExit();
   bool mepagtoExit();
   bool edclienteIExit();
-  bool periodExit(DateEdit *start, DateEdit *end);
   void fillOriginDocuments();
 
   ScreenBehaviour *behaviour_;
@@ -101,11 +104,13 @@ class TFrmReceber : public QDialog {
   DateEdit *mepagto_;
   AmountEdit *edvalorpago_;
   // consultation
-  QRadioButton *rb1_, *rb2_, *rb5_, *rbgeral_, *rbmaior_, *rbmenor_;
+  DocumentScreen::ModeButtons modes_;
+  QRadioButton *rbmaior_, *rbmenor_;
   QComboBox *cbtipoI_, *cbdocorigem_;
   DateEdit *MeDataInicial_, *MeDataFinal_, *medtinicial_, *medtfinal_, *meinicial_, *mefinal_;
   QLineEdit *edclienteI_, *eddoc_, *edapolice_, *edparc_, *edparcII_, *edfatura_, *edvlrdoc_;
-  QLabel *lbclienteI_, *lbvencidos_, *lbvencer_, *lbaberto_, *lbtotal_, *lbliquidados_;
+  QLabel *lbclienteI_;
+  DocumentScreen::Totals totals_;
   QueryCombo *cbadministradora_;
   QCheckBox *ch180dias_, *chquebrar_, *chagrupar_, *chExcel_;
   QProgressBar *progress_;

@@ -33,8 +33,6 @@ MonthFigures::MonthFigures(QWidget *parent, const QString &objectName) : QTableW
   setMinimumHeight(13 * rowHeight + 8);
 }
 
-MonthFigures::~MonthFigures() { delete ColumnFit::of(this); }
-
 void MonthFigures::clearFigures() {
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 3; ++c) {

@@ -11,7 +11,6 @@ class MonthFigures : public QTableWidget {
  public:
   MonthFigures(QWidget *parent, const QString &objectName);
   // The column fitter goes first: it must not follow the rows this table's own model drops as it goes.
-  ~MonthFigures() override;
 
   // The year's figures; a year without a row shows empty figures.
   void showYear(const Balances::Year &year);

@@ -1,6 +1,8 @@
 #include "finance/payablesreports.h"
 
 #include "app/frmprincipal.h"
+#include "common/report/columns.h"
+#include "finance/documentreports.h"
 #include "finance/reportstamp.h"
 
 namespace PayablesReports {
@@ -14,22 +16,13 @@ using Payables::Mode;
 const QString kAmount = QStringLiteral("#,##0.00");
 const QString kDate = QStringLiteral("dd/MM/yyyy");
 
-const QList<QPair<QString, Mode>> kModes{{QStringLiteral("vencidas"), Mode::Overdue},
-                                         {QStringLiteral("avencer"), Mode::Upcoming},
-                                         {QStringLiteral("aberto"), Mode::Open},
-                                         {QStringLiteral("geral"), Mode::General}};
-
 QList<Report::Filter> filters(bool paid) {
-  QStringList modes;
-  for (const auto &m : kModes) modes << m.first;
   QList<Report::Filter> list;
   if (paid)
     list << Report::Filter{QStringLiteral("pgto-de"), K::Date, QStringLiteral("pagamento: início"), true}
          << Report::Filter{QStringLiteral("pgto-ate"), K::Date, QStringLiteral("pagamento: fim"), true};
   else
-    list << Report::Filter{QStringLiteral("modo"), K::Choice,
-                           QStringLiteral("consulta: vencidas, a vencer, em aberto ou geral"), false,
-                           QStringLiteral("geral"), modes};
+    list << DocumentReports::modeFilter();
   list << Report::Filter{QStringLiteral("fornecedor"), K::Integer, QStringLiteral("código do fornecedor")}
        << Report::Filter{QStringLiteral("emissao-de"), K::Date, QStringLiteral("emissão: início (com --emissao-ate)")}
        << Report::Filter{QStringLiteral("emissao-ate"), K::Date, QStringLiteral("emissão: fim")}
@@ -41,12 +34,7 @@ QList<Report::Filter> filters(bool paid) {
   return list;
 }
 
-struct Column {
-  QString title, field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
+using Report::Column;
 
 void footer(Report::Definition &r) {
   r.pageFooter(8).rule(1).text({0, 2, r.width(), 5}, TFrmPrincipal::kBaseCaption, {.size = 7});
@@ -60,14 +48,7 @@ Report::Definition layout(const QString &title, const QList<Column> &columns, co
   auto &header = r.pageHeader(24);
   header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
   pageStamp(header, w);
-  auto &detail = r.detail(4.5);
-  for (const Column &c : columns) {
-    Report::Style h{.size = 8, .bold = true}, l{.size = 7.5};
-    h.align = l.align = c.align;
-    header.text({c.x, 18, c.width, 5}, c.title, h);
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, l).asColumn(c.title);
-  }
-  header.rule(23.5);
+  Report::declareColumns(r, header, 18, columns, 7.5, 8);
   auto &summary = r.summary(8);
   summary.rule(0.5).text({0, 1.5, 40, 5}, totalCaption, {.size = 8, .bold = true});
   for (const Column &c : columns)
@@ -140,20 +121,20 @@ Report::Declaration declaration(bool paid) {
   };
 }
 
+// The consultation's three periods and their filters.
+QList<DocumentReports::Period> periodsOf(Payables::Filter &f) {
+  return {{QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), &f.emissaoStart, &f.emissaoEnd},
+          {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), &f.venctoStart, &f.venctoEnd},
+          {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), &f.pgtoStart, &f.pgtoEnd}};
+}
+
 }  // namespace
 
 Report::Values valuesOf(const Payables::Filter &f) {
   Report::Values v;
-  for (const auto &m : kModes)
-    if (m.second == f.mode) v.set(QStringLiteral("modo"), m.first);
-  const QList<std::tuple<QString, QString, QDate, QDate>> periods{
-      {QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), f.emissaoStart, f.emissaoEnd},
-      {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), f.venctoStart, f.venctoEnd},
-      {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), f.pgtoStart, f.pgtoEnd}};
-  for (const auto &[from, to, start, end] : periods) {
-    if (start.isValid()) v.set(from, start);
-    if (end.isValid()) v.set(to, end);
-  }
+  DocumentReports::setMode(v, f.mode);
+  Payables::Filter dates = f;
+  DocumentReports::setPeriods(v, periodsOf(dates));
   if (!f.fornecedor.isNull() && f.fornecedor.isValid()) v.set(QStringLiteral("fornecedor"), f.fornecedor.toLongLong());
   if (!f.tipo.isEmpty()) v.set(QStringLiteral("tipo"), f.tipo);
   if (!f.doc.trimmed().isEmpty()) v.set(QStringLiteral("documento"), f.doc.trimmed());
@@ -163,15 +144,8 @@ Report::Values valuesOf(const Payables::Filter &f) {
 
 Payables::Filter filterOf(const Report::Values &v) {
   Payables::Filter f;
-  const QString mode = v.text(QStringLiteral("modo")).toLower();
-  for (const auto &m : kModes)
-    if (m.first == mode) f.mode = m.second;
-  f.emissaoStart = v.date(QStringLiteral("emissao-de"));
-  f.emissaoEnd = v.date(QStringLiteral("emissao-ate"));
-  f.venctoStart = v.date(QStringLiteral("vencto-de"));
-  f.venctoEnd = v.date(QStringLiteral("vencto-ate"));
-  f.pgtoStart = v.date(QStringLiteral("pgto-de"));
-  f.pgtoEnd = v.date(QStringLiteral("pgto-ate"));
+  f.mode = DocumentReports::modeOf(v);
+  DocumentReports::readPeriods(v, periodsOf(f));
   if (v.has(QStringLiteral("fornecedor"))) f.fornecedor = int(v.integer(QStringLiteral("fornecedor")));
   f.tipo = v.text(QStringLiteral("tipo")).trimmed().toUpper().left(2);
   f.doc = v.text(QStringLiteral("documento"));

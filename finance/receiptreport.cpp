@@ -73,6 +73,8 @@ void registerFinanceReports() {
   Report::Registry::add(ReceiptReport::declaration());
   Report::Registry::add(ReceivablesReports::listingReport());
   Report::Registry::add(ReceivablesReports::byInsurerReport());
+  Report::Registry::add(ReceivablesReports::insurerTotalsReport());
+  Report::Registry::add(ReceivablesReports::spreadsheetReport());
   Report::Registry::add(PayablesReports::openReport());
   Report::Registry::add(PayablesReports::paidReport());
   Report::Registry::add(SupplierReports::declaration());

@@ -2,7 +2,11 @@
 
 #include <QSqlQuery>
 
+#include "common/spreadsheet/templateexport.h"
+
+#include "common/report/columns.h"
 #include "data/connection.h"
+#include "finance/documentreports.h"
 #include "finance/reportstamp.h"
 #include "finance/core/receivableslisting.h"
 
@@ -17,16 +21,8 @@ using Receivables::Mode;
 const QString kAmount = QStringLiteral("#,##0.00");
 const QString kDate = QStringLiteral("dd/MM/yyyy");
 
-const QList<QPair<QString, Mode>> kModes{{QStringLiteral("vencidas"), Mode::Overdue},
-                                         {QStringLiteral("avencer"), Mode::Upcoming},
-                                         {QStringLiteral("aberto"), Mode::Open},
-                                         {QStringLiteral("geral"), Mode::General}};
-
 QList<Report::Filter> filters() {
-  QStringList modes;
-  for (const auto &m : kModes) modes << m.first;
-  return {{QStringLiteral("modo"), K::Choice, QStringLiteral("consulta: vencidas, a vencer, em aberto ou geral"), false,
-           QStringLiteral("geral"), modes},
+  return {DocumentReports::modeFilter(),
           {QStringLiteral("tipo"), K::Text, QStringLiteral("tipo do documento (duas letras)")},
           {QStringLiteral("emissao-de"), K::Date, QStringLiteral("emissão: início (com --emissao-ate)")},
           {QStringLiteral("emissao-ate"), K::Date, QStringLiteral("emissão: fim")},
@@ -49,21 +45,22 @@ bool administratorName(QSqlDatabase db, const Receivables::Filter &f, QString *n
   return true;
 }
 
-struct Column {
-  QString title, field;
-  double x, width;
-  QString mask = {};
-  Align align = Align::Left;
-};
+using Report::Column;
+
+// A landscape Letter page whose header carries the title and the page stamp; the header band back.
+Report::Band &landscapePage(Report::Definition &r, const QString &title) {
+  r.page.size = QPageSize::Letter;
+  r.setLandscape();
+  auto &header = r.pageHeader(24);
+  header.text({0, 2, r.width() - 50, 8}, title, {.size = 12, .bold = true});
+  pageStamp(header, r.width());
+  return header;
+}
 
 Report::Definition landscape(const QString &title) {
   Report::Definition r;
-  r.page.size = QPageSize::Letter;
-  r.setLandscape();
+  auto &header = landscapePage(r, title);
   const double w = r.width();
-  auto &header = r.pageHeader(24);
-  header.text({0, 2, w - 50, 8}, title, {.size = 12, .bold = true});
-  pageStamp(header, w);
   const QList<Column> columns{
       {QStringLiteral("Seguradora"), QStringLiteral("nome"), 0, 40},
       {QStringLiteral("Valor"), QStringLiteral("valor"), 41, 20, kAmount, Align::Right},
@@ -75,16 +72,7 @@ Report::Definition landscape(const QString &title) {
       {QStringLiteral("Repasse"), QStringLiteral("repasse"), 187, 28},
       {QStringLiteral("Vendedor"), QStringLiteral("vendedor"), 216, 22},
       {QStringLiteral("Apólice"), QStringLiteral("nf"), 239, w - 239}};
-  const Report::Style heading{.size = 8, .bold = true};
-  const Report::Style line{.size = 7.5};
-  auto &detail = r.detail(4.5);
-  for (const Column &c : columns) {
-    Report::Style h = heading, l = line;
-    h.align = l.align = c.align;
-    header.text({c.x, 18, c.width, 5}, c.title, h);
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, l).asColumn(c.title);
-  }
-  header.rule(23.5);
+  Report::declareColumns(r, header, 18, columns, 7.5, 8);
   const Report::Style total{.size = 8, .bold = true, .align = Align::Right};
   r.summary(8)
       .rule(0.5)
@@ -115,14 +103,7 @@ Report::Definition byInsurer(const QString &title) {
             },
             {.size = 8.5, .bold = true})
       .asColumn(QStringLiteral("Nome do Cliente"));
-  auto &detail = r.detail(4.5);
-  for (const Column &c : columns) {
-    Report::Style h{.size = 8, .bold = true}, l{.size = 8};
-    h.align = l.align = c.align;
-    header.text({c.x, 18, c.width, 5}, c.title, h);
-    detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, l).asColumn(c.title);
-  }
-  header.rule(23.5);
+  Report::declareColumns(r, header, 18, columns, 8);
   const Report::Style total{.size = 8, .bold = true, .align = Align::Right};
   group.footer.setHeight(7)
       .line({42, 0.5}, {68, 0.5})
@@ -167,21 +148,84 @@ Report::Declaration declaration(bool brokenByInsurer) {
   };
 }
 
+// "Agrupar/Seguradora": the screen's one-page layout, a line per insurer and the total.
+Report::Definition insurerTotalsLayout(const QString &title) {
+  Report::Definition r;
+  r.page.size = QPageSize::A4;
+  const double w = r.width();
+  auto &header = r.pageHeader(24);
+  header.text({0, 2, w - 50, 12}, title, {.size = 12, .bold = true, .wrap = true});
+  pageStamp(header, w);
+  Report::declareColumns(r, header, 18,
+                         {{QStringLiteral("Seguradora"), QStringLiteral("nome"), 0, 110},
+                          {QStringLiteral("Valor R$"), QStringLiteral("valor"), 112, 30, kAmount, Align::Right}},
+                         8.5);
+  r.summary(8)
+      .rule(0.5)
+      .text({0, 1.5, 60, 5}, QStringLiteral("Total Geral"), {.size = 8.5, .bold = true})
+      .expr({112, 1.5, 30, 5}, [](const Report::Context &c) { return Report::format(c.sum(QStringLiteral("valor"))); },
+            {.size = 8.5, .bold = true, .align = Align::Right});
+  return r;
+}
+
+QList<Report::Filter> insurerTotalsFilters() {
+  return {DocumentReports::modeFilter(),
+          {QStringLiteral("vencto-de"), K::Date, QStringLiteral("vencimento: início (com --vencto-ate)")},
+          {QStringLiteral("vencto-ate"), K::Date, QStringLiteral("vencimento: fim")},
+          {QStringLiteral("seguradora"), K::Integer, QStringLiteral("código da seguradora")},
+          {QStringLiteral("administradora"), K::Integer, QStringLiteral("código da administradora")}};
+}
+
+// "Excel" as a printed or exported table: the sheet's columns.
+Report::Definition spreadsheetLayout(const QString &title) {
+  Report::Definition r;
+  auto &header = landscapePage(r, title);
+  const double w = r.width();
+  const QStringList &titles = ReceivablesListing::spreadsheetHeadings();
+  const QStringList &fields = ReceivablesListing::spreadsheetFields();
+  // Width and look of each column, in the sheet's order.
+  const QList<std::tuple<double, QString, Align>> looks{
+      {26, {}, Align::Left},      {32, {}, Align::Left},       {24, {}, Align::Left},     {18, {}, Align::Left},
+      {16, {}, Align::Left},      {18, {}, Align::Left},       {16, {}, Align::Left},     {10, {}, Align::Right},
+      {15, kDate, Align::Left},   {17, kAmount, Align::Right}, {15, kDate, Align::Left},  {15, kDate, Align::Left},
+      {0, kAmount, Align::Right}};
+  QList<Column> columns;
+  double x = 0;
+  for (int i = 0; i < titles.size(); ++i) {
+    const auto &[width, mask, align] = looks.at(i);
+    const double wide = width > 0 ? width : w - x;
+    columns << Column{titles.at(i), fields.at(i), x, wide - 1, mask, align};
+    x += wide;
+  }
+  Report::declareColumns(r, header, 18, columns, 6.5, 7);
+  return r;
+}
+
+// The spreadsheet's rows with the CPF/CNPJ as the sheet shows it.
+bool spreadsheetRows(QSqlDatabase db, const Receivables::Filter &f, Report::MapSource *rows, QString *error) {
+  const Receivables::Statement s = ReceivablesListing::spreadsheetRows(f);
+  if (!Report::queryRows(db, {s.sql, s.values}, rows, error)) return false;
+  for (int r = 0; r < rows->rowCount(); ++r)
+    rows->setValue(r, QStringLiteral("cnpj_cpf"),
+                   ReceivablesListing::taxNumber(rows->value(r, QStringLiteral("cnpj_cpf")).toString()));
+  return true;
+}
+
+// The consultation's three periods and their filters.
+QList<DocumentReports::Period> periodsOf(Receivables::Filter &f) {
+  return {{QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), &f.emissaoStart, &f.emissaoEnd},
+          {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), &f.venctoStart, &f.venctoEnd},
+          {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), &f.pgtoStart, &f.pgtoEnd}};
+}
+
 }  // namespace
 
 Report::Values valuesOf(const Receivables::Filter &f) {
   Report::Values v;
-  for (const auto &m : kModes)
-    if (m.second == f.mode) v.set(QStringLiteral("modo"), m.first);
+  DocumentReports::setMode(v, f.mode);
   if (!f.tipo.isEmpty()) v.set(QStringLiteral("tipo"), f.tipo);
-  const QList<std::tuple<QString, QString, QDate, QDate>> periods{
-      {QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), f.emissaoStart, f.emissaoEnd},
-      {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), f.venctoStart, f.venctoEnd},
-      {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), f.pgtoStart, f.pgtoEnd}};
-  for (const auto &[from, to, start, end] : periods) {
-    if (start.isValid()) v.set(from, start);
-    if (end.isValid()) v.set(to, end);
-  }
+  Receivables::Filter dates = f;
+  DocumentReports::setPeriods(v, periodsOf(dates));
   if (!f.cliente.isNull() && f.cliente.isValid()) v.set(QStringLiteral("seguradora"), f.cliente.toLongLong());
   if (!f.adma.isNull() && f.adma.isValid()) v.set(QStringLiteral("administradora"), f.adma.toLongLong());
   if (!f.docorigem.isEmpty()) v.set(QStringLiteral("docorigem"), f.docorigem);
@@ -192,16 +236,9 @@ Report::Values valuesOf(const Receivables::Filter &f) {
 
 Receivables::Filter filterOf(const Report::Values &v) {
   Receivables::Filter f;
-  const QString mode = v.text(QStringLiteral("modo")).toLower();
-  for (const auto &m : kModes)
-    if (m.first == mode) f.mode = m.second;
+  f.mode = DocumentReports::modeOf(v);
   f.tipo = v.text(QStringLiteral("tipo")).trimmed().toUpper().left(2);
-  f.emissaoStart = v.date(QStringLiteral("emissao-de"));
-  f.emissaoEnd = v.date(QStringLiteral("emissao-ate"));
-  f.venctoStart = v.date(QStringLiteral("vencto-de"));
-  f.venctoEnd = v.date(QStringLiteral("vencto-ate"));
-  f.pgtoStart = v.date(QStringLiteral("pgto-de"));
-  f.pgtoEnd = v.date(QStringLiteral("pgto-ate"));
+  DocumentReports::readPeriods(v, periodsOf(f));
   if (v.has(QStringLiteral("seguradora"))) f.cliente = int(v.integer(QStringLiteral("seguradora")));
   if (v.has(QStringLiteral("administradora"))) f.adma = int(v.integer(QStringLiteral("administradora")));
   f.docorigem = v.text(QStringLiteral("docorigem")).trimmed();
@@ -218,6 +255,76 @@ const Report::Declaration &listingReport() {
 const Report::Declaration &byInsurerReport() {
   static const Report::Declaration report = declaration(true);
   return report;
+}
+
+const Report::Declaration &insurerTotalsReport() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("receber-agrupado"),
+      .caption = QStringLiteral("Documentos à Receber por Seguradora"),
+      .description = QStringLiteral("total a receber de cada seguradora (Contas a Receber, \"Relatório\" com "
+                                    "\"Agrupar/Seguradora\")"),
+      .screen = QStringLiteral("TFrmReceber"),
+      .filters = insurerTotalsFilters(),
+      .query =
+          [](const Report::Values &values) {
+            const Receivables::Statement s = ReceivablesListing::insurerTotals(filterOf(values));
+            return Report::Query{s.sql, s.values};
+          },
+      .rows = {},
+      .bands =
+          [](QSqlDatabase db, const Report::Values &values, Report::Definition *report, QString *error) {
+            const Receivables::Filter f = filterOf(values);
+            QString administrator;
+            if (!administratorName(db, f, &administrator, error)) return false;
+            *report = insurerTotalsLayout(ReceivablesListing::insurerTotalsTitle(f, administrator));
+            return true;
+          },
+  };
+  return report;
+}
+
+const Report::Declaration &spreadsheetReport() {
+  static const Report::Declaration report{
+      .name = QStringLiteral("receber-planilha"),
+      .caption = QStringLiteral("Documentos à Receber"),
+      .description = QStringLiteral("documentos a receber com o segurado, o CPF/CNPJ, a proposta e a apólice da "
+                                    "venda (Contas a Receber, \"Relatório\" com \"Excel\")"),
+      .screen = QStringLiteral("TFrmReceber"),
+      .filters = filters(),
+      .query = {},
+      .rows =
+          [](QSqlDatabase db, const Report::Values &values, Report::MapSource *rows, QString *error) {
+            return spreadsheetRows(db, filterOf(values), rows, error);
+          },
+      .bands =
+          [](QSqlDatabase, const Report::Values &values, Report::Definition *report, QString *) {
+            *report = spreadsheetLayout(ReceivablesListing::spreadsheetTitle(filterOf(values).mode));
+            return true;
+          },
+  };
+  return report;
+}
+
+bool exportSpreadsheet(const Receivables::Filter &f, QString *message, QString *error, const QString &templateFolder,
+                       const QString &exportFolder) {
+  Report::MapSource rows;
+  if (!spreadsheetRows(programDatabase(), f, &rows, error)) return false;
+  Spreadsheet::TemplateExport sheet(QStringLiteral("base.xlsx"), templateFolder);
+  sheet.setText(1, 1, ReceivablesListing::spreadsheetTitle(f.mode));
+  const QStringList &headings = ReceivablesListing::spreadsheetHeadings();
+  const QStringList &fields = ReceivablesListing::spreadsheetFields();
+  for (int c = 0; c < headings.size(); ++c) sheet.setText(3, c + 1, headings.at(c));
+  const QStringList amounts{QStringLiteral("valor"), QStringLiteral("vlrpago")};
+  for (int r = 0; r < rows.rowCount(); ++r)
+    for (int c = 0; c < fields.size(); ++c) {
+      const QVariant v = rows.value(r, fields.at(c));
+      if (amounts.contains(fields.at(c)) && !v.isNull())
+        sheet.setAmount(r + 4, c + 1, Money::fromStored(v));
+      else
+        sheet.setValue(r + 4, c + 1, v);
+    }
+  *message = sheet.saveAndOpen(exportFolder).message();
+  return true;
 }
 
 }  // namespace ReceivablesReports

@@ -43,6 +43,17 @@ std::optional<Money> AmountEdit::read(QString *why) const {
 
 std::optional<Money> AmountEdit::readValue() const { return read(nullptr); }
 
+QString AmountEdit::negativeRefused(Money amount) {
+  return QStringLiteral("O valor %1 não pode ser negativo.").arg(amount.toString());
+}
+
+std::optional<Money> AmountEdit::checkedNonNegative() const {
+  const std::optional<Money> amount = checkedValue();
+  if (!amount || *amount >= Money()) return amount;
+  Messages::error(negativeRefused(*amount));
+  return std::nullopt;
+}
+
 std::optional<Money> AmountEdit::checkedValue() const {
   QString why;
   const std::optional<Money> amount = read(&why);

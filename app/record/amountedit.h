@@ -33,6 +33,9 @@ class AmountEdit : public QLineEdit {
   // readValue(), saying why (the reader's message, or the limit's, as an error box) when the text
   // cannot be taken: the check every screen runs before it uses a typed amount.
   std::optional<Money> checkedValue() const;
+  // checkedValue() for a field that takes no negative amount: a negative one is refused the same way.
+  std::optional<Money> checkedNonNegative() const;
+  static QString negativeRefused(Money amount);
   // Shows the amount as "#,##0.00".
   void setValue(Money value);
   // Shows a column's value as setValue() does; a value beyond the money limit is shown as the number it

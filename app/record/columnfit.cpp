@@ -31,6 +31,12 @@ ColumnFit *ColumnFit::of(const QTableView *view) {
   return view ? view->findChild<ColumnFit *>(QStringLiteral("ColumnFit"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+QTableView *ColumnFit::liveView() const {
+  // While the view is destroyed its parts go one by one; once its table-view part has gone, its type
+  // no longer reads as a table view, and nothing of it may be touched.
+  return qobject_cast<QTableView *>(view_.data());
+}
+
 void ColumnFit::follow(QAbstractItemModel *model) {
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
@@ -59,7 +65,7 @@ int ColumnFit::padding() const {
 }
 
 int ColumnFit::needed(const QString &text) const {
-  if (!view_) return 0;
+  if (!liveView()) return 0;
   return view_->fontMetrics().horizontalAdvance(text) + padding();
 }
 
@@ -94,15 +100,23 @@ void ColumnFit::measure(int first, int last, QList<int> &widths) const {
   for (int r = first; r <= last; ++r) {
     for (int c = 0; c < columns; ++c) {
       if (widths.at(c) >= most.at(c)) continue;
-      const QString text = model_->data(model_->index(r, c)).toString();
-      if (text.isEmpty() || estimate(text) + pad - kSlack / 2 <= widths.at(c)) continue;
+      const QModelIndex index = model_->index(r, c);
+      const QString text = model_->data(index).toString();
+      if (text.isEmpty()) continue;
+      // A cell in a font of its own (a bold row) is measured in it.
+      const QVariant font = model_->data(index, Qt::FontRole);
+      if (font.isValid()) {
+        widths[c] = qMin(qMax(widths.at(c), QFontMetrics(font.value<QFont>()).horizontalAdvance(text) + pad), most.at(c));
+        continue;
+      }
+      if (estimate(text) + pad - kSlack / 2 <= widths.at(c)) continue;
       widths[c] = qMin(qMax(widths.at(c), fm.horizontalAdvance(text) + pad), most.at(c));
     }
   }
 }
 
 void ColumnFit::refit() {
-  if (!view_) return;
+  if (!liveView()) return;
   if (view_->model() != model_) {
     follow(view_->model());  // refits
     return;
@@ -117,7 +131,7 @@ void ColumnFit::refit() {
 }
 
 void ColumnFit::grow(int first, int last) {
-  if (!view_ || !model_) return;
+  if (!liveView() || !model_) return;
   if (widths_.size() != model_->columnCount()) {
     refit();
     return;
@@ -132,7 +146,7 @@ void ColumnFit::grow(int first, int last) {
 }
 
 bool ColumnFit::eventFilter(QObject *watched, QEvent *event) {
-  if (!view_) return false;
+  if (!liveView()) return false;
   if (watched == view_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
     refit();
     return false;

@@ -13,7 +13,9 @@ class QTableView;
 // tip. The widths follow the model: read anew, the columns are fitted again (never below their
 // titles); rows read on (the next page of a long list) only widen them.
 // Every grid of the program goes through here (RecordGrid attaches one); another QTableView attaches
-// one with attach() once its model is set.
+// one with attach() once its model is set. The fitter lives as long as its view and lets a view that is
+// being destroyed go: what the view's own model says while it is torn down with it (a QTableWidget's rows
+// removed) is not followed.
 class ColumnFit : public QObject {
   Q_OBJECT
  public:
@@ -41,6 +43,8 @@ class ColumnFit : public QObject {
 
  private:
   explicit ColumnFit(QTableView *view);
+  // The view while it is whole; nullptr once it is gone or being destroyed.
+  QTableView *liveView() const;
   void follow(QAbstractItemModel *model);
   // Widens the columns for the rows first..last.
   void grow(int first, int last);

@@ -48,6 +48,12 @@ class RecordGrid::Model : public QAbstractTableModel {
     endResetModel();
   }
 
+  void setFont(std::function<QFont(const QSqlRecord &, QFont)> font) {
+    beginResetModel();
+    font_ = std::move(font);
+    endResetModel();
+  }
+
   const QList<GridColumn> &columns() const { return columns_; }
 
   int rowCount(const QModelIndex &parent = {}) const override {
@@ -107,6 +113,12 @@ class RecordGrid::Model : public QAbstractTableModel {
       const QColor c = colour_(dataset_->record(index.row()));
       if (c.isValid()) return c;
     }
+    if (role == Qt::FontRole && font_) {
+      // Only a font other than the grid's own is given, so that the grid draws and fits the rest as usual.
+      const QFont base = static_cast<const QWidget *>(QObject::parent())->font();
+      const QFont f = font_(dataset_->record(index.row()), base);
+      if (f != base) return f;
+    }
     return {};
   }
 
@@ -122,6 +134,7 @@ class RecordGrid::Model : public QAbstractTableModel {
   QList<GridColumn> columns_;
   QList<int> sourceColumns_;
   std::function<QColor(const QSqlRecord &)> colour_;
+  std::function<QFont(const QSqlRecord &, QFont)> font_;
 };
 
 RecordGrid::RecordGrid(QWidget *parent, const QString &name) : QTableView(parent), model_(new Model(this)) {
@@ -178,6 +191,10 @@ int RecordGrid::contentsWidth() const {
 
 void RecordGrid::setRowColour(std::function<QColor(const QSqlRecord &)> colour) {
   model_->setColour(std::move(colour));
+}
+
+void RecordGrid::setRowFont(std::function<QFont(const QSqlRecord &, QFont)> font) {
+  model_->setFont(std::move(font));
 }
 
 void RecordGrid::addCommand(QKeyCombination key, const QString &caption, std::function<void()> action) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QKeyCombination>
 #include <QList>
@@ -38,8 +39,8 @@ struct GridColumn {
 };
 
 // The grid of a record or list screen: read-only rows of a Dataset, one selected row following the
-// dataset's position, column titles and display masks, an optional font colour per row (status
-// colours), and commands run by an F-key or from the grid's pop-up menu on the current row (or on
+// dataset's position, column titles and display masks, an optional font colour and font per row (status
+// colours, a bold line), and commands run by an F-key or from the grid's pop-up menu on the current row (or on
 // all listed rows, as the command itself decides).
 class RecordGrid : public QTableView {
   Q_OBJECT
@@ -50,6 +51,9 @@ class RecordGrid : public QTableView {
   Dataset *dataset() const { return dataset_; }
   void setColumns(const QList<GridColumn> &columns);
   void setRowColour(std::function<QColor(const QSqlRecord &)> colour);
+  // The font a row's cells are drawn in, made from the row and the grid's own font (a bold line for a
+  // row of some state); the columns are fitted to it.
+  void setRowFont(std::function<QFont(const QSqlRecord &row, QFont font)> font);
 
   // `key` over the grid runs `action`; with a caption the command is also in the pop-up menu.
   void addCommand(QKeyCombination key, const QString &caption, std::function<void()> action);

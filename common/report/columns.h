@@ -18,11 +18,14 @@ struct Column {
 };
 
 // The titles in `headings` from `y` down (in bold, a rule under them) and the fields in the detail band
-// (4.5 mm). The headings are the column header, or a group header where each group repeats them.
-inline void declareColumns(Definition &r, Band &headings, double y, const QList<Column> &columns, double size = 7.5) {
+// (4.5 mm). The headings are the column header, or a group header where each group repeats them. The
+// titles take `titleSize` when given, else the fields' size.
+inline void declareColumns(Definition &r, Band &headings, double y, const QList<Column> &columns, double size = 7.5,
+                           double titleSize = 0) {
   auto &detail = r.detail(4.5);
   for (const Column &c : columns) {
-    headings.text({c.x, y, c.width, 5}, c.title, {.size = size, .bold = true, .align = c.align});
+    headings.text({c.x, y, c.width, 5}, c.title,
+                  {.size = titleSize > 0 ? titleSize : size, .bold = true, .align = c.align});
     detail.field({c.x, 0, c.width, 4.5}, c.field, c.mask, {.size = size, .align = c.align}).asColumn(c.title);
   }
   headings.rule(y + 5.5);

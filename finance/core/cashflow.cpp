@@ -14,7 +14,7 @@ namespace CashFlow {
 
 namespace {
 
-QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
+using Bookkeeping::textOrNull;
 const QVariant kNoAmount = QVariant(QMetaType(QMetaType::Double));
 
 // The entry's texts cut to their columns, the chart code in lower case as the chart keeps it.
@@ -49,18 +49,17 @@ QVariant creditOf(const Entry &e) { return e.credit ? e.valor.toVariant() : kNoA
 QVariant debitOf(const Entry &e) { return e.credit ? kNoAmount : e.valor.toVariant(); }
 
 bool insertRow(QSqlDatabase db, const Entry &e, const Stamp &stamp, int *codigo, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q,
-                 QStringLiteral("insert into financeiro (conta, data, doc, docorigem, historico, planoconta, tipo, "
-                                "credito, debito, operador, data_operacao, hora_operacao) "
-                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {e.conta, e.data, textOrNull(e.doc), textOrNull(e.docorigem), textOrNull(e.historico),
-                  textOrNull(e.planoconta), e.tipo(), creditOf(e), debitOf(e), stamp.operador, stamp.today,
-                  stamp.now.toString(QStringLiteral("HH:mm:ss"))},
-                 error))
-    return false;
-  *codigo = q.lastInsertId().toInt();
-  return Audit::write(auditOf(u'I', e, auditObs(e)), error, db);
+  Bookkeeping::LedgerRow row{.conta = e.conta,
+                             .data = e.data,
+                             .doc = textOrNull(e.doc),
+                             .docorigem = textOrNull(e.docorigem),
+                             .historico = textOrNull(e.historico),
+                             .planoconta = textOrNull(e.planoconta),
+                             .credit = e.credit,
+                             .valor = e.valor};
+  row.stamp(stamp.operador, stamp.today, stamp.now);
+  return Bookkeeping::insertLedgerRow(db, row, codigo, error) &&
+         Audit::write(auditOf(u'I', e, auditObs(e)), error, db);
 }
 
 Entry entryOf(const QSqlRecord &r) {
@@ -316,22 +315,17 @@ bool addShare(QSqlDatabase db, const Entry &typed, const Share &share, int *codi
   if (!inTransaction(
           db,
           [&](QString *err) {
-            QSqlQuery q(db);
-            if (!execBound(q,
-                           QStringLiteral("insert into centrocusto (sigla_transp, data, historico, tipo, entrada, "
-                                          "saida, favorecido, documento) values (?, ?, ?, ?, ?, ?, null, ?)"),
-                           {columnText(sigla, 2), e.data, e.historico,
-                            e.credit ? QStringLiteral("R") : QStringLiteral("P"), creditOf({.credit = e.credit,
-                                                                                             .valor = share.valor}),
-                            debitOf({.credit = e.credit, .valor = share.valor}), textOrNull(e.doc)},
-                           err))
-              return false;
-            done = q.lastInsertId().toInt();
-            return Audit::write({.operacao = u'I',
-                                 .rotina = kShareRoutine,
-                                 .historico = sigla + QStringLiteral(" - ") + e.historico,
-                                 .valor = share.valor},
-                                err, db);
+            return Bookkeeping::insertShare(db,
+                                            {.sigla = columnText(sigla, 2),
+                                             .data = e.data,
+                                             .historico = e.historico,
+                                             .receipt = e.credit,
+                                             .valor = share.valor,
+                                             .documento = textOrNull(e.doc)},
+                                            {.operacao = u'I',
+                                             .historico = sigla + QStringLiteral(" - ") + e.historico,
+                                             .valor = share.valor},
+                                            &done, err);
           },
           error))
     return false;
@@ -340,29 +334,7 @@ bool addShare(QSqlDatabase db, const Entry &typed, const Share &share, int *codi
 }
 
 bool removeShare(QSqlDatabase db, int codigo, const QString &reason, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlQuery q(db);
-        if (!execBound(q,
-                       QStringLiteral("select sigla_transp, historico, entrada, saida from centrocusto "
-                                      "where codigo = ? for update"),
-                       {codigo}, err))
-          return false;
-        if (!q.next()) {
-          *err = kRowGone;
-          return false;
-        }
-        const Money valor = Money::fromStored(q.value(q.value("saida").isNull() ? "entrada" : "saida"));
-        return Audit::execAudited({.operacao = u'E',
-                                   .rotina = kShareRoutine,
-                                   .historico = q.value("sigla_transp").toString() + QStringLiteral(" - ") +
-                                                q.value("historico").toString(),
-                                   .valor = valor,
-                                   .obs = reason},
-                                  QStringLiteral("delete from centrocusto where codigo = ?"), {codigo}, err, db);
-      },
-      error);
+  return Bookkeeping::removeShare(db, codigo, reason, kRowGone, error);
 }
 
 }  // namespace CashFlow

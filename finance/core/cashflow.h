@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include "common/money.h"
+#include "finance/core/bookkeeping.h"
 
 // The cash-flow ledger (financeiro) as the user types it: entries, transfers between two accounts, their
 // change and deletion, and the split of an entry over cost centres. A transfer is two rows, one in each
@@ -96,10 +97,7 @@ struct Filter {
   QString conta = {};      // exact, empty for all
   QString historico = {};  // contained in the history, empty for all
 };
-struct Statement {
-  QString sql = {};
-  QVariantList values;
-};
+using Statement = Bookkeeping::Statement;
 // Whether the filter may run: false with no message when a date is missing (the filter does nothing),
 // false with kEndBeforeStart when the end precedes the start.
 bool mayFilter(const Filter &filter, QString *error);

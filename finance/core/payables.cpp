@@ -19,11 +19,9 @@ constexpr int kDocWidth = 15;             // docpagar.doc and financeiro.doc
 constexpr int kLedgerHistoryWidth = 80;   // financeiro.historico
 constexpr int kAuditHistoryWidth = 70;    // the bill's text in its audit row
 
-QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
-QVariant amountOrNull(const std::optional<Money> &m) {
-  return m ? m->toVariant() : QVariant(QMetaType(QMetaType::Double));
-}
+using Bookkeeping::amountOrNull;
+using Bookkeeping::dateOrNull;
+using Bookkeeping::textOrNull;
 QVariant numberOrNull(const QVariant &v) {
   return v.isNull() || !v.isValid() ? QVariant(QMetaType(QMetaType::Double)) : v;
 }
@@ -46,18 +44,11 @@ bool supplierName(QSqlDatabase db, int fornecedor, QString *name, QString *error
 // The bill as it stands, locked until the transaction ends; false with kNotFound when it is gone.
 // A bill settled in the closed period is refused: every command that locks one goes on to change it.
 bool lockBill(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q,
-                 QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D "
-                                "left join fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
-                 {cod}, error))
-    return false;
-  if (!q.next()) {
-    *error = kNotFound;
-    return false;
-  }
-  *row = q.record();
-  return mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
+  return Bookkeeping::lockRow(db,
+                              QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D left join "
+                                             "fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
+                              cod, kNotFound, row, error) &&
+         mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -77,10 +68,6 @@ AuditEntry typedAudit(QChar operacao, const BillFields &f, const QString &suppli
           .favorecido = f.fornecedor,
           .valor = f.valor.value_or(Money())};
 }
-
-const QString kLedgerInsert = QStringLiteral(
-    "insert into financeiro (conta, data, doc, docorigem, historico, planoconta, tipo, credito, debito, operador, "
-    "data_operacao, hora_operacao) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 // The bound values of a bill's typed columns, in the order of kBillColumns.
 const QString kBillColumns = QStringLiteral(
@@ -317,13 +304,16 @@ bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
           return false;
         done.history = columnText(QStringLiteral("Vlr ref pagto ") + name, kLedgerHistoryWidth);
         done.debit = debitOf(p.valorpago, p.juros);
-        if (!execBound(db, kLedgerInsert,
-                       {p.conta, p.pgto, columnText(doc, kDocWidth),
-                        textOrNull(columnText(p.docorigem.toUpper(), kDocWidth)), done.history, p.planoconta,
-                        QStringLiteral("D"), QVariant(QMetaType(QMetaType::Double)), done.debit.toVariant(),
-                        Session::instance().user(), p.today, p.now.toString(QStringLiteral("HH:mm:ss"))},
-                       err))
-          return false;
+        Bookkeeping::LedgerRow debit{.conta = p.conta,
+                                     .data = p.pgto,
+                                     .doc = columnText(doc, kDocWidth),
+                                     .docorigem = textOrNull(columnText(p.docorigem.toUpper(), kDocWidth)),
+                                     .historico = done.history,
+                                     .planoconta = p.planoconta,
+                                     .credit = false,
+                                     .valor = done.debit};
+        debit.stamp(Session::instance().user(), p.today, p.now);
+        if (!Bookkeeping::insertLedgerRow(db, debit, nullptr, err)) return false;
         if (!makeRemainder) return true;
         QSqlQuery q(db);
         if (!execBound(q,
@@ -367,16 +357,19 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error) {
         // Exactly what the payment debited comes back.
         const Money credit = debitOf(paid, Money::fromStored(row.value("juros")));
         const QDateTime now = QDateTime::currentDateTime();
-        return execBound(
-            db, kLedgerInsert,
-            {row.value("conta").toString(), pgto, columnText(row.value("doc").toString(), kDocWidth),
-             textOrNull(columnText(row.value("docorigem").toString(), kDocWidth)),
-             columnText(QStringLiteral("Vlr ref cancel. da baixa ") + row.value("fornecedornome").toString(),
-                        kLedgerHistoryWidth),
-             textOrNull(row.value("planoconta").toString()), QStringLiteral("C"), credit.toVariant(),
-             QVariant(QMetaType(QMetaType::Double)), Session::instance().user(), now.date(),
-             now.time().toString(QStringLiteral("HH:mm:ss"))},
-            err);
+        Bookkeeping::LedgerRow back{
+            .conta = row.value("conta").toString(),
+            .data = pgto,
+            .doc = columnText(row.value("doc").toString(), kDocWidth),
+            .docorigem = textOrNull(columnText(row.value("docorigem").toString(), kDocWidth)),
+            .historico = columnText(QStringLiteral("Vlr ref cancel. da baixa ") +
+                                        row.value("fornecedornome").toString(),
+                                    kLedgerHistoryWidth),
+            .planoconta = textOrNull(row.value("planoconta").toString()),
+            .credit = true,
+            .valor = credit};
+        back.stamp(Session::instance().user(), now.date(), now.time());
+        return Bookkeeping::insertLedgerRow(db, back, nullptr, err);
       },
       error);
 }
@@ -416,48 +409,23 @@ bool addShare(QSqlDatabase db, int cod, const QString &sigla, Money valor, QStri
           return false;
         }
         const QString name = row.value("fornecedornome").toString();
-        if (!execBound(db,
-                       QStringLiteral("insert into centrocusto (sigla_transp, data, historico, tipo, saida, "
-                                      "favorecido, documento) values (?, ?, ?, 'P', ?, ?, ?)"),
-                       {code, pgto, columnText(QStringLiteral("Pagto ") + name, kLedgerHistoryWidth),
-                        valor.toVariant(), row.value("fornecedor").toInt(), row.value("doc").toString()},
-                       err))
-          return false;
-        return Audit::write({.operacao = u'I',
-                             .rotina = kCostCentreRoutine,
-                             .historico = (code + QStringLiteral(" - Pagto ") + name).left(kAuditHistoryWidth),
-                             .favorecido = 0,
-                             .valor = valor},
-                            err, db);
+        return Bookkeeping::insertShare(
+            db,
+            {.sigla = code,
+             .data = pgto,
+             .historico = columnText(QStringLiteral("Pagto ") + name, kLedgerHistoryWidth),
+             .receipt = false,
+             .valor = valor,
+             .favorecido = row.value("fornecedor").toInt(),
+             .documento = row.value("doc").toString()},
+            {.operacao = u'I', .historico = code + QStringLiteral(" - Pagto ") + name, .favorecido = 0, .valor = valor},
+            nullptr, err);
       },
       error);
 }
 
 bool removeShare(QSqlDatabase db, int codigo, const QString &reason, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlQuery q(db);
-        if (!execBound(q,
-                       QStringLiteral("select sigla_transp, historico, saida from centrocusto where codigo = ? "
-                                      "for update"),
-                       {codigo}, err))
-          return false;
-        if (!q.next()) {
-          *err = kNotFound;
-          return false;
-        }
-        const AuditEntry entry{
-            .operacao = u'E',
-            .rotina = kCostCentreRoutine,
-            .historico = (q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString()).left(kAuditHistoryWidth),
-            .favorecido = 0,
-            .valor = Money::fromStored(q.value(2)),
-            .obs = reason};
-        return execBound(db, QStringLiteral("delete from centrocusto where codigo = ?"), {codigo}, err) &&
-               Audit::write(entry, err, db);
-      },
-      error);
+  return Bookkeeping::removeShare(db, codigo, reason, kNotFound, error);
 }
 
 QDate nextFixedDue(const QDate &vencto) { return vencto.addDays(30); }
@@ -466,47 +434,21 @@ QDate nextFixedDue(const QDate &vencto) { return vencto.addDays(30); }
 
 namespace {
 
-struct Conditions {
-  QStringList terms;
-  QVariantList values;
-  void add(const QString &term, const QVariantList &v) {
-    terms << term;
-    values << v;
-  }
-};
+using Bookkeeping::Conditions;
 
 // The mode's condition and every filter; the listing and the total take the same, so a total sums
 // exactly the bills listed.
 Conditions conditionsOf(const Filter &f) {
   Conditions c;
-  switch (f.mode) {
-    case Mode::Overdue:
-      c.add(QStringLiteral("D.pgto is null and D.vencto < ?"), {f.today});
-      break;
-    case Mode::Upcoming:
-      c.add(QStringLiteral("D.pgto is null and D.vencto >= ?"), {f.today});
-      break;
-    case Mode::Open:
-      c.add(QStringLiteral("D.pgto is null"), {});
-      break;
-    case Mode::General:
-      c.add(QStringLiteral("1=1"), {});
-      break;
-  }
-  // Typed texts as prefixes: the contains pattern without its leading wildcard.
-  if (!f.doc.trimmed().isEmpty())
-    c.add(LikePattern::condition(QStringLiteral("D.doc")), {LikePattern::contains(f.doc.trimmed()).mid(1)});
-  if (f.emissaoStart.isValid() && f.emissaoEnd.isValid())
-    c.add(QStringLiteral("D.emissao between ? and ?"), {f.emissaoStart, f.emissaoEnd});
-  if (f.venctoStart.isValid() && f.venctoEnd.isValid())
-    c.add(QStringLiteral("D.vencto between ? and ?"), {f.venctoStart, f.venctoEnd});
+  c.addMode(f.mode, f.today, QStringLiteral("1=1"));
+  c.addPrefix(QStringLiteral("D.doc"), f.doc.trimmed());
+  c.addPeriod(QStringLiteral("D.emissao"), f.emissaoStart, f.emissaoEnd);
+  c.addPeriod(QStringLiteral("D.vencto"), f.venctoStart, f.venctoEnd);
   if (!f.fornecedor.isNull() && f.fornecedor.isValid()) c.add(QStringLiteral("D.fornecedor = ?"), {f.fornecedor.toInt()});
   if (!f.contaGerencial.trimmed().isEmpty())
-    c.add(LikePattern::condition(QStringLiteral("D.plconta")),
-          {LikePattern::contains(f.contaGerencial.trimmed().left(2)).mid(1)});
+    c.addPrefix(QStringLiteral("D.plconta"), f.contaGerencial.trimmed().left(2));
   if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
-  if (f.mode == Mode::General && f.pgtoStart.isValid() && f.pgtoEnd.isValid())
-    c.add(QStringLiteral("D.pgto between ? and ?"), {f.pgtoStart, f.pgtoEnd});
+  if (f.mode == Mode::General) c.addPeriod(QStringLiteral("D.pgto"), f.pgtoStart, f.pgtoEnd);
   return c;
 }
 
@@ -519,7 +461,7 @@ Statement listing(const Filter &f) {
   return {QStringLiteral("select F.nome, D.doc, D.emissao, D.vencto, D.valor, D.tipo, D.localcob, D.cod, D.atraso, "
                          "D.valoratraso, D.juros1, D.multa1, D.pgto, D.obs, D.valorpago, D.percjuros, D.multa, "
                          "D.juros, D.desconto, D.autorizado, D.dataautorizacao, D.autorizadopor from ") +
-              kJoin + QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")) +
+              kJoin + QStringLiteral(" where ") + c.joined() +
               QStringLiteral(" order by D.vencto, F.nome, D.cod"),
           c.values};
 }
@@ -528,33 +470,17 @@ Statement total(const Filter &f) {
   const Conditions c = conditionsOf(f);
   // Summed as whole centavos, so the total is exact whatever the number of bills.
   return {QStringLiteral("select sum(round(D.valor * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
-              c.terms.join(QStringLiteral(" and ")),
+              c.joined(),
           c.values};
 }
 
 bool totalOf(QSqlDatabase db, const Filter &f, Money *sum, QString *error) {
-  const Statement s = total(f);
-  QSqlQuery q(db);
-  if (!execBound(q, s.sql, s.values, error)) return false;
-  *sum = q.next() && !q.value(0).isNull() ? Money::fromCentavos(q.value(0).toLongLong()) : Money();
-  return true;
+  return Bookkeeping::sumOf(db, total(f), sum, error);
 }
 
-QString totalText(Money sum) { return sum > Money() ? sum.toString() : QString(); }
+QString totalText(Money sum) { return Bookkeeping::totalText(sum); }
 
-QString totalCaption(Mode mode) {
-  switch (mode) {
-    case Mode::Overdue:
-      return QStringLiteral("Vencidos R$");
-    case Mode::Upcoming:
-      return QStringLiteral("À Vencer R$");
-    case Mode::Open:
-      return QStringLiteral("Em Aberto R$");
-    case Mode::General:
-      break;
-  }
-  return QStringLiteral("Total R$");
-}
+QString totalCaption(Mode mode) { return Bookkeeping::totalCaption(mode); }
 
 QString openListingTitle(Mode mode, const QString &account) {
   const QString base = QStringLiteral("Relatório Documentos à Pagar");

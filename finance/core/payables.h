@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/money.h"
+#include "finance/core/bookkeeping.h"
 
 // The bills to pay (docpagar): typing and changing one, deleting it, authorising it for payment, paying it
 // in full or in part from an account, cancelling a payment, and the consultation with its totals. Every
@@ -152,7 +153,7 @@ QDate nextFixedDue(const QDate &vencto);
 
 // ---- the consultation ----
 
-enum class Mode { Overdue, Upcoming, Open, General };
+using Mode = Bookkeeping::Mode;
 
 struct Filter {
   Mode mode = Mode::General;
@@ -166,10 +167,7 @@ struct Filter {
   QDate today = QDate::currentDate();
 };
 
-struct Statement {
-  QString sql = {};
-  QVariantList values;
-};
+using Statement = Bookkeeping::Statement;
 // The rows listed, by due date and supplier's name.
 Statement listing(const Filter &filter);
 // The sum of `valor` of the same bills, in centavos (column "centavos"; NULL when none).

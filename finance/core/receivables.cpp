@@ -19,11 +19,9 @@ namespace {
 constexpr int kLedgerDocWidth = 15;
 constexpr int kLedgerHistoryWidth = 80;
 
-QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
-QVariant amountOrNull(const std::optional<Money> &m) {
-  return m ? m->toVariant() : QVariant(QMetaType(QMetaType::Double));
-}
+using Bookkeeping::amountOrNull;
+using Bookkeeping::dateOrNull;
+using Bookkeeping::textOrNull;
 
 // The audit text of a document: number, debtor's name and policy.
 QString historyOf(const QString &doc, const QString &name, const QString &nf) { return doc + u' ' + name + u' ' + nf; }
@@ -38,18 +36,11 @@ bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
 // The document as it stands, locked until the transaction ends; false with kNotFound when it is gone.
 // A document settled in the closed period is refused: every command that locks one goes on to change it.
 bool lockDocument(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q,
-                 QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
-                                "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
-                 {cod}, error))
-    return false;
-  if (!q.next()) {
-    *error = kNotFound;
-    return false;
-  }
-  *row = q.record();
-  return mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
+  return Bookkeeping::lockRow(db,
+                              QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
+                                             "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
+                              cod, kNotFound, row, error) &&
+         mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -61,10 +52,6 @@ AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QSt
           .valor = valor,
           .obs = obs};
 }
-
-const QString kLedgerInsert = QStringLiteral(
-    "insert into financeiro (conta, data, doc, docorigem, historico, planoconta, tipo, credito, debito, operador, "
-    "data_operacao, hora_operacao) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 }  // namespace
 
@@ -240,13 +227,16 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
         done.history = columnText(
             (s.valorpago >= net ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref rec por conta ")) + name,
             kLedgerHistoryWidth);
-        if (!execBound(db, kLedgerInsert,
-                       {s.conta, s.pgto, columnText(doc, kLedgerDocWidth),
-                        textOrNull(columnText(s.docorigem, kLedgerDocWidth)), done.history, s.planoconta,
-                        QStringLiteral("C"), s.valorpago.toVariant(), QVariant(QMetaType(QMetaType::Double)),
-                        Session::instance().user(), s.today, s.now.toString(QStringLiteral("HH:mm:ss"))},
-                       err))
-          return false;
+        Bookkeeping::LedgerRow credit{.conta = s.conta,
+                                      .data = s.pgto,
+                                      .doc = columnText(doc, kLedgerDocWidth),
+                                      .docorigem = textOrNull(columnText(s.docorigem, kLedgerDocWidth)),
+                                      .historico = done.history,
+                                      .planoconta = s.planoconta,
+                                      .credit = true,
+                                      .valor = s.valorpago};
+        credit.stamp(Session::instance().user(), s.today, s.now);
+        if (!Bookkeeping::insertLedgerRow(db, credit, nullptr, err)) return false;
         const Money rest = remainderOf(net, s.valorpago);
         if (!s.remainder || rest <= Money()) return true;
         done.remainderDoc = DocumentNumbers::remainderOf(doc);
@@ -286,17 +276,19 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, const QString &leve
         }
         const Money paid = Money::fromStored(row.value("valorpago"));
         if (!Audit::write(auditOf(u'C', row, paid, reason), err, db)) return false;
-        if (!execBound(
-                db, kLedgerInsert,
-                {row.value("conta").toString(), pgto, columnText(row.value("doc").toString(), kLedgerDocWidth),
-                 textOrNull(columnText(row.value("docorigem").toString(), kLedgerDocWidth)),
-                 columnText(QStringLiteral("Vlr ref cancelamento da baixa ") + row.value("clientenome").toString(),
-                            kLedgerHistoryWidth),
-                 textOrNull(row.value("planoconta").toString()), QStringLiteral("D"),
-                 QVariant(QMetaType(QMetaType::Double)), paid.toVariant(), QVariant(QMetaType(QMetaType::QString)),
-                 QVariant(QMetaType(QMetaType::QDate)), QVariant(QMetaType(QMetaType::QString))},
-                err))
-          return false;
+        // The reversing debit carries no operator, day or time of entry.
+        const Bookkeeping::LedgerRow debit{
+            .conta = row.value("conta").toString(),
+            .data = pgto,
+            .doc = columnText(row.value("doc").toString(), kLedgerDocWidth),
+            .docorigem = textOrNull(columnText(row.value("docorigem").toString(), kLedgerDocWidth)),
+            .historico = columnText(QStringLiteral("Vlr ref cancelamento da baixa ") +
+                                        row.value("clientenome").toString(),
+                                    kLedgerHistoryWidth),
+            .planoconta = textOrNull(row.value("planoconta").toString()),
+            .credit = false,
+            .valor = paid};
+        if (!Bookkeeping::insertLedgerRow(db, debit, nullptr, err)) return false;
         return execBound(db,
                          QStringLiteral("update docreceber set conta = null, planoconta = null, pgto = null, "
                                         "juros = null, planojuros = null, desconto = null, valorpago = null, "
@@ -310,48 +302,22 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, const QString &leve
 
 namespace {
 
-struct Conditions {
-  QStringList terms;
-  QVariantList values;
-  void add(const QString &term, const QVariantList &v) {
-    terms << term;
-    values << v;
-  }
-};
+using Bookkeeping::Conditions;
 
 // The mode's condition and every filter: the rows listed and the mode's total take the same, the payment
 // period and the origin document included in every mode (an open mode with a payment period lists
 // nothing), so a total always sums exactly the documents listed.
 Conditions conditionsOf(const Filter &f) {
   Conditions c;
-  switch (f.mode) {
-    case Mode::Overdue:
-      c.add(QStringLiteral("D.pgto is null and D.vencto < ?"), {f.today});
-      break;
-    case Mode::Upcoming:
-      c.add(QStringLiteral("D.pgto is null and D.vencto >= ?"), {f.today});
-      break;
-    case Mode::Open:
-      c.add(QStringLiteral("D.pgto is null"), {});
-      break;
-    case Mode::General:
-      c.add(QStringLiteral("(1=1)"), {});
-      break;
-  }
-  // The typed texts as prefixes: the contains pattern without its leading wildcard.
-  if (!f.doc.trimmed().isEmpty())
-    c.add(LikePattern::condition(QStringLiteral("D.doc")), {LikePattern::contains(f.doc.trimmed()).mid(1)});
-  if (!f.nf.trimmed().isEmpty())
-    c.add(LikePattern::condition(QStringLiteral("D.nf")), {LikePattern::contains(f.nf.trimmed()).mid(1)});
-  if (f.emissaoStart.isValid() && f.emissaoEnd.isValid())
-    c.add(QStringLiteral("D.emissao between ? and ?"), {f.emissaoStart, f.emissaoEnd});
-  if (f.venctoStart.isValid() && f.venctoEnd.isValid())
-    c.add(QStringLiteral("D.vencto between ? and ?"), {f.venctoStart, f.venctoEnd});
+  c.addMode(f.mode, f.today, QStringLiteral("(1=1)"));
+  c.addPrefix(QStringLiteral("D.doc"), f.doc.trimmed());
+  c.addPrefix(QStringLiteral("D.nf"), f.nf.trimmed());
+  c.addPeriod(QStringLiteral("D.emissao"), f.emissaoStart, f.emissaoEnd);
+  c.addPeriod(QStringLiteral("D.vencto"), f.venctoStart, f.venctoEnd);
   if (!f.cliente.isNull() && f.cliente.isValid()) c.add(QStringLiteral("D.cliente = ?"), {f.cliente.toInt()});
   if (!f.adma.isNull() && f.adma.isValid()) c.add(QStringLiteral("D.adma = ?"), {f.adma.toInt()});
   if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
-  if (f.pgtoStart.isValid() && f.pgtoEnd.isValid())
-    c.add(QStringLiteral("D.pgto between ? and ?"), {f.pgtoStart, f.pgtoEnd});
+  c.addPeriod(QStringLiteral("D.pgto"), f.pgtoStart, f.pgtoEnd);
   if (!f.docorigem.isEmpty()) c.add(QStringLiteral("D.docorigem = ?"), {f.docorigem});
   return c;
 }
@@ -369,7 +335,7 @@ Statement listing(const Filter &f) {
   return {QStringLiteral("select coalesce(C.fantasia, '') as nome, D.doc, D.emissao, D.vencto, D.liquido as valor, "
                          "D.cod, D.pgto, D.valorpago, D.cliente, D.nf, D.parc, D.producao "
                          "from ") +
-              kJoin + QStringLiteral(" where ") + c.terms.join(QStringLiteral(" and ")),
+              kJoin + QStringLiteral(" where ") + c.joined(),
           c.values};
 }
 
@@ -391,7 +357,7 @@ Statement insurerGroups(const Filter &f) {
   // join that reads every document.
   return {QStringLiteral("select dense_rank() over (order by coalesce(C.fantasia, '')) as grupo, C.codigo "
                          "from clientes C where (select 1 from docreceber D where D.cliente = C.codigo and ") +
-              c.terms.join(QStringLiteral(" and ")) + QStringLiteral(" limit 1) is not null order by grupo, C.codigo"),
+              c.joined() + QStringLiteral(" limit 1) is not null order by grupo, C.codigo"),
           c.values};
 }
 
@@ -399,19 +365,15 @@ Statement total(const Filter &f) {
   const Conditions c = conditionsOf(f);
   // Summed as whole centavos, so the total is exact whatever the number of documents.
   return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
-              c.terms.join(QStringLiteral(" and ")),
+              c.joined(),
           c.values};
 }
 
 bool totalOf(QSqlDatabase db, const Filter &f, Money *sum, QString *error) {
-  const Statement s = total(f);
-  QSqlQuery q(db);
-  if (!execBound(q, s.sql, s.values, error)) return false;
-  *sum = q.next() && !q.value(0).isNull() ? Money::fromCentavos(q.value(0).toLongLong()) : Money();
-  return true;
+  return Bookkeeping::sumOf(db, total(f), sum, error);
 }
 
-QString totalText(Money sum) { return sum > Money() ? sum.toString() : QString(); }
+QString totalText(Money sum) { return Bookkeeping::totalText(sum); }
 
 Statement originDocuments(const QDate &start, const QDate &end, const QVariant &cliente, const QVariant &adma) {
   Statement s{QStringLiteral("select distinct docorigem from docreceber where pgto between ? and ? "

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "common/money.h"
+#include "finance/core/bookkeeping.h"
 
 // The documents to receive (docreceber): showing one, typing and changing it, deleting it, settling it in
 // full or in part into an account, cancelling a settlement, and the consultation with its totals. Every
@@ -110,7 +111,7 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, const QString &leve
 
 // ---- the consultation ----
 
-enum class Mode { Overdue, Upcoming, Open, General };
+using Mode = Bookkeeping::Mode;
 
 struct Filter {
   Mode mode = Mode::General;
@@ -127,10 +128,7 @@ struct Filter {
   QDate today = QDate::currentDate();
 };
 
-struct Statement {
-  QString sql = {};
-  QVariantList values;
-};
+using Statement = Bookkeeping::Statement;
 // The rows' statement without its order: ends in its where conditions, for a list read a page at a time
 // in the order of listingKeys().
 Statement listing(const Filter &filter);

@@ -36,4 +36,35 @@ bool deletePaidCopies(QSqlDatabase db, const Receivables::Filter &filter, Outcom
 // proposal, or whose sales are all of status 6; settled ones are kept and counted.
 bool deleteOrphans(QSqlDatabase db, Outcome *outcome, QString *error);
 
+// ---- links of documents to their sales (producao) ----
+// Each link runs as one transaction with one audit row ("A") per document it changes, the documents
+// locked. A link that would leave two open installments of one sale with the same debtor, number and
+// installment is refused whole (kLinkClash) and changes nothing: the server keeps one open installment per
+// sale and number.
+
+inline const QString kLinkAll = QStringLiteral("Vincular Contas aos Seguros");
+inline const QString kLinkRow = QStringLiteral("Vincular Conta ao Seguro");
+inline const QString kLinkProposal = QStringLiteral("Vincular Conta ao Seguro por Proposta");
+inline const QString kLinkNeedsFilter = QStringLiteral("Preencha a Proposta ou a Apólice para vincular.");
+inline const QString kSaleNotFound = QStringLiteral("Produção não Localizada");
+// The document and installment that would be open twice.
+QString linkClash(const QString &doc, int parc);
+
+// "N documentos vinculados".
+QString linkSummary(int linked);
+
+// "Vincular Contas aos Seguros": every pair (debtor, number) with a document not linked yet, within the
+// filter's issue period, debtor and "Proposta" prefix when given, whose sale (the insurer's, with that
+// proposal; the first by code) exists: every document of the pair linked to it.
+bool linkAll(QSqlDatabase db, const Receivables::Filter &filter, int *linked, QString *error);
+// "Vincular Conta ao Seguro" on a listed document (`cliente`, `doc`): the insurer's sale with the policy
+// number `apolice` (contrato) when given and the proposal `doc` when `byProposal`; the debtor's documents
+// restricted likewise (nf = `apolice`, doc = `doc`) linked to it. Neither given would take every document
+// of the insurer: refused with kLinkNeedsFilter. No such sale links nothing.
+bool linkRow(QSqlDatabase db, int cliente, const QString &doc, const QString &apolice, bool byProposal, int *linked,
+             QString *error);
+// "Vincular Conta ao Seguro por Proposta": the documents of the debtor and number linked to the sale
+// `producao`, which must exist (kSaleNotFound otherwise).
+bool linkToSale(QSqlDatabase db, int cliente, const QString &doc, int producao, int *linked, QString *error);
+
 }  // namespace ReceivablesMaintenance

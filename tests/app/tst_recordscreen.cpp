@@ -9,12 +9,14 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolTip>
 
 #include "app/frmcadusuarios.h"
 #include "app/messages.h"
 #include "app/programlocale.h"
 #include "app/record/buttonbar.h"
+#include "app/record/columnfit.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
 #include "app/record/lookuplist.h"
@@ -196,6 +198,9 @@ class TestRecordScreen : public QObject {
   void lookupListAddsOnLeavingTheName();
   void lookupListF12TogglesTheSameEntry();
   void gridColumnsFitTitlesAndNames();
+  void gridColumnsFitARowsOwnFont();
+  void fitterLetsAWidgetGoWithItsModel_data();
+  void fitterLetsAWidgetGoWithItsModel();
   void lookupListDeletionIsRefusedWhileASaleUsesIt();
 
  private:
@@ -970,6 +975,14 @@ void TestRecordScreen::gridShowsMasksColoursAndTakesCommands() {
   QCOMPARE(second, (QStringList{"0,00", "", "", "X"}));
   QCOMPARE(grid.model()->data(grid.model()->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
   QVERIFY(!grid.model()->data(grid.model()->index(1, 1), Qt::ForegroundRole).isValid());
+  // A row's own font: bold where the row says so, the grid's font elsewhere; the columns fit the bold text.
+  grid.setRowFont([](const QSqlRecord &r, QFont font) {
+    font.setBold(r.value(QStringLiteral("n")).toInt() == 1);
+    return font;
+  });
+  const QFont bold = grid.model()->data(grid.model()->index(0, 3), Qt::FontRole).value<QFont>();
+  QVERIFY(bold.bold());
+  QVERIFY(!grid.model()->data(grid.model()->index(1, 3), Qt::FontRole).isValid());
 
   // An F-key runs its command on the row the grid stands on.
   QStringList ran;
@@ -1060,6 +1073,60 @@ void TestRecordScreen::gridColumnsFitTitlesAndNames() {
   QVERIFY(stored.startsWith(QStringLiteral("WWWW")) && grid->columnWidth(1) < fm.horizontalAdvance(stored));
   QCOMPARE(tipAt(2), stored);
   QCOMPARE(tipAt(0), QString());
+}
+
+void TestRecordScreen::gridColumnsFitARowsOwnFont() {
+  const QString name = QStringLiteral("ADMINISTRADORA DE BENEFICIOS WW");
+  Dataset rows;
+  rows.setStatement(QStringLiteral("select 1 as n, 'ADMINISTRADORA DE BENEFICIOS WW' as nome union all "
+                                   "select 2, 'X' order by n"));
+  QVERIFY(rows.open());
+  QCOMPARE(rows.rowCount(), 2);
+  RecordGrid grid;
+  grid.setDataset(&rows);
+  grid.setColumns({{QStringLiteral("nome"), QStringLiteral("Nome")}});
+  grid.setRowFont([](const QSqlRecord &r, QFont font) {
+    font.setBold(r.value(QStringLiteral("n")).toInt() == 1);
+    return font;
+  });
+  QFont bold = grid.font();
+  bold.setBold(true);
+  QVERIFY(QFontMetrics(bold).horizontalAdvance(name) > QFontMetrics(grid.font()).horizontalAdvance(name));
+  QCOMPARE(grid.cellText(0, 0), name);
+  // The bold name fits whole, with the margins the fitter gives every text.
+  const int margins = ColumnFit::of(&grid)->needed(name) - QFontMetrics(grid.font()).horizontalAdvance(name);
+  const int boldWidth = QFontMetrics(bold).horizontalAdvance(name) + margins;
+  const int fitted = ColumnFit::of(&grid)->widths().value(0);
+  QVERIFY2(fitted >= boldWidth, qPrintable(QStringLiteral("%1 < %2").arg(fitted).arg(boldWidth)));
+}
+
+void TestRecordScreen::fitterLetsAWidgetGoWithItsModel_data() {
+  QTest::addColumn<bool>("shown");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("never shown, empty") << false << 0;
+  QTest::newRow("never shown, with rows") << false << 3;
+  QTest::newRow("shown, with rows") << true << 3;
+}
+
+// A QTableWidget owns its model, which is torn down (its rows removed) while the widget itself is being
+// destroyed: the fitter attached to it lets both go without touching either.
+void TestRecordScreen::fitterLetsAWidgetGoWithItsModel() {
+  QFETCH(bool, shown);
+  QFETCH(int, rows);
+  auto *table = new QTableWidget(rows, 2);
+  table->setHorizontalHeaderLabels({QStringLiteral("Sigla"), QStringLiteral("Histórico")});
+  ColumnFit *fit = ColumnFit::attach(table);
+  QCOMPARE(ColumnFit::of(table), fit);
+  const QString history = QStringLiteral("PAGTO FORNECEDOR DE MATERIAL DE ESCRITORIO");
+  for (int r = 0; r < rows; ++r) {
+    table->setItem(r, 0, new QTableWidgetItem(QStringLiteral("AB")));
+    table->setItem(r, 1, new QTableWidgetItem(history));
+  }
+  if (rows > 0) QVERIFY(table->columnWidth(1) > table->fontMetrics().horizontalAdvance(history));
+  if (shown) QVERIFY(showActive(table));
+  QPointer<ColumnFit> watched(fit);
+  delete table;
+  QVERIFY(watched.isNull());
 }
 
 void TestRecordScreen::lookupListDeletionIsRefusedWhileASaleUsesIt() {

@@ -59,6 +59,8 @@ class TestFrmFinanceiro : public QObject {
   void refusals_data();
   void refusals();
   void costCentrePanel();
+  void valuesThatDoNotFitAreRefused_data();
+  void valuesThatDoNotFitAreRefused();
   void reportOpensTheAccountStatement();
   void menuEntryOpensTheScreen();
 };
@@ -213,6 +215,50 @@ void TestFrmFinanceiro::costCentrePanel() {
   QCOMPARE(shares->model()->rowCount(), 0);
   child<QPushButton>(&screen, "btcentrocusto")->click();
   QVERIFY(!panel->isVisible());
+}
+
+void TestFrmFinanceiro::valuesThatDoNotFitAreRefused_data() {
+  QTest::addColumn<QString>("field");  // "edvalor" of the entry, or "edvalorcc" of a cost-centre share
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("said");  // what the message says (contains)
+  for (const char *field : {"edvalor", "edvalorcc"}) {
+    QTest::addRow("%s: text", field) << field << "abc" << "'abc' não é um valor numérico válido";
+    QTest::addRow("%s: too many digits", field) << field << "12345678901234567,00" << "excede o limite de";
+  }
+  QTest::newRow("edvalor: negative") << "edvalor" << "-10,00" << "Valor Inválido!";
+  QTest::newRow("edvalor: zero") << "edvalor" << "0,00" << "Valor Inválido!";
+  QTest::newRow("edvalorcc: negative") << "edvalorcc" << "-10,00" << "O valor -10,00 não pode ser negativo.";
+}
+
+// A value that does not fit is said and nothing is written: no ledger row beyond the one saved first, no
+// share, no audit row.
+void TestFrmFinanceiro::valuesThatDoNotFitAreRefused() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, said);
+  TFrmFinanceiro screen;
+  QVERIFY(showActive(&screen));
+  ScriptedMessages messages;
+  const bool share = field == u"edvalorcc";
+  typeEntry(&screen, QStringLiteral("AA"), false, share ? QStringLiteral("300,00") : typed, QStringLiteral("NF7"),
+            QString());
+  child<QPushButton>(&screen, "btgravar")->click();
+  const QStringList before = ledger();
+  const int audited = rows(QStringLiteral("select count(*) from rastro"));
+  if (share) {
+    QCOMPARE(messages.texts(), QStringList());
+    child<QPushButton>(&screen, "btcentrocusto")->click();
+    child<QLineEdit>(&screen, "edsigla")->setText(QStringLiteral("SP"));
+    child<AmountEdit>(&screen, "edvalorcc")->setText(typed);
+    child<QPushButton>(&screen, "btinserir")->click();
+  }
+  QCOMPARE(messages.texts().size(), 1);
+  QVERIFY2(messages.texts().first().contains(said), qPrintable(messages.texts().first()));
+  QCOMPARE(messages.calls.first().icon, Messages::Icon::Error);
+  QCOMPARE(ledger(), before);
+  QCOMPARE(ledger().size(), share ? 2 : 1);
+  QCOMPARE(rows(QStringLiteral("select count(*) from centrocusto")), 0);
+  QCOMPARE(rows(QStringLiteral("select count(*) from rastro")), audited);
 }
 
 void TestFrmFinanceiro::reportOpensTheAccountStatement() {

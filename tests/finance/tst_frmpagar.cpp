@@ -17,6 +17,7 @@
 #include "app/record/combos.h"
 #include "app/record/dataset.h"
 #include "app/record/maskededit.h"
+#include "app/record/columnfit.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
 #include "data/connection.h"
@@ -44,6 +45,8 @@ class TestFrmPagar : public QObject {
   void interestAppliedOnce();
   void cancellingThePayment();
   void savingNeedsTypeAndNumber();
+  void amountsThatDoNotFitAreRefused_data();
+  void amountsThatDoNotFitAreRefused();
   void authorisationByLevel_data();
   void authorisationByLevel();
   void consultationTotals_data();
@@ -199,6 +202,75 @@ void TestFrmPagar::savingNeedsTypeAndNumber() {
   QCOMPARE(screen->mode(), TFrmPagar::Mode::Browse);
 }
 
+void TestFrmPagar::amountsThatDoNotFitAreRefused_data() {
+  QTest::addColumn<QString>("stage");  // where it is typed: saving the bill, paying it, or a cost-centre share
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("said");  // what the message says (contains)
+  const QString unreadable = QStringLiteral("não é um valor numérico válido");
+  const QString tooLong = QStringLiteral("excede o limite de");
+  struct Field {
+    const char *stage, *name;
+  };
+  for (const Field &f : {Field{"bill", "edvalor"}, Field{"bill", "EdJurosVlr"}, Field{"bill", "eddesc"},
+                         Field{"payment", "edvalorpago"}, Field{"payment", "EdJuros"}, Field{"payment", "EdDesconto"},
+                         Field{"share", "edvalorc"}}) {
+    QTest::addRow("%s: text", f.name) << f.stage << f.name << "abc" << unreadable;
+    QTest::addRow("%s: too many digits", f.name) << f.stage << f.name << "12345678901234567,00" << tooLong;
+    QTest::addRow("%s: negative", f.name) << f.stage << f.name << "-10,00" << "O valor -10,00 não pode ser negativo.";
+  }
+  for (const char *name : {"EdJurosPerc", "EdMultaPerc"}) {
+    QTest::addRow("%s: text", name) << "bill" << name << "abc" << unreadable;
+    QTest::addRow("%s: negative", name) << "bill" << name << "-2" << "O percentual -2 não pode ser negativo.";
+  }
+}
+
+// Whatever the field, a text that is no amount, an amount beyond the limit or a negative one is said and
+// nothing is written: the bill keeps its data, stays open, and no share is added.
+void TestFrmPagar::amountsThatDoNotFitAreRefused() {
+  QFETCH(QString, stage);
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, said);
+  const bool paid = stage == u"share";
+  const int cod = bill(QStringLiteral("R1"), 100, kToday.addDays(3),
+                       paid ? QVariantMap{{QStringLiteral("pgto"), kToday}, {QStringLiteral("valorpago"), 100},
+                                          {QStringLiteral("conta"), "BB1"}, {QStringLiteral("planoconta"), "21101001"}}
+                            : QVariantMap{});
+  ScriptedMessages messages;
+  auto screen = openOn(cod);
+  QVERIFY(screen);
+  if (stage == u"bill") {
+    child<QPushButton>(screen.get(), "btalterar")->click();
+    child<QLineEdit>(screen.get(), field)->setText(typed);
+    child<QPushButton>(screen.get(), "btgravar")->click();
+  } else if (stage == u"payment") {
+    child<QPushButton>(screen.get(), "btbaixar")->click();
+    child<QueryCombo>(screen.get(), "cbconta")->setCode(QStringLiteral("BB1"));
+    child<QLineEdit>(screen.get(), "edplanoconta")->setText(QStringLiteral("21101001"));
+    child<QLineEdit>(screen.get(), field)->setText(typed);
+    messages.answer(QMessageBox::Yes);
+    child<QPushButton>(screen.get(), "btconfirmar")->click();
+  } else {
+    child<QPushButton>(screen.get(), "btcentrocusto")->click();
+    child<QLineEdit>(screen.get(), "edsigla_transp")->setText(QStringLiteral("SP"));
+    child<QLineEdit>(screen.get(), field)->setText(typed);
+    child<QPushButton>(screen.get(), "btinserir")->click();
+  }
+  QCOMPARE(messages.texts().size(), 1);
+  QVERIFY2(messages.texts().first().contains(said), qPrintable(messages.texts().first()));
+  QCOMPARE(messages.calls.first().icon, Messages::Icon::Error);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docpagar where cod = ? and valor = 100 and vlrjuros is null "
+                                 "and descontopgto is null and percjuros is null and multa is null"),
+                  {cod}),
+           1);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docpagar where pgto is null")), paid ? 0 : 1);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from docpagar")), 1);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from financeiro")), 0);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from centrocusto")), 0);
+  QCOMPARE(::rows(QStringLiteral("select count(*) from rastro")), 0);
+}
+
 void TestFrmPagar::authorisationByLevel_data() {
   QTest::addColumn<QString>("level");
   QTest::addColumn<QStringList>("states");  // autorizado after each F5
@@ -219,6 +291,15 @@ void TestFrmPagar::authorisationByLevel() {
     messages.answer(QMessageBox::Yes);
     QTest::keyClick(child<RecordGrid>(screen.get(), "DBGrid1"), Qt::Key_F5);
     QCOMPARE(scalar(QStringLiteral("select coalesce(autorizado, '') from docpagar where cod = ?"), {cod}).toString(), state);
+    // The listed bill is drawn in bold while it is authorised, and its columns fit the bold text.
+    auto *grid = child<RecordGrid>(screen.get(), "DBGrid1");
+    QCOMPARE(screen->dataset()->value(QStringLiteral("cod")).toInt(), cod);
+    const QModelIndex name = grid->model()->index(screen->dataset()->row(), 0);
+    const QFont font = grid->model()->data(name, Qt::FontRole).value<QFont>();
+    QCOMPARE(font.bold(), state == u"S");
+    const QString text = name.data().toString();
+    const int margins = ColumnFit::of(grid)->needed(text) - grid->fontMetrics().horizontalAdvance(text);
+    QVERIFY(ColumnFit::of(grid)->widths().value(0) >= QFontMetrics(font).horizontalAdvance(text) + margins);
     if (level != QLatin1String("5")) {
       QCOMPARE(messages.texts(), QStringList{Payables::kNoRight});
       QCOMPARE(messages.calls.at(0).title, Payables::kNoRightTitle);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "app/frmprincipal.h"
@@ -22,12 +23,15 @@
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
 #include "app/screens.h"
+#include "common/spreadsheet/templateexport.h"
+#include "common/spreadsheet/workbook.h"
 #include "data/session.h"
 #include "finance/financescreens.h"
 #include "finance/core/receivablesmaintenance.h"
 #include "finance/frmreceber.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
+#include "tests/common/spreadsheet/fixtures.h"
 #include "tests/support/closing.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
@@ -57,7 +61,9 @@ class TestFrmReceber : public QObject {
   void closingAsksWhileADocumentIsNotSaved();
   void reportPrintsTheConsultation_data();
   void reportPrintsTheConsultation();
+  void reportTicksChooseTheOutput();
   void maintenanceCommandsAskAndSayWhatTheyDid();
+  void linkCommandsTakeTheListedDocumentAndSayWhatTheyDid();
 
  private:
   std::unique_ptr<TFrmReceber> open();
@@ -494,13 +500,75 @@ void TestFrmReceber::reportPrintsTheConsultation() {
   QVERIFY(!printed.contains(QStringLiteral("P1")));
   if (byInsurer)
     QVERIFY(printed.contains(QStringLiteral("Nome do Cliente :  %1  ACME").arg(acme_)));
-  // the spreadsheet export is not printed as a listing
+  Report::setPreviewHook(previous);
+  QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestFrmReceber::reportTicksChooseTheOutput() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", home.path().toLocal8Bit());
+  const QString templatePath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("base.xlsx"));
+  QVERIFY(Fixtures::writeXlsx(templatePath, {{QStringLiteral("Planilha1"), 1, QStringLiteral("worksheets/sheet1.xml"),
+                                              Fixtures::worksheet({})}},
+                              {}));
+  Spreadsheet::TemplateExport::setOpener([](const QString &) { return true; });
+  const auto restore = qScopeGuard([&] {
+    QFile::remove(templatePath);
+    Spreadsheet::TemplateExport::setOpener({});
+    qputenv("HOME", oldHome);
+  });
+  document(QStringLiteral("V1"), 10.1, kToday.addDays(-3));
+  document(QStringLiteral("F1"), 20.2, kToday.addDays(3));
+  document(QStringLiteral("P1"), 30, kToday.addDays(-9), kToday);
+  QVERIFY(run(QStringLiteral("update docreceber set valorpago = 30, parc = 2 where doc = 'P1'")));
+  ScriptedMessages messages;
+  auto screen = open();
+  QVERIFY(screen);
+  child<QRadioButton>(screen.get(), "rb5")->setChecked(true);
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QStringList printed;
+  QString caption;
+  const auto previous = Report::setPreviewHook([&](const Report::Document &doc, const QString &title) {
+    caption = title;
+    for (int p = 0; p < doc.pageCount(); ++p) printed << doc.pageTexts(p);
+  });
+  // "Agrupar/Seguradora" wins over the others: one line per insurer with the sum of its open documents.
+  for (const char *box : {"chagrupar", "chExcel", "chquebrar"}) child<QCheckBox>(screen.get(), box)->setChecked(true);
+  child<QPushButton>(screen.get(), "btrelatorio")->click();
+  QCOMPARE(caption, QStringLiteral("Documentos à Receber por Seguradora"));
+  for (const QString &t : {"Relatório de Inadimplência e a Receber por Seguradora", "Seguradora", "Valor R$", "ACME",
+                           "30,30", "Total Geral"})
+    QVERIFY2(printed.contains(t), qPrintable(t + QStringLiteral(" in ") + printed.join(u'|')));
+  // "Excel": no preview, the consultation in a copy of the template.
   printed.clear();
-  child<QCheckBox>(screen.get(), "chExcel")->setChecked(true);
+  child<QCheckBox>(screen.get(), "chagrupar")->setChecked(false);
+  child<QRadioButton>(screen.get(), "rbgeral")->setChecked(true);
+  child<QPushButton>(screen.get(), "btconsultar")->click();
   child<QPushButton>(screen.get(), "btrelatorio")->click();
   Report::setPreviewHook(previous);
   QCOMPARE(printed, QStringList());
-  QCOMPARE(messages.texts(), QStringList());
+  const QString folder = Spreadsheet::TemplateExport::defaultExportFolder();
+  const QStringList files = QDir(folder).entryList({QStringLiteral("base_*.xlsx")}, QDir::Files);
+  QCOMPARE(files.size(), 1);
+  QCOMPARE(messages.texts().size(), 1);
+  QVERIFY2(messages.texts().first().contains(files.first()), qPrintable(messages.texts().first()));
+  const Spreadsheet::Workbook book(QDir(folder).filePath(files.first()));
+  QCOMPARE(book.text(1, 1), QStringLiteral("Documentos à Receber"));
+  QCOMPARE(book.text(3, 1), QStringLiteral("Seguradora"));
+  QCOMPARE(book.text(3, 13), QStringLiteral("Vlr Pago"));
+  QCOMPARE(book.rowCount(), 6);
+  // By due date: the settled one first, with its payment; the open ones without.
+  QCOMPARE(book.text(4, 6), QString());
+  QCOMPARE(book.amount(4, 10), Money::fromCentavos(3000));
+  QCOMPARE(book.text(4, 8), QStringLiteral("2"));
+  QCOMPARE(book.amount(4, 13), Money::fromCentavos(3000));
+  QVERIFY(!book.isEmpty(4, 12));
+  QCOMPARE(book.amount(5, 10), Money::fromCentavos(1010));
+  QVERIFY(book.isEmpty(5, 12));
+  QVERIFY(book.isEmpty(5, 13));
+  QCOMPARE(book.amount(6, 10), Money::fromCentavos(2020));
 }
 
 void TestFrmReceber::maintenanceCommandsAskAndSayWhatTheyDid() {
@@ -529,6 +597,43 @@ void TestFrmReceber::maintenanceCommandsAskAndSayWhatTheyDid() {
   QCOMPARE(rows(QStringLiteral("select count(*) from rastro where operacao = 'E'")), 2);
   // The consultation is run again.
   QCOMPARE(screen->dataset()->rowCount(), 1);
+}
+
+void TestFrmReceber::linkCommandsTakeTheListedDocumentAndSayWhatTheyDid() {
+  QVERIFY(run(QStringLiteral("delete from seguros")));
+  QVariant sale;
+  QVERIFY(run(QStringLiteral("insert into seguros (produto, proposta, seguradora, vendedor, producao) "
+                             "values (1, 'L1', ?, 0, '2026-01-05')"),
+              {acme_}, &sale));
+  const int l1 = document(QStringLiteral("L1"), 10, kToday.addDays(5));
+  const int l2 = document(QStringLiteral("L2"), 20, kToday.addDays(6));
+  auto producao = [](int cod) { return rows(QStringLiteral("select coalesce(producao, 0) from docreceber where cod = ?"), {cod}); };
+  auto screen = open();
+  QVERIFY(screen);
+  ScriptedMessages messages;
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QVERIFY(screen->dataset()->locate(QStringLiteral("cod"), l2));
+  // Without the "Proposta" filter the typed code is not asked, and the listed document's link needs a filter.
+  screen->runLink(ReceivablesMaintenance::kLinkProposal);
+  QCOMPARE(messages.texts(), QStringList());
+  screen->runLink(ReceivablesMaintenance::kLinkRow);
+  QCOMPARE(messages.texts(), QStringList{ReceivablesMaintenance::kLinkNeedsFilter});
+  // The typed sale for the document under the cursor, then the consultation again.
+  messages.clear();
+  child<QLineEdit>(screen.get(), "eddoc")->setText(QStringLiteral("L"));
+  child<QPushButton>(screen.get(), "btconsultar")->click();
+  QVERIFY(screen->dataset()->locate(QStringLiteral("cod"), l2));
+  messages.answerInput(sale.toString());
+  screen->runLink(ReceivablesMaintenance::kLinkProposal);
+  QCOMPARE(messages.texts(), (QStringList{"Digite o Código da Produção", "1 documentos vinculados"}));
+  QCOMPARE(producao(l2), sale.toInt());
+  QCOMPARE(producao(l1), 0);
+  // Every unlinked document whose proposal names a sale of its insurer.
+  messages.clear();
+  screen->runLink(ReceivablesMaintenance::kLinkAll);
+  QCOMPARE(messages.texts(), QStringList{"1 documentos vinculados"});
+  QCOMPARE(producao(l1), sale.toInt());
+  QCOMPARE(rows(QStringLiteral("select count(*) from rastro where operacao = 'A'")), 2);
 }
 
 QTEST_MAIN(TestFrmReceber)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "common/report/registry.h"
+#include "finance/core/bookkeeping.h"
+
+// What the listings of documents to pay and to receive share: the consultation's mode as a report filter,
+// and the periods of the consultation as pairs of date filters.
+namespace DocumentReports {
+
+// "modo": vencidas, avencer, aberto or geral (the default).
+Report::Filter modeFilter();
+void setMode(Report::Values &values, Bookkeeping::Mode mode);
+Bookkeeping::Mode modeOf(const Report::Values &values);
+
+// A period of the consultation and the filters that carry its start and end.
+struct Period {
+  QString from, to;
+  QDate *start, *end;
+};
+// The dates set, each when valid.
+void setPeriods(Report::Values &values, const QList<Period> &periods);
+// The dates read back (invalid when not given).
+void readPeriods(const Report::Values &values, const QList<Period> &periods);
+
+}  // namespace DocumentReports
