@@ -1,6 +1,7 @@
 #include "commissions/frmcomissaoautore.h"
 
 #include "app/messages.h"
+#include "app/reportpreview.h"
 #include "app/record/fields.h"
 #include "app/record/maskededit.h"
 #include "app/record/periodcheck.h"
@@ -8,7 +9,6 @@
 #include "app/tdm.h"
 #include "commissions/autorereport.h"
 #include "commissions/core/autorecommission.h"
-#include "common/report/render.h"
 #include "data/connection.h"
 
 #include <QComboBox>
@@ -107,12 +107,5 @@ void TFrmComissaoAutoRE::btrelatorioClick() {
                         {QStringLiteral("ramo"), cbramo->currentText()}};
   if (!cbseguradora->currentText().trimmed().isEmpty())
     values.set(QStringLiteral("seguradora"), cbseguradora->currentText().trimmed());
-  Report::Definition report;
-  Report::MapSource rows;
-  QString error;
-  if (!Report::prepare(declared, programDatabase(), values, &report, &rows, &error)) {
-    Messages::error(error);
-    return;
-  }
-  Report::preview(report.layout(rows), declared.caption, this);
+  previewReport(declared, values, this);
 }

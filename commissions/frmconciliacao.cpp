@@ -3,13 +3,13 @@
 #include "app/record/columnfit.h"
 
 #include "app/messages.h"
+#include "app/reportpreview.h"
 #include "app/record/fields.h"
 #include "app/record/maskededit.h"
 #include "app/record/periodcheck.h"
 #include "app/record/screenbehaviour.h"
 #include "app/tdm.h"
 #include "commissions/reconciliationreport.h"
-#include "common/report/render.h"
 #include "data/connection.h"
 
 #include <QComboBox>
@@ -240,12 +240,5 @@ void TFrmConciliacao::btrelatorioClick() {
   Report::Values v;
   if (!values(&v)) return;
   const Report::Declaration &declared = ReconciliationReport::declaration();
-  Report::Definition report;
-  Report::MapSource rows;
-  QString error;
-  if (!Report::prepare(declared, programDatabase(), v, &report, &rows, &error)) {
-    Messages::error(error);
-    return;
-  }
-  Report::preview(report.layout(rows), declared.caption, this);
+  previewReport(declared, v, this);
 }

@@ -12,7 +12,6 @@
 #include "app/record/combos.h"
 #include "app/record/maskededit.h"
 #include "common/report/layout.h"
-#include "common/report/render.h"
 #include "common/routines.h"
 #include "data/connection.h"
 
@@ -157,17 +156,6 @@ Totals totals(QWidget *parent) {
   t.total = total(Bookkeeping::totalCaption(Mode::General), QStringLiteral("lbtotal"));
   row->addStretch(1);
   return t;
-}
-
-void preview(const Report::Declaration &declared, const Report::Values &values, QWidget *parent) {
-  Report::Definition report;
-  Report::MapSource rows;
-  QString error;
-  if (!Report::prepare(declared, programDatabase(), values, &report, &rows, &error)) {
-    Messages::error(error);
-    return;
-  }
-  Report::preview(report.layout(rows), declared.caption, parent);
 }
 
 }  // namespace DocumentScreen

@@ -60,7 +60,4 @@ struct Totals {
 };
 Totals totals(QWidget *parent);
 
-// The declared report over `values`, in the preview; a failure shows the server's text.
-void preview(const Report::Declaration &declared, const Report::Values &values, QWidget *parent);
-
 }  // namespace DocumentScreen

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages.h"
+#include "app/reportpreview.h"
 #include "app/record/amountedit.h"
 #include "app/record/combos.h"
 #include "app/record/dataset.h"
@@ -904,5 +905,5 @@ void TFrmPagar::btrelatorioClick() {
   const Filter f = consulted_.value_or(filter());
   const bool paid = f.pgtoEnd.isValid() && f.pgtoStart.isValid();
   const Report::Declaration &declared = paid ? PayablesReports::paidReport() : PayablesReports::openReport();
-  DocumentScreen::preview(declared, PayablesReports::valuesOf(f), this);
+  previewReport(declared, PayablesReports::valuesOf(f), this);
 }

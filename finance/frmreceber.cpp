@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages.h"
+#include "app/reportpreview.h"
 #include "app/record/amountedit.h"
 #include "app/record/dataset.h"
 #include "app/record/fields.h"
@@ -862,7 +863,7 @@ void TFrmReceber::btrelatorioClick() {
   const Filter f = consulted_.value_or(filter());
   // The ticks choose the output: the totals per insurer first, then the spreadsheet, else the listing.
   if (chagrupar_->isChecked()) {
-    DocumentScreen::preview(ReceivablesReports::insurerTotalsReport(), ReceivablesReports::valuesOf(f), this);
+    previewReport(ReceivablesReports::insurerTotalsReport(), ReceivablesReports::valuesOf(f), this);
     return;
   }
   if (chExcel_->isChecked()) {
@@ -881,5 +882,5 @@ void TFrmReceber::btrelatorioClick() {
   }
   const Report::Declaration &declared =
       chquebrar_->isChecked() ? ReceivablesReports::byInsurerReport() : ReceivablesReports::listingReport();
-  DocumentScreen::preview(declared, ReceivablesReports::valuesOf(f), this);
+  previewReport(declared, ReceivablesReports::valuesOf(f), this);
 }

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "app/messages.h"
+#include "app/reportpreview.h"
 #include "app/record/fields.h"
 #include "app/record/maskededit.h"
 #include "app/record/screenbehaviour.h"
 #include "app/screens.h"
-#include "common/report/render.h"
 #include "common/spreadsheet/error.h"
 #include "data/connection.h"
 #include "finance/accountreports.h"
@@ -135,11 +135,5 @@ void TFrmRelCCImp::btokClick() {
     }
     return;
   }
-  Report::Definition report;
-  Report::MapSource rows;
-  if (!Report::prepare(declared, programDatabase(), values, &report, &rows, &error)) {
-    Messages::error(error);
-    return;
-  }
-  Report::preview(report.layout(rows), declared.caption, this);
+  previewReport(declared, values, this);
 }

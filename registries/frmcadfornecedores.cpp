@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/record/dataset.h"
+#include "app/reportpreview.h"
 #include "app/record/display.h"
 #include "app/record/fields.h"
 #include "app/record/formgrid.h"
@@ -24,7 +25,6 @@
 #include "app/record/screenbehaviour.h"
 #include "app/screens.h"
 #include "app/tdm.h"
-#include "common/report/render.h"
 #include "data/connection.h"
 #include "common/money.h"
 #include "common/routines.h"
@@ -610,14 +610,7 @@ void TFrmCadFornecedores::btavisoprevioClick() {
     return;
   }
   const Report::Declaration &declared = EmployeeReports::noticeReport();
-  Report::Definition report;
-  Report::MapSource rows;
-  QString error;
-  if (!Report::prepare(declared, programDatabase(), {{QStringLiteral("codigo"), *code}}, &report, &rows, &error)) {
-    Messages::error(error);
-    return;
-  }
-  Report::preview(report.layout(rows), declared.caption, this);
+  previewReport(declared, {{QStringLiteral("codigo"), *code}}, this);
 }
 
 void TFrmCadFornecedores::report() {
