@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include "common/spreadsheet/xlswriter.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
@@ -262,11 +264,7 @@ class Bytes {
   }
 };
 
-void record(Bytes &stream, quint16 type, const QByteArray &body) {
-  stream.u16(type);
-  stream.u16(quint16(body.size()));
-  stream.data.append(body);
-}
+void record(Bytes &stream, quint16 type, const QByteArray &body) { stream.data += Spreadsheet::biffRecord(type, body); }
 
 QByteArray bof(quint16 kind) {
   Bytes b;
@@ -416,15 +414,8 @@ bool writeXls(const QString &path, const QList<XlsCell> &cells, const QList<XlsC
   QList<QByteArray> names{"Primeira", "Segunda"};
   int boundSheetsSize = 0;
   for (const QByteArray &name : names) boundSheetsSize += 4 + 4 + 2 + 2 + name.size();
-  Bytes sst;
-  sst.u32(quint32(strings.size()));
-  sst.u32(quint32(strings.size()));
-  for (const QString &text : strings) {
-    sst.u16(quint16(text.size()));
-    sst.u8(1);  // UTF-16
-    sst.utf16(text);
-  }
-  const int globalsSize = globals.data.size() + boundSheetsSize + 4 + sst.data.size() + 4;
+  const QByteArray sst = Spreadsheet::sharedStringTable(strings, quint32(strings.size()));
+  const int globalsSize = globals.data.size() + boundSheetsSize + sst.size() + 4;
   const quint32 offsets[2] = {quint32(globalsSize), quint32(globalsSize + first.size())};
   for (int i = 0; i < 2; ++i) {
     Bytes b;
@@ -436,72 +427,10 @@ bool writeXls(const QString &path, const QList<XlsCell> &cells, const QList<XlsC
     b.data.append(names[i]);
     record(globals, 0x0085, b.data);
   }
-  record(globals, 0x00FC, sst.data);
+  globals.data += sst;
   record(globals, 0x000A, {});
-  QByteArray stream = globals.data + first + second;
-  // Streams below 4096 bytes would go to the compound file's mini stream; padding after the
-  // last record keeps this one in ordinary sectors.
-  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
-  const int sectors = (stream.size() + 511) / 512;
-  stream.append(QByteArray(sectors * 512 - stream.size(), '\0'));
-  const quint32 streamSize = quint32(stream.size());
-
-  constexpr quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD, noStream = 0xFFFFFFFF;
-  Bytes header;
-  header.data.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-  header.data.append(QByteArray(16, '\0'));
-  header.u16(0x003E);
-  header.u16(0x0003);
-  header.u16(0xFFFE);
-  header.u16(9);  // 512-byte sectors
-  header.u16(6);
-  header.data.append(QByteArray(6, '\0'));
-  header.u32(0);  // directory sectors (version 3)
-  header.u32(1);  // FAT sectors
-  header.u32(1);  // first directory sector
-  header.u32(0);
-  header.u32(4096);        // mini stream cut-off
-  header.u32(endOfChain);  // no mini FAT
-  header.u32(0);
-  header.u32(endOfChain);  // no DIFAT sectors
-  header.u32(0);
-  header.u32(0);  // DIFAT[0]: the FAT is sector 0
-  for (int i = 1; i < 109; ++i) header.u32(freeSector);
-
-  Bytes fat;
-  fat.u32(fatSector);
-  fat.u32(endOfChain);  // directory
-  for (int i = 0; i < sectors; ++i) fat.u32(i == sectors - 1 ? endOfChain : quint32(2 + i + 1));
-  while (fat.data.size() < 512) fat.u32(freeSector);
-
-  auto entry = [](const QString &name, quint8 type, quint32 child, quint32 start, quint32 size) {
-    Bytes e;
-    e.utf16(name);
-    e.u16(0);
-    e.data.append(QByteArray(64 - e.data.size(), '\0'));
-    e.u16(quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
-    e.u8(type);
-    e.u8(1);  // black
-    e.u32(noStream);
-    e.u32(noStream);
-    e.u32(child);
-    e.data.append(QByteArray(16 + 4 + 8 + 8, '\0'));
-    e.u32(start);
-    e.u32(size);
-    e.u32(0);
-    return e.data;
-  };
-  QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, endOfChain, 0) +
-                         entry(QStringLiteral("Workbook"), 2, noStream, 2, streamSize) +
-                         entry(QString(), 0, noStream, 0, 0) + entry(QString(), 0, noStream, 0, 0);
-
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(header.data);
-  file.write(fat.data);
-  file.write(directory);
-  file.write(stream);
-  return file.error() == QFile::NoError;
+  const QByteArray file = Spreadsheet::compoundFile(globals.data + first + second);
+  return writeFile(path, file);
 }
 
 }  // namespace Fixtures
