@@ -241,6 +241,9 @@ QByteArray xlsWorkbook(const QString &sheetName, const QList<XlsCell> &cells, QS
   for (const XlsCell &cell : cells) {
     if (cell.row < 0 || cell.row >= maxRows || cell.column < 0 || cell.column >= maxColumns)
       return fail(QStringLiteral("a planilha .xls tem no máximo %1 linhas e %2 colunas.").arg(maxRows).arg(maxColumns));
+    // An empty text is left out, as a blank cell: freexl refuses a workbook whose shared texts hold an
+    // empty one before others.
+    if (cell.kind == XlsCell::Kind::Text && cell.text.isEmpty()) continue;
     rows = std::max(rows, cell.row + 1);
     columns = std::max(columns, cell.column + 1);
     Bytes b;

@@ -16,7 +16,7 @@ struct XlsCell {
   int row = 0;     // from 0, below 65,536
   int column = 0;  // from 0, below 256
   Kind kind = Kind::Text;
-  QString text;       // Text, at most 32,767 characters
+  QString text;       // Text, at most 32,767 characters; an empty one is a blank cell
   double number = 0;  // Number, Amount (shown #,##0.00)
   QDate date;         // Date (shown as a date)
   bool bold = false;  // Text: a title

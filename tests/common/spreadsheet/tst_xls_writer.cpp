@@ -81,6 +81,10 @@ void TestXlsWriter::readsBackWhatWasWritten_data() {
                 {Cell(), Cell(), amountCell(1)},
                 {Cell::ofText(QString()), dateCell(QDate(2000, 3, 1)), amountCell(99999999999)}};
   QTest::newRow("small, accents, dates, centavos") << mixed << qsizetype(0) << qsizetype(16 * sector);
+  // titles left blank before the others, as a statement's columns that a layout does not read
+  Table blankTitles = mixed;
+  blankTitles.titles = QStringList{QString(), QString(), QStringLiteral("Valor")};
+  QTest::newRow("blank texts first") << blankTitles << qsizetype(0) << qsizetype(16 * sector);
   // about 40 bytes of shared text per row: a few hundred rows pass one record's 8,224 bytes
   QTest::newRow("shared texts past one record") << statementTable(400) << qsizetype(8224) << oneFatSectorReach;
   QTest::newRow("stream past one allocation sector") << statementTable(1400) << oneFatSectorReach + sector
