@@ -4,7 +4,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
 
 namespace Spreadsheet {
 
@@ -14,29 +13,6 @@ constexpr int maxRecordBody = 8224;
 constexpr int maxRows = 65536;
 constexpr int maxColumns = 256;
 constexpr int maxTextLength = 32767;
-
-class Bytes {
- public:
-  QByteArray data;
-  void u8(quint8 v) { data.append(char(v)); }
-  void u16(quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    data.append(b, 2);
-  }
-  void u32(quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    data.append(b, 4);
-  }
-  void f64(double v) {
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
-    char b[8];
-    qToLittleEndian(bits, b);
-    data.append(b, 8);
-  }
-};
 
 bool latin1Only(const QString &text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
@@ -51,8 +27,15 @@ void appendCharacters(QByteArray &out, const QString &text, qsizetype from, qsiz
   }
 }
 
-QByteArray bof(quint16 kind) {
-  Bytes b;
+// Cell formats after the 15 style formats.
+enum CellFormat : quint16 { General = 15, DateFormat = 16, AmountFormat = 17, BoldFormat = 18 };
+
+QString failure(const QString &reason) { return QStringLiteral("Não foi possível montar a planilha: %1").arg(reason); }
+
+}  // namespace
+
+QByteArray biffBeginOfStream(quint16 kind) {
+  BiffBytes b;
   b.u16(0x0600);  // BIFF8
   b.u16(kind);    // 0x0005 workbook globals, 0x0010 worksheet
   b.u16(0x0DBB);
@@ -62,8 +45,8 @@ QByteArray bof(quint16 kind) {
   return b.data;
 }
 
-QByteArray font(bool bold) {
-  Bytes b;
+QByteArray biffFont(bool bold) {
+  BiffBytes b;
   b.u16(200);  // 10 points
   b.u16(0);
   b.u16(0x7FFF);
@@ -79,8 +62,8 @@ QByteArray font(bool bold) {
   return b.data;
 }
 
-QByteArray xf(quint16 fontIndex, quint16 format, bool styleRecord) {
-  Bytes b;
+QByteArray biffFormat(quint16 fontIndex, quint16 format, bool styleRecord) {
+  BiffBytes b;
   b.u16(fontIndex);
   b.u16(format);
   b.u16(styleRecord ? 0xFFF5 : 0x0001);  // style, or cell locked with the Normal style
@@ -92,15 +75,8 @@ QByteArray xf(quint16 fontIndex, quint16 format, bool styleRecord) {
   return b.data;
 }
 
-// Cell formats after the 15 style formats.
-enum CellFormat : quint16 { General = 15, DateFormat = 16, AmountFormat = 17, BoldFormat = 18 };
-
-QString failure(const QString &reason) { return QStringLiteral("Não foi possível montar a planilha: %1").arg(reason); }
-
-}  // namespace
-
 QByteArray biffRecord(quint16 type, const QByteArray &body) {
-  Bytes b;
+  BiffBytes b;
   b.u16(type);
   b.u16(quint16(body.size()));
   b.data.append(body);
@@ -109,7 +85,7 @@ QByteArray biffRecord(quint16 type, const QByteArray &body) {
 
 QByteArray sharedStringTable(const QList<QString> &strings, quint32 totalUses) {
   QList<QByteArray> bodies;
-  Bytes first;
+  BiffBytes first;
   first.u32(totalUses);
   first.u32(quint32(strings.size()));
   bodies.append(first.data);
@@ -118,7 +94,7 @@ QByteArray sharedStringTable(const QList<QString> &strings, quint32 totalUses) {
     const int charSize = wide ? 2 : 1;
     // A text's header stays whole in one record, with its first character when it has one.
     if (bodies.last().size() + 3 + (text.isEmpty() ? 0 : charSize) > maxRecordBody) bodies.append(QByteArray());
-    Bytes header;
+    BiffBytes header;
     header.u16(quint16(text.size()));
     header.u8(wide ? 1 : 0);
     bodies.last().append(header.data);
@@ -169,7 +145,7 @@ QByteArray compoundFile(const QByteArray &workbookStream) {
   const quint32 firstFat = directorySector + 1;
   const quint32 firstDifat = firstFat + fatSectors;
 
-  Bytes header;
+  BiffBytes header;
   header.data.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   header.data.append(QByteArray(16, '\0'));
   header.u16(0x003E);
@@ -189,14 +165,14 @@ QByteArray compoundFile(const QByteArray &workbookStream) {
   header.u32(difatSectors);
   for (quint32 i = 0; i < headerFatEntries; ++i) header.u32(i < fatSectors ? firstFat + i : freeSector);
 
-  Bytes fat;
+  BiffBytes fat;
   for (quint32 i = 0; i < streamSectors; ++i) fat.u32(i + 1 == streamSectors ? endOfChain : i + 1);
   fat.u32(endOfChain);  // the directory
   for (quint32 i = 0; i < fatSectors; ++i) fat.u32(fatMark);
   for (quint32 i = 0; i < difatSectors; ++i) fat.u32(difatMark);
   fat.data.append(QByteArray(qsizetype(fatSectors) * sectorSize - fat.data.size(), '\xFF'));
 
-  Bytes difat;
+  BiffBytes difat;
   for (quint32 d = 0; d < difatSectors; ++d) {
     for (quint32 i = 0; i < perSector - 1; ++i) {
       const quint32 listed = headerFatEntries + d * (perSector - 1) + i;
@@ -206,8 +182,8 @@ QByteArray compoundFile(const QByteArray &workbookStream) {
   }
 
   auto entry = [](const QString &name, quint8 type, quint32 child, quint32 start, quint32 size) {
-    Bytes e;
-    for (const QChar c : name) e.u16(c.unicode());
+    BiffBytes e;
+    e.utf16(name);
     e.u16(0);
     e.data.append(QByteArray(64 - e.data.size(), '\0'));
     e.u16(quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
@@ -246,7 +222,7 @@ QByteArray xlsWorkbook(const QString &sheetName, const QList<XlsCell> &cells, QS
     if (cell.kind == XlsCell::Kind::Text && cell.text.isEmpty()) continue;
     rows = std::max(rows, cell.row + 1);
     columns = std::max(columns, cell.column + 1);
-    Bytes b;
+    BiffBytes b;
     b.u16(quint16(cell.row));
     b.u16(quint16(cell.column));
     switch (cell.kind) {
@@ -278,42 +254,42 @@ QByteArray xlsWorkbook(const QString &sheetName, const QList<XlsCell> &cells, QS
     }
   }
 
-  QByteArray globals = biffRecord(0x0809, bof(0x0005));
-  Bytes codepage;
+  QByteArray globals = biffRecord(0x0809, biffBeginOfStream(0x0005));
+  BiffBytes codepage;
   codepage.u16(0x04B0);  // UTF-16
   globals += biffRecord(0x0042, codepage.data);
   globals += biffRecord(0x0022, QByteArray(2, '\0'));  // dates counted from 1900
-  globals += biffRecord(0x0031, font(false));
-  globals += biffRecord(0x0031, font(true));
-  for (int i = 0; i < 15; ++i) globals += biffRecord(0x00E0, xf(0, 0, true));
-  globals += biffRecord(0x00E0, xf(0, 0, false));   // general
-  globals += biffRecord(0x00E0, xf(0, 14, false));  // date
-  globals += biffRecord(0x00E0, xf(0, 4, false));   // #,##0.00
-  globals += biffRecord(0x00E0, xf(1, 0, false));   // bold
+  globals += biffRecord(0x0031, biffFont(false));
+  globals += biffRecord(0x0031, biffFont(true));
+  for (int i = 0; i < 15; ++i) globals += biffRecord(0x00E0, biffFormat(0, 0, true));
+  globals += biffRecord(0x00E0, biffFormat(0, 0, false));   // general
+  globals += biffRecord(0x00E0, biffFormat(0, 14, false));  // date
+  globals += biffRecord(0x00E0, biffFormat(0, 4, false));   // #,##0.00
+  globals += biffRecord(0x00E0, biffFormat(1, 0, false));   // bold
 
   QString name = sheetName.left(31);
   if (name.isEmpty()) name = QStringLiteral("Planilha1");
-  Bytes sheetEntry;  // BOUNDSHEET without its position
+  BiffBytes sheetEntry;  // BOUNDSHEET without its position
   sheetEntry.u8(0);  // visible
   sheetEntry.u8(0);  // worksheet
   sheetEntry.u8(quint8(name.size()));
   sheetEntry.u8(1);  // UTF-16
-  for (const QChar c : name) sheetEntry.u16(c.unicode());
+  sheetEntry.utf16(name);
   const QByteArray sst = sharedStringTable(strings, uses);
   const QByteArray eof = biffRecord(0x000A, {});
   const quint32 sheetAt = quint32(globals.size() + 4 + 4 + sheetEntry.data.size() + sst.size() + eof.size());
-  Bytes boundSheet;
+  BiffBytes boundSheet;
   boundSheet.u32(sheetAt);
   boundSheet.data += sheetEntry.data;
   globals += biffRecord(0x0085, boundSheet.data) + sst + eof;
 
-  Bytes dimensions;
+  BiffBytes dimensions;
   dimensions.u32(0);
   dimensions.u32(quint32(rows));
   dimensions.u16(0);
   dimensions.u16(quint16(columns));
   dimensions.u16(0);
-  const QByteArray sheet = biffRecord(0x0809, bof(0x0010)) + biffRecord(0x0200, dimensions.data) + cellRecords + eof;
+  const QByteArray sheet = biffRecord(0x0809, biffBeginOfStream(0x0010)) + biffRecord(0x0200, dimensions.data) + cellRecords + eof;
   return compoundFile(globals + sheet);
 }
 

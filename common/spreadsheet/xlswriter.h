@@ -8,6 +8,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace Spreadsheet {
 
@@ -36,6 +39,36 @@ QByteArray xlsWorkbook(const QString &sheetName, const QList<XlsCell> &cells, QS
 // The parts, for writers of other workbooks: a BIFF record; the shared-text table (SST and its
 // CONTINUE records) of the texts in order; a compound file holding the workbook stream.
 QByteArray biffRecord(quint16 type, const QByteArray &body);
+// A record's body, its values little-endian.
+class BiffBytes {
+ public:
+  QByteArray data;
+  void u8(quint8 v) { data.append(char(v)); }
+  void u16(quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    data.append(b, 2);
+  }
+  void u32(quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    data.append(b, 4);
+  }
+  void f64(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    u32(quint32(bits));
+    u32(quint32(bits >> 32));
+  }
+  void utf16(const QString &s) {
+    for (const QChar c : s) u16(c.unicode());
+  }
+};
+// The bodies of a BOF record (0x0005 workbook globals, 0x0010 worksheet), of a 10-point Arial FONT, and of
+// an XF with the font and number format given, a style's or a cell's.
+QByteArray biffBeginOfStream(quint16 kind);
+QByteArray biffFont(bool bold);
+QByteArray biffFormat(quint16 fontIndex, quint16 format, bool styleRecord);
 QByteArray sharedStringTable(const QList<QString> &strings, quint32 totalUses);
 QByteArray compoundFile(const QByteArray &workbookStream);
 

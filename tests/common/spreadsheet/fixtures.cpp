@@ -10,7 +10,6 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <cstring>
 
 namespace Fixtures {
 
@@ -238,57 +237,9 @@ bool writeOds(const QString &path, const QByteArray &body) {
 
 namespace {
 
-class Bytes {
- public:
-  QByteArray data;
-  void u8(quint8 v) { data.append(char(v)); }
-  void u16(quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    data.append(b, 2);
-  }
-  void u32(quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    data.append(b, 4);
-  }
-  void f64(double v) {
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
-    char b[8];
-    qToLittleEndian(bits, b);
-    data.append(b, 8);
-  }
-  void utf16(const QString &s) {
-    for (const QChar c : s) u16(c.unicode());
-  }
-};
+using Bytes = Spreadsheet::BiffBytes;
 
 void record(Bytes &stream, quint16 type, const QByteArray &body) { stream.data += Spreadsheet::biffRecord(type, body); }
-
-QByteArray bof(quint16 kind) {
-  Bytes b;
-  b.u16(0x0600);  // BIFF8
-  b.u16(kind);    // 0x0005 workbook globals, 0x0010 worksheet
-  b.u16(0x0DBB);
-  b.u16(0x07CC);
-  b.u32(0x000100C1);
-  b.u32(0x00000406);
-  return b.data;
-}
-
-QByteArray xf(quint16 format) {
-  Bytes b;
-  b.u16(0);       // font
-  b.u16(format);  // number format
-  b.u16(0x0001);  // cell xf, locked
-  b.u16(0x0020);
-  b.u16(0);
-  b.u32(0);
-  b.u32(0);
-  b.u16(0x20C0);
-  return b.data;
-}
 
 QByteArray sheetStream(const QList<XlsCell> &cells, QStringList &strings) {
   int rows = 0, columns = 0;
@@ -297,7 +248,7 @@ QByteArray sheetStream(const QList<XlsCell> &cells, QStringList &strings) {
     columns = std::max(columns, cell.column + 1);
   }
   Bytes s;
-  record(s, 0x0809, bof(0x0010));
+  record(s, 0x0809, Spreadsheet::biffBeginOfStream(0x0010));
   Bytes dimensions;
   dimensions.u32(0);
   dimensions.u32(quint32(rows));
@@ -386,30 +337,17 @@ bool writeXls(const QString &path, const QList<XlsCell> &cells, const QList<XlsC
 
   // workbook globals: code page, date system, 15 style formats + general + date formats
   Bytes globals;
-  record(globals, 0x0809, bof(0x0005));
+  record(globals, 0x0809, Spreadsheet::biffBeginOfStream(0x0005));
   Bytes codepage;
   codepage.u16(0x04B0);
   record(globals, 0x0042, codepage.data);
   Bytes dateMode;
   dateMode.u16(0);
   record(globals, 0x0022, dateMode.data);
-  Bytes font;
-  font.u16(200);
-  font.u16(0);
-  font.u16(0x7FFF);
-  font.u16(400);
-  font.u16(0);
-  font.u8(0);
-  font.u8(0);
-  font.u8(0);
-  font.u8(0);
-  font.u8(5);
-  font.u8(0);
-  font.data.append("Arial");
-  record(globals, 0x0031, font.data);
-  for (int i = 0; i < 15; ++i) record(globals, 0x00E0, xf(0));
-  record(globals, 0x00E0, xf(0));   // 15: general
-  record(globals, 0x00E0, xf(14));  // 16: date
+  record(globals, 0x0031, Spreadsheet::biffFont(false));
+  for (int i = 0; i < 15; ++i) record(globals, 0x00E0, Spreadsheet::biffFormat(0, 0, false));
+  record(globals, 0x00E0, Spreadsheet::biffFormat(0, 0, false));   // 15: general
+  record(globals, 0x00E0, Spreadsheet::biffFormat(0, 14, false));  // 16: date
   // the sheets' positions are known once the globals' length is
   QList<QByteArray> names{"Primeira", "Segunda"};
   int boundSheetsSize = 0;
