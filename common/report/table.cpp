@@ -1,8 +1,10 @@
 #include "common/report/table.h"
 
 #include "common/report/format.h"
+#include "common/spreadsheet/xlswriter.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -375,6 +377,43 @@ bool writeXlsx(const Table &table, const QString &path, QString *error, const QS
     return false;
   }
   return saveWhole(buffer.data(), path, error);
+}
+
+bool writeXls(const Table &table, const QString &path, QString *error, const QString &sheetName) {
+  using Spreadsheet::XlsCell;
+  QList<XlsCell> cells;
+  for (int c = 0; c < table.titles.size(); ++c)
+    cells.append(XlsCell::ofText(0, c, table.titles.at(c), true));
+  for (int r = 0; r < table.rows.size(); ++r) {
+    const QList<Cell> &row = table.rows.at(r);
+    for (int c = 0; c < row.size(); ++c) {
+      const Cell &cell = row.at(c);
+      switch (cell.kind) {
+        case Cell::Kind::Empty:
+          break;
+        case Cell::Kind::Text:
+          cells.append(XlsCell::ofText(r + 1, c, cell.text));
+          break;
+        case Cell::Kind::Amount:
+          cells.append(XlsCell::ofAmount(r + 1, c, double(cell.amount.centavos()) / 100));
+          break;
+        case Cell::Kind::Integer:
+        case Cell::Kind::Number:
+          cells.append(XlsCell::ofNumber(r + 1, c, double(cell.scaled) / std::pow(10.0, cell.decimals)));
+          break;
+        case Cell::Kind::Date:
+          cells.append(XlsCell::ofDate(r + 1, c, cell.date));
+          break;
+      }
+    }
+  }
+  QString reason;
+  const QByteArray bytes = Spreadsheet::xlsWorkbook(sheetTitle(sheetName), cells, &reason);
+  if (bytes.isEmpty()) {
+    if (error) *error = reason;
+    return false;
+  }
+  return saveWhole(bytes, path, error);
 }
 
 }  // namespace Report

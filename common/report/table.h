@@ -49,5 +49,7 @@ QString csvField(const Cell &cell);
 // written; nothing is left half-written in place of an existing file.
 bool writeCsv(const Table &table, const QString &path, QString *error);
 bool writeXlsx(const Table &table, const QString &path, QString *error, const QString &sheetName = {});
+// The same workbook as a legacy .xls, for the operators that still send and read that format.
+bool writeXls(const Table &table, const QString &path, QString *error, const QString &sheetName = {});
 
 }  // namespace Report

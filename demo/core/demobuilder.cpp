@@ -46,9 +46,9 @@ struct OperatorSpec {
 const OperatorSpec kOperators[] = {
     {"HUMANA", {100, 80, 50, 30, 10}, true, {35, 25, 15, 10, 5, 2.5}, 0, "xlsx"},
     {"SUL AMERICA", {100, 100, 100, 5, 5}, false, {30, 30, 20, 0, 0, 0}, 0, "csv"},
-    {"HAPVIDA", {100, 50, 50, 50, 10}, false, {40, 20, 20, 10, 0, 0}, 0, "xlsx"},
+    {"HAPVIDA", {100, 50, 50, 50, 10}, false, {40, 20, 20, 10, 0, 0}, 0, "xls"},
     {"MEDPLAN", {100, 70, 40, 20, 0}, false, {30, 20, 15, 10, 0, 0}, 0, "csv"},
-    {"CNU", {100, 60, 40, 0, 0}, false, {35, 20, 10, 0, 0, 0}, 0, "xlsx"},
+    {"CNU", {100, 60, 40, 0, 0}, false, {35, 20, 10, 0, 0, 0}, 0, "xls"},
     {"UNIHOSP", {100, 50, 30, 20, 0}, false, {30, 20, 15, 10, 0, 0}, 10, "csv"},
 };
 constexpr int kOperatorCount = int(sizeof(kOperators) / sizeof(kOperators[0]));
@@ -758,7 +758,9 @@ class Builder {
       row[c.paid - 1] = amount(line.paid);
       table.rows << row;
     }
-    return csv ? Report::writeCsv(table, path, error) : Report::writeXlsx(table, path, error, issuer);
+    if (csv) return Report::writeCsv(table, path, error);
+    return path.endsWith(QLatin1String(".xls")) ? Report::writeXls(table, path, error, issuer)
+                                                : Report::writeXlsx(table, path, error, issuer);
   }
 
   // One statement of the month: written into the issuer's folder and imported through the real import.

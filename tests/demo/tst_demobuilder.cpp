@@ -247,8 +247,17 @@ void TestDemoBuilder::statementsAsTheOperatorsSendThem() {
   QStringList files;
   for (const QString &name : operators)
     for (const QString &file : QDir(folder.filePath(name)).entryList(QDir::Files)) files << file;
-  QCOMPARE(files.filter(QStringLiteral(".xlsx")).isEmpty(), false);
-  QCOMPARE(files.filter(QStringLiteral(".csv")).isEmpty(), false);
+  // each format sent by someone, each file imported whole as a batch, and lines read from each format
+  for (const QString &suffix : {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}) {
+    const qsizetype sent =
+        std::count_if(files.cbegin(), files.cend(), [&](const QString &file) { return QFileInfo(file).suffix() == suffix; });
+    QVERIFY2(sent > 0, qPrintable(suffix));
+    const QVariantList pattern{QStringLiteral("%.") + suffix};
+    QCOMPARE(rows(QStringLiteral("select count(*) from lote_extrato where arquivo like ? and fim is not null"), pattern),
+             sent);
+    QVERIFY2(rows(QStringLiteral("select coalesce(sum(linhas), 0) from lote_extrato where arquivo like ?"), pattern) > 0,
+             qPrintable(suffix));
+  }
   QCOMPARE(files.size(), rows(QStringLiteral("select count(*) from lote_extrato")));
   QVariantList names;
   for (const QString &file : files) names << file;
@@ -259,6 +268,7 @@ void TestDemoBuilder::statementsAsTheOperatorsSendThem() {
   // the late operator's last statements never came
   QVERIFY(!files.contains(QStringLiteral("UNIHOSP_2026-05.csv")));
   QVERIFY(files.contains(QStringLiteral("HUMANA_2026-05.xlsx")));
+  QVERIFY(files.contains(QStringLiteral("HAPVIDA_2026-05.xls")));
 }
 
 void TestDemoBuilder::producersLedgerBalances() {

@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include "common/spreadsheet/xlswriter.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
@@ -8,7 +10,6 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <cstring>
 
 namespace Fixtures {
 
@@ -236,61 +237,9 @@ bool writeOds(const QString &path, const QByteArray &body) {
 
 namespace {
 
-class Bytes {
- public:
-  QByteArray data;
-  void u8(quint8 v) { data.append(char(v)); }
-  void u16(quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    data.append(b, 2);
-  }
-  void u32(quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    data.append(b, 4);
-  }
-  void f64(double v) {
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
-    char b[8];
-    qToLittleEndian(bits, b);
-    data.append(b, 8);
-  }
-  void utf16(const QString &s) {
-    for (const QChar c : s) u16(c.unicode());
-  }
-};
+using Bytes = Spreadsheet::BiffBytes;
 
-void record(Bytes &stream, quint16 type, const QByteArray &body) {
-  stream.u16(type);
-  stream.u16(quint16(body.size()));
-  stream.data.append(body);
-}
-
-QByteArray bof(quint16 kind) {
-  Bytes b;
-  b.u16(0x0600);  // BIFF8
-  b.u16(kind);    // 0x0005 workbook globals, 0x0010 worksheet
-  b.u16(0x0DBB);
-  b.u16(0x07CC);
-  b.u32(0x000100C1);
-  b.u32(0x00000406);
-  return b.data;
-}
-
-QByteArray xf(quint16 format) {
-  Bytes b;
-  b.u16(0);       // font
-  b.u16(format);  // number format
-  b.u16(0x0001);  // cell xf, locked
-  b.u16(0x0020);
-  b.u16(0);
-  b.u32(0);
-  b.u32(0);
-  b.u16(0x20C0);
-  return b.data;
-}
+void record(Bytes &stream, quint16 type, const QByteArray &body) { stream.data += Spreadsheet::biffRecord(type, body); }
 
 QByteArray sheetStream(const QList<XlsCell> &cells, QStringList &strings) {
   int rows = 0, columns = 0;
@@ -299,7 +248,7 @@ QByteArray sheetStream(const QList<XlsCell> &cells, QStringList &strings) {
     columns = std::max(columns, cell.column + 1);
   }
   Bytes s;
-  record(s, 0x0809, bof(0x0010));
+  record(s, 0x0809, Spreadsheet::biffBeginOfStream(0x0010));
   Bytes dimensions;
   dimensions.u32(0);
   dimensions.u32(quint32(rows));
@@ -388,43 +337,23 @@ bool writeXls(const QString &path, const QList<XlsCell> &cells, const QList<XlsC
 
   // workbook globals: code page, date system, 15 style formats + general + date formats
   Bytes globals;
-  record(globals, 0x0809, bof(0x0005));
+  record(globals, 0x0809, Spreadsheet::biffBeginOfStream(0x0005));
   Bytes codepage;
   codepage.u16(0x04B0);
   record(globals, 0x0042, codepage.data);
   Bytes dateMode;
   dateMode.u16(0);
   record(globals, 0x0022, dateMode.data);
-  Bytes font;
-  font.u16(200);
-  font.u16(0);
-  font.u16(0x7FFF);
-  font.u16(400);
-  font.u16(0);
-  font.u8(0);
-  font.u8(0);
-  font.u8(0);
-  font.u8(0);
-  font.u8(5);
-  font.u8(0);
-  font.data.append("Arial");
-  record(globals, 0x0031, font.data);
-  for (int i = 0; i < 15; ++i) record(globals, 0x00E0, xf(0));
-  record(globals, 0x00E0, xf(0));   // 15: general
-  record(globals, 0x00E0, xf(14));  // 16: date
+  record(globals, 0x0031, Spreadsheet::biffFont(false));
+  for (int i = 0; i < 15; ++i) record(globals, 0x00E0, Spreadsheet::biffFormat(0, 0, false));
+  record(globals, 0x00E0, Spreadsheet::biffFormat(0, 0, false));   // 15: general
+  record(globals, 0x00E0, Spreadsheet::biffFormat(0, 14, false));  // 16: date
   // the sheets' positions are known once the globals' length is
   QList<QByteArray> names{"Primeira", "Segunda"};
   int boundSheetsSize = 0;
   for (const QByteArray &name : names) boundSheetsSize += 4 + 4 + 2 + 2 + name.size();
-  Bytes sst;
-  sst.u32(quint32(strings.size()));
-  sst.u32(quint32(strings.size()));
-  for (const QString &text : strings) {
-    sst.u16(quint16(text.size()));
-    sst.u8(1);  // UTF-16
-    sst.utf16(text);
-  }
-  const int globalsSize = globals.data.size() + boundSheetsSize + 4 + sst.data.size() + 4;
+  const QByteArray sst = Spreadsheet::sharedStringTable(strings, quint32(strings.size()));
+  const int globalsSize = globals.data.size() + boundSheetsSize + sst.size() + 4;
   const quint32 offsets[2] = {quint32(globalsSize), quint32(globalsSize + first.size())};
   for (int i = 0; i < 2; ++i) {
     Bytes b;
@@ -436,72 +365,10 @@ bool writeXls(const QString &path, const QList<XlsCell> &cells, const QList<XlsC
     b.data.append(names[i]);
     record(globals, 0x0085, b.data);
   }
-  record(globals, 0x00FC, sst.data);
+  globals.data += sst;
   record(globals, 0x000A, {});
-  QByteArray stream = globals.data + first + second;
-  // Streams below 4096 bytes would go to the compound file's mini stream; padding after the
-  // last record keeps this one in ordinary sectors.
-  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
-  const int sectors = (stream.size() + 511) / 512;
-  stream.append(QByteArray(sectors * 512 - stream.size(), '\0'));
-  const quint32 streamSize = quint32(stream.size());
-
-  constexpr quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD, noStream = 0xFFFFFFFF;
-  Bytes header;
-  header.data.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-  header.data.append(QByteArray(16, '\0'));
-  header.u16(0x003E);
-  header.u16(0x0003);
-  header.u16(0xFFFE);
-  header.u16(9);  // 512-byte sectors
-  header.u16(6);
-  header.data.append(QByteArray(6, '\0'));
-  header.u32(0);  // directory sectors (version 3)
-  header.u32(1);  // FAT sectors
-  header.u32(1);  // first directory sector
-  header.u32(0);
-  header.u32(4096);        // mini stream cut-off
-  header.u32(endOfChain);  // no mini FAT
-  header.u32(0);
-  header.u32(endOfChain);  // no DIFAT sectors
-  header.u32(0);
-  header.u32(0);  // DIFAT[0]: the FAT is sector 0
-  for (int i = 1; i < 109; ++i) header.u32(freeSector);
-
-  Bytes fat;
-  fat.u32(fatSector);
-  fat.u32(endOfChain);  // directory
-  for (int i = 0; i < sectors; ++i) fat.u32(i == sectors - 1 ? endOfChain : quint32(2 + i + 1));
-  while (fat.data.size() < 512) fat.u32(freeSector);
-
-  auto entry = [](const QString &name, quint8 type, quint32 child, quint32 start, quint32 size) {
-    Bytes e;
-    e.utf16(name);
-    e.u16(0);
-    e.data.append(QByteArray(64 - e.data.size(), '\0'));
-    e.u16(quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
-    e.u8(type);
-    e.u8(1);  // black
-    e.u32(noStream);
-    e.u32(noStream);
-    e.u32(child);
-    e.data.append(QByteArray(16 + 4 + 8 + 8, '\0'));
-    e.u32(start);
-    e.u32(size);
-    e.u32(0);
-    return e.data;
-  };
-  QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, endOfChain, 0) +
-                         entry(QStringLiteral("Workbook"), 2, noStream, 2, streamSize) +
-                         entry(QString(), 0, noStream, 0, 0) + entry(QString(), 0, noStream, 0, 0);
-
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(header.data);
-  file.write(fat.data);
-  file.write(directory);
-  file.write(stream);
-  return file.error() == QFile::NoError;
+  const QByteArray file = Spreadsheet::compoundFile(globals.data + first + second);
+  return writeFile(path, file);
 }
 
 }  // namespace Fixtures
