@@ -354,6 +354,20 @@ class Builder {
     return h;
   }
 
+  // A child of `parent`, under the parent's family name, its mother the parent or someone made up.
+  SaleParties::Dependent child(const SaleParties::Holder &parent) {
+    const bool female = gen_.chance(50);
+    SaleParties::Dependent dep;
+    dep.cpf = Fictional::Generator::cpf(++people_);
+    dep.nome = gen_.firstName(female) + u' ' + parent.nome.section(u' ', 1);
+    dep.sexo = female ? QStringLiteral("F") : QStringLiteral("M");
+    dep.dtnasc = plan_.today.addYears(-gen_.between(1, 17)).addDays(-gen_.between(0, 364));
+    dep.mae = parent.sexo == QLatin1String("F") ? parent.nome : gen_.personName(true);
+    dep.parentesco = QStringLiteral("FILHO(A)");
+    dep.estCivil = QStringLiteral("S");
+    return dep;
+  }
+
   // The holders and dependents of a health-plan sale: `holders` holders, each with up to two dependents.
   bool parties(int sale, int holders, const QString &companyName, QString *error) {
     for (int h = 0; h < holders; ++h) {
@@ -363,15 +377,7 @@ class Builder {
       if (!SaleParties::addHolder(sale, person, {.carencia = gen_.chance(30), .convenio = {}}, &code, error, db_)) return false;
       const int dependents = gen_.between(0, 2);
       for (int d = 0; d < dependents; ++d) {
-        const bool female = gen_.chance(50);
-        SaleParties::Dependent dep;
-        dep.cpf = Fictional::Generator::cpf(++people_);
-        dep.nome = gen_.firstName(female) + u' ' + person.nome.section(u' ', 1);
-        dep.sexo = female ? QStringLiteral("F") : QStringLiteral("M");
-        dep.dtnasc = plan_.today.addYears(-gen_.between(1, 17)).addDays(-gen_.between(0, 364));
-        dep.mae = person.sexo == QLatin1String("F") ? person.nome : gen_.personName(true);
-        dep.parentesco = QStringLiteral("FILHO(A)");
-        dep.estCivil = QStringLiteral("S");
+        const SaleParties::Dependent dep = child(person);
         int depCode = 0;
         if (!SaleParties::addDependent(sale, code, dep, {.carencia = false, .convenio = {}}, companyName, &depCode, error, db_))
           return false;
@@ -482,15 +488,7 @@ class Builder {
       if (!SaleParties::addHolder(saved.codigo, person, {.carencia = gen_.chance(30), .convenio = {}}, &code, error, db_))
         return false;
       for (int d = 1; d < p.vidas; ++d) {
-        const bool female = gen_.chance(50);
-        SaleParties::Dependent dep;
-        dep.cpf = Fictional::Generator::cpf(++people_);
-        dep.nome = gen_.firstName(female) + u' ' + person.nome.section(u' ', 1);
-        dep.sexo = female ? QStringLiteral("F") : QStringLiteral("M");
-        dep.dtnasc = plan_.today.addYears(-gen_.between(1, 17)).addDays(-gen_.between(0, 364));
-        dep.mae = person.sexo == QLatin1String("F") ? person.nome : gen_.personName(true);
-        dep.parentesco = QStringLiteral("FILHO(A)");
-        dep.estCivil = QStringLiteral("S");
+        const SaleParties::Dependent dep = child(person);
         int depCode = 0;
         if (!SaleParties::addDependent(saved.codigo, code, dep, {}, person.nome, &depCode, error, db_)) return false;
       }
