@@ -34,7 +34,7 @@ namespace Demo {
 namespace {
 
 // A health-plan operator of the demo: its trade name picks its statement layout and schedule rules.
-struct OperatorSpec {
+struct DemoOperator {
   const char *fantasia;
   double table[5];    // the brokerage's percentages of installments 1 to 5 (line "01")
   bool lifelong;      // the operator pays the brokerage for the contract's whole life
@@ -43,7 +43,7 @@ struct OperatorSpec {
   const char *format;  // the file its portal sends
 };
 
-const OperatorSpec kOperators[] = {
+const DemoOperator kOperators[] = {
     {"HUMANA", {100, 80, 50, 30, 10}, true, {35, 25, 15, 10, 5, 2.5}, 0, "xlsx"},
     {"SUL AMERICA", {100, 100, 100, 5, 5}, false, {30, 30, 20, 0, 0, 0}, 0, "csv"},
     {"HAPVIDA", {100, 50, 50, 50, 10}, false, {40, 20, 20, 10, 0, 0}, 0, "xls"},
@@ -173,8 +173,8 @@ class Builder {
 
   bool operators(QString *error) {
     int n = 0;
-    for (const OperatorSpec &spec : kOperators) {
-      const QString fantasia = QString::fromLatin1(spec.fantasia);
+    for (const DemoOperator &terms : kOperators) {
+      const QString fantasia = QString::fromLatin1(terms.fantasia);
       const QString nome = fantasia + QStringLiteral(" - OPERADORA FICTICIA DA DEMONSTRACAO");
       int codigo = 0;
       const QString city = gen_.city();
@@ -183,7 +183,7 @@ class Builder {
                           "fone1", "email", "taxaind", "cadastro"},
                          {QStringLiteral("J"), Fictional::Generator::cnpj(++n), Fictional::Generator::cnpj(n), nome,
                           fantasia, gen_.street(), gen_.district(), city.section(u'|', 0, 0), city.section(u'|', 1, 1),
-                          gen_.phone(), Fictional::Generator::email(fantasia + QStringLiteral(" comissoes")), spec.fee,
+                          gen_.phone(), Fictional::Generator::email(fantasia + QStringLiteral(" comissoes")), terms.fee,
                           first_},
                          QStringLiteral("CLIENTE"), nome, &codigo, error))
         return false;
@@ -191,7 +191,7 @@ class Builder {
       int product = 0;
       for (const QString &kind : {QStringLiteral(" EMPRESARIAL"), QStringLiteral(" INDIVIDUAL")}) {
         if (!insertAudited(QStringLiteral("produtos"), {"nome", "ativo", "seguradora", "comissao"},
-                           {fantasia + kind, QStringLiteral("S"), codigo, spec.table[0]}, QStringLiteral("PRODUTOS"),
+                           {fantasia + kind, QStringLiteral("S"), codigo, terms.table[0]}, QStringLiteral("PRODUTOS"),
                            fantasia + kind, &product, error))
           return false;
         (kind.endsWith(QLatin1String("EMPRESARIAL")) ? companyProducts_ : individualProducts_) << product;
@@ -279,16 +279,16 @@ class Builder {
   bool commissionTables(QString *error) {
     const auto percentText = [](double p) { return p > 0 ? QString::number(p) : QString(); };
     for (int i = 0; i < kOperatorCount; ++i) {
-      const OperatorSpec &spec = kOperators[i];
-      const QString fantasia = QString::fromLatin1(spec.fantasia);
+      const DemoOperator &terms = kOperators[i];
+      const QString fantasia = QString::fromLatin1(terms.fantasia);
       for (const QString &line : {QStringLiteral("01"), QStringLiteral("02")}) {
         CommissionTables::Entry entry{.seguradora = operators_.at(i), .fantasia = fantasia, .tipo = line};
-        for (int p = 0; p < CommissionTables::kPercentages; ++p) entry.com[p] = percentText(spec.table[p]);
-        entry.vitalicio = spec.lifelong;
+        for (int p = 0; p < CommissionTables::kPercentages; ++p) entry.com[p] = percentText(terms.table[p]);
+        entry.vitalicio = terms.lifelong;
         if (CommissionTables::save(db_, entry, error) != CommissionTables::Outcome::Saved) return false;
       }
       PersonalCommissions::Percentages share{};
-      for (int p = 0; p < PersonalCommissions::kInstallments; ++p) share[p] = spec.share[p];
+      for (int p = 0; p < PersonalCommissions::kInstallments; ++p) share[p] = terms.share[p];
       for (const QString &line : {QStringLiteral("01-PME"), QStringLiteral("02-INDIVIDUAL")}) {
         const PersonalCommissions::Generation g{
             .seguradora = operators_.at(i), .fantasia = fantasia, .lineText = line, .com = share};
