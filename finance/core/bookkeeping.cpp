@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "data/audit.h"
+#include "data/closedperiod.h"
 #include "data/connection.h"
 #include "data/likepattern.h"
 #include "data/transaction.h"
@@ -84,6 +85,11 @@ bool lockRow(QSqlDatabase db, const QString &sql, int key, const QString &notFou
   }
   *row = q.record();
   return true;
+}
+
+bool lockDocumentRow(QSqlDatabase db, const QString &sql, int key, const QString &notFound, QSqlRecord *row,
+                     QString *error) {
+  return lockRow(db, sql, key, notFound, row, error) && mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
 }
 
 // ---- the cash-flow ledger ----

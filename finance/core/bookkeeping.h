@@ -59,6 +59,10 @@ QString totalCaption(Mode mode);
 // it is gone.
 bool lockRow(QSqlDatabase db, const QString &sql, int key, const QString &notFound, QSqlRecord *row,
              QString *error);
+// A bill or receivable locked as lockRow does, and refused when it is settled in the closed period: every
+// command that locks one goes on to change it.
+bool lockDocumentRow(QSqlDatabase db, const QString &sql, int key, const QString &notFound, QSqlRecord *row,
+                     QString *error);
 
 // ---- the cash-flow ledger ----
 

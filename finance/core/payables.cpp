@@ -41,14 +41,13 @@ bool supplierName(QSqlDatabase db, int fornecedor, QString *name, QString *error
   return true;
 }
 
-// The bill as it stands, locked until the transaction ends; false with kNotFound when it is gone.
-// A bill settled in the closed period is refused: every command that locks one goes on to change it.
+// The bill as it stands, locked until the transaction ends; false with kNotFound when it is gone, or
+// refused when it is settled in the closed period.
 bool lockBill(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  return Bookkeeping::lockRow(db,
-                              QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D left join "
-                                             "fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
-                              cod, kNotFound, row, error) &&
-         mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
+  return Bookkeeping::lockDocumentRow(db,
+                                      QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D left join "
+                                                     "fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
+                                      cod, kNotFound, row, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {

@@ -33,14 +33,13 @@ bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
   return true;
 }
 
-// The document as it stands, locked until the transaction ends; false with kNotFound when it is gone.
-// A document settled in the closed period is refused: every command that locks one goes on to change it.
+// The document as it stands, locked until the transaction ends; false with kNotFound when it is gone, or
+// refused when it is settled in the closed period.
 bool lockDocument(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  return Bookkeeping::lockRow(db,
-                              QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
-                                             "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
-                              cod, kNotFound, row, error) &&
-         mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
+  return Bookkeeping::lockDocumentRow(db,
+                                      QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
+                                                     "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
+                                      cod, kNotFound, row, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -61,7 +60,7 @@ bool load(QSqlDatabase db, int cod, Document *d, QString *error) {
                  QStringLiteral("select D.cod, D.cliente, C.nome as clientenome, D.doc, D.nf, D.emissao, D.vencto, "
                                 "D.valor, D.liquido, D.parc, D.conta, CC.descricao as contadescricao, D.planoconta, "
                                 "D.pgto, D.valorpago, D.docorigem, D.producao from docreceber D "
-                                "left join clientes C on C.codigo = D.cliente "
+                                                     "left join clientes C on C.codigo = D.cliente "
                                 "left join contascorrente CC on CC.conta = D.conta where D.cod = ?"),
                  {cod}, error))
     return false;
