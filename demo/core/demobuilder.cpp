@@ -22,6 +22,7 @@
 #include "finance/core/cashflow.h"
 #include "finance/core/chartofaccounts.h"
 #include "finance/core/payables.h"
+#include "finance/core/receivables.h"
 #include "production/core/autosale.h"
 #include "production/core/clientesauto.h"
 #include "production/core/indsale.h"
@@ -648,7 +649,8 @@ class Builder {
   // ---- the operators' statements, imported as they arrive ----
 
   struct StatementLine {
-    QString key, name;
+    int cod = 0;  // the installment's docreceber.cod
+    QString key, name, contract;
     QDate paidOn;
     int installment = 0;
     Money base, paid;
@@ -660,7 +662,7 @@ class Builder {
   bool dueLines(int op, int adm, const QDate &month, QList<StatementLine> *lines, QString *error) {
     QSqlQuery q(db_);
     QString sql = QStringLiteral(
-        "select s.proposta, s.contrato, coalesce(c.nome, ''), d.vencto, d.parc, d.valor, d.liquido "
+        "select s.proposta, s.contrato, coalesce(c.nome, ''), d.vencto, d.parc, d.valor, d.liquido, d.cod "
         "from docreceber d join seguros s on s.codigo = d.producao "
         "left join seguros_clientes c on c.codigo = s.segurado "
         "where d.pgto is null and d.vencto between ? and ? and coalesce(s.status_prop, 0) <> ? and s.tipo in ('01', '02', '05') ");
@@ -678,7 +680,9 @@ class Builder {
       // UNIHOSP names the sale by its contract after a prefix of its own
       line.key = adm < 0 && op == kLateOperator ? QStringLiteral("ODC") + q.value(1).toString()
                                                  : q.value(0).toString();
+      line.contract = q.value(1).toString();
       line.name = q.value(2).toString();
+      line.cod = q.value(7).toInt();
       line.paidOn = storedDate(q.value(3));
       line.installment = q.value(4).toInt();
       line.base = Money::fromStored(q.value(5));
@@ -761,6 +765,30 @@ class Builder {
                                                 : Report::writeXlsx(table, path, error, issuer);
   }
 
+  // An operator whose statement settles installments by their contract ("Apólice") finds only those
+  // that carry it: the staff type it into each installment on the receivables screen before importing.
+  bool typeContracts(const QList<StatementLine> &lines, QString *error) {
+    for (const StatementLine &line : lines) {
+      if (line.cod == 0) continue;  // a line of no installment of the brokerage's
+      Receivables::Document d;
+      if (!Receivables::load(db_, line.cod, &d, error)) return false;
+      if (d.nf == line.contract) continue;
+      const auto money = [](const QVariant &v) {
+        return v.isNull() ? std::optional<Money>() : std::optional<Money>(Money::fromStored(v));
+      };
+      const Receivables::DocumentFields typed{.cliente = d.cliente,
+                                              .doc = d.doc,
+                                              .nf = line.contract,
+                                              .emissao = d.emissao,
+                                              .vencto = d.vencto,
+                                              .valor = money(d.valor),
+                                              .liquido = money(d.liquido),
+                                              .parc = d.parc};
+      if (!Receivables::update(db_, line.cod, typed, error)) return false;
+    }
+    return true;
+  }
+
   // One statement of the month: written into the issuer's folder and imported through the real import.
   bool importStatement(const QString &insurer, const QString &administrator, int op, int adm, const QDate &month,
                        const QString &format, bool withUnknownLine, QString *error) {
@@ -771,11 +799,14 @@ class Builder {
       StatementLine unknown = lines.first();
       unknown.key = QStringLiteral("9%1").arg(month.month() * 100 + month.year() % 100, 6, 10, QLatin1Char('0'));
       unknown.name = QStringLiteral("BENEFICIARIO NAO IDENTIFICADO");
+      unknown.cod = 0;
+      unknown.contract.clear();
       lines << unknown;
     }
     if (lines.isEmpty()) return true;
     Statement::ImportOptions options;
     if (!Statement::chooseRoute(db_, insurer, administrator, true, true, &options, error)) return false;
+    if (options.layout.settlement == Statement::Settlement::LookupByNf && !typeContracts(lines, error)) return false;
     const QString issuer = insurer.isEmpty() ? administrator : insurer;
     const QString folderName = insurer.isEmpty() ? Statement::administratorFolder(administrator)
                                                  : Statement::insurerFolder(insurer);

@@ -138,6 +138,16 @@ void TestDemoBuilder::counts_data() {
   QTest::newRow("statements imported, one batch each") << "select count(*) from lote_extrato" << 60 << 170;
   QTest::newRow("installments settled by the statements")
       << "select count(*) from docreceber where lote > 0 and pgto is not null" << 50 << 2000;
+  QTest::newRow("statement lines settling an installment beside its open row")
+      << "select count(*) from docreceber a join docreceber b on b.producao = a.producao and b.parc = a.parc "
+         "and b.cod <> a.cod where a.pgto is null and b.pgto is not null"
+      << 0 << 0;
+  // (the import inserts the installment it cannot find, due the day it is paid)
+  QTest::newRow("UNIHOSP's installments settled by their contract")
+      << "select count(*) from docreceber d join clientes c on c.codigo = d.cliente "
+         "join seguros s on s.codigo = d.producao where c.fantasia = 'UNIHOSP' and d.pgto is not null "
+         "and d.lote > 0 and d.nf = s.contrato and d.vencto <> d.pgto"
+      << 5 << 2000;
   QTest::newRow("Auto and RE installments settled by hand")
       << "select count(*) from docreceber d join seguros s on s.codigo = d.producao where s.tipo in ('03', '04') "
          "and d.parc > 1 and d.pgto is not null"
