@@ -1,12 +1,15 @@
 #include "demo/demodatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -102,6 +105,31 @@ bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Pr
   return true;
 }
 
+ProgressWindow::ProgressWindow() = default;
+ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::tell(const QString &step, int done, int total) {
+  if (!dialog_) {
+    dialog_ = std::make_unique<QProgressDialog>();
+    dialog_->setWindowTitle(QStringLiteral("Velmora") + kCaptionMark);
+    dialog_->setCancelButton(nullptr);  // a build cut short is thrown away at the next start anyway
+    dialog_->setMinimumDuration(0);
+    dialog_->setMinimumWidth(420);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->show();
+    painted_.start();
+  }
+  dialog_->setLabelText(QStringLiteral("Criando a corretora de demonstração…\n") + step);
+  dialog_->setRange(0, std::max(total, 0));
+  dialog_->setValue(total > 0 ? done : 0);
+  // The build runs on this thread: the window is painted between its steps, a few times a second.
+  if (painted_.elapsed() >= 100 || done == 0) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    painted_.restart();
+  }
+}
+
 QString documentsFolder() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
       .filePath(QStringLiteral("Velmora/Demonstração"));
@@ -121,7 +149,10 @@ void useDemoDatabase(Startup &startup, bool recreate, QTextStream &err) {
       kDatabase,
       [recreate, terminal, &err](const ConnectionSettings &settings, QString *error) {
         QString shown;
+        ProgressWindow window;
+        const bool windowed = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
         const Progress progress = [&](const QString &step, int done, int total) {
+          if (windowed) window.tell(step, done, total);
           // On a terminal one line that counts up; elsewhere a line per step.
           if (terminal) {
             err << "\rDemonstração: " << step;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTextStream>
+
+#include <memory>
 
 #include "app/config.h"
 #include "data/connection.h"
 #include "demo/core/demobuilder.h"
 
+class QProgressDialog;
 class Startup;
 
 // `velmora --demo`: the program on the demo brokerage, in a database of its own (velmora_demo) on the
@@ -36,8 +40,22 @@ QString statementsFolder();
 // The configuration of the program on the demo: the configured server's database replaced by the demo's.
 AppConfig demoConfig(AppConfig config);
 
+// The build's progress in a window, for the program started from the desktop where no terminal shows it:
+// the step and how far it is, shown at the first step it is told and gone with this object.
+class ProgressWindow {
+ public:
+  ProgressWindow();
+  ~ProgressWindow();
+  void tell(const QString &step, int done, int total);
+  QProgressDialog *dialog() const { return dialog_.get(); }
+
+ private:
+  std::unique_ptr<QProgressDialog> dialog_;
+  QElapsedTimer painted_;
+};
+
 // Points the start of the program at the demo database, prepared before the program opens it (progress
-// and the time it took on `err`), and its documents folders at the demo's; marks the window's caption.
+// and the time it took on `err`, and in a ProgressWindow), and its documents folders at the demo's; marks the window's caption.
 void useDemoDatabase(Startup &startup, bool recreate, QTextStream &err);
 
 }  // namespace Demo

@@ -1,6 +1,7 @@
 // The demo's database through its life: made and built on first use, opened as it is the next time, built
 // again with --recriar or after a build cut short, and never the brokerage's own books dropped.
 #include <QtTest>
+#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSettings>
@@ -76,6 +77,7 @@ class TestDemoDatabase : public QObject {
   void initTestCase();
   void life_data();
   void life();
+  void theBuildShowsItsProgressInAWindow();
   void theBrokeragesBooksAreNeverDropped();
   void theProgramOnTheDemo();
 };
@@ -128,6 +130,32 @@ void TestDemoDatabase::life() {
   QCOMPARE(demoScalar(QStringLiteral("select razaosocial from parametros")).toString(), Demo::kCompanyName);
   // the first user of the demo, as the login knows it
   QCOMPARE(demoScalar(QStringLiteral("select count(*) from usuarios where nome = 'ADMIN'")).toInt(), 1);
+}
+
+void TestDemoDatabase::theBuildShowsItsProgressInAWindow() {
+  // Started from the desktop no terminal shows the build: a window does, from its first step to its last;
+  // a demo opened as it is shows none.
+  QStringList labels;
+  Demo::Prepared prepared;
+  QString error;
+  for (const bool recreate : {true, false}) {
+    Demo::ProgressWindow window;
+    QVERIFY2(Demo::prepareDatabase(demoSettings(), recreate,
+                                   [&](const QString &step, int done, int total) {
+                                     window.tell(step, done, total);
+                                     labels << window.dialog()->labelText();
+                                     QVERIFY(window.dialog()->isVisible());
+                                     QCOMPARE(window.dialog()->maximum(), total);
+                                   },
+                                   &prepared, &error, tinyPlan()),
+             qPrintable(error));
+    QCOMPARE(prepared.built, recreate);
+    QCOMPARE(window.dialog() != nullptr, recreate);
+  }
+  QVERIFY(!labels.isEmpty());
+  QCOMPARE(labels.first(), QStringLiteral("Criando a corretora de demonstração…\nContas e parâmetros"));
+  QCOMPARE(labels.last(), QStringLiteral("Criando a corretora de demonstração…\nConcluindo"));
+  QVERIFY(labels.contains(QStringLiteral("Criando a corretora de demonstração…\nExtratos das operadoras")));
 }
 
 void TestDemoDatabase::theBrokeragesBooksAreNeverDropped() {
