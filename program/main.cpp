@@ -170,6 +170,8 @@ int main(int argc, char *argv[]) {
   QuitSignals::install();
   GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
+  // The desktop entry's name, so the desktop shows the window under the entry's icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   // Each code folder registers the screens it builds; menu entries of the others open nothing.
   registerCoreScreens();
   registerRegistryScreens();

@@ -368,9 +368,10 @@ void RecordScreen::showFields(const QSqlRecord &row) {
       m->setValue(v.toString());
     else if (auto *a = qobject_cast<AmountEdit *>(w))
       a->setStored(v);
-    else if (auto *e = qobject_cast<QLineEdit *>(w))
+    else if (auto *e = qobject_cast<QLineEdit *>(w)) {
       e->setText(v.toString());
-    else if (auto *cc = qobject_cast<CodeCombo *>(w))
+      e->setCursorPosition(0);  // a text longer than its field shows its beginning
+    } else if (auto *cc = qobject_cast<CodeCombo *>(w))
       cc->setCode(v.toString());
     else if (auto *qc = qobject_cast<QueryCombo *>(w))
       qc->setCode(v);

@@ -583,6 +583,7 @@ void TestRecordScreen::showsStoredValues() {
   child<QRadioButton>(&screen, QStringLiteral("rbgeral"))->click();
   pressEnter();
   QCOMPARE(screen.ednome->text(), QStringLiteral("ANA"));
+  QCOMPARE(screen.ednome->cursorPosition(), 0);  // shown from its beginning, however narrow the field
   QCOMPARE(screen.medtnasc->isBlank(), shownDate.isEmpty());
   if (shownDate.isEmpty()) QCOMPARE(screen.medtnasc->displayText(), QStringLiteral("__/__/____"));
   else QCOMPARE(screen.medtnasc->text(), shownDate);
