@@ -28,6 +28,7 @@
 #include "production/core/indsale.h"
 #include "production/core/metas.h"
 #include "production/core/pmesale.h"
+#include "production/core/proposallist.h"
 #include "production/core/saleparties.h"
 
 namespace Demo {
@@ -69,8 +70,6 @@ const char *const kInsurers[] = {"SEGURADORA AURORA", "SEGURADORA BOREAL"};
 
 const QString kImplanted = QStringLiteral("10-IMPLANTADA");
 constexpr int kImplantedCode = 10;
-const QString kCancelled = QStringLiteral("08-PROPOSTA CANCELADA");
-constexpr int kCancelledCode = 8;
 const QString kBankAccount = QStringLiteral("BD1");
 const QString kSavingsAccount = QStringLiteral("BD2");
 const QString kCashAccount = QStringLiteral("CX");
@@ -433,11 +432,11 @@ class Builder {
       p.codigo = saved.codigo;
       if (!PmeSale::saveChange(company, p, &saved, error, db_)) return false;
       if (!parties(saved.codigo, gen_.between(1, 3), company.nome, error)) return false;
-      // A few companies give up their plan: the sale cancelled, its installments left as they were.
+      // A few companies give up their plan some months on: cancelled from that day with the proposal list's
+      // command, which takes away the installments still open from then on.
       if (n % 25 == 7) {
-        p.statusProp = kCancelledCode;
-        p.statusNome = kCancelled;
-        if (!PmeSale::saveChange(company, p, &saved, error, db_)) return false;
+        const QDate from = std::min(p.efetivacao.addMonths(gen_.between(3, 8)), plan_.today.addDays(-1));
+        if (!ProposalList::cancelFrom(db_, saved.codigo, from, nullptr, error)) return false;
       }
       tell(n + 1, plan_.companySales);
     }
@@ -665,8 +664,10 @@ class Builder {
         "select s.proposta, s.contrato, coalesce(c.nome, ''), d.vencto, d.parc, d.valor, d.liquido, d.cod "
         "from docreceber d join seguros s on s.codigo = d.producao "
         "left join seguros_clientes c on c.codigo = s.segurado "
-        "where d.pgto is null and d.vencto between ? and ? and coalesce(s.status_prop, 0) <> ? and s.tipo in ('01', '02', '05') ");
-    QVariantList values{month, month.addMonths(1).addDays(-1), kCancelledCode};
+        "where d.pgto is null and d.vencto between ? and ? and s.tipo in ('01', '02', '05') "
+        // a cancelled plan was paid until it ended
+        "and (s.dtcancel is null or d.vencto < s.dtcancel) ");
+    QVariantList values{month, month.addMonths(1).addDays(-1)};
     if (adm >= 0) {
       sql += QStringLiteral("and s.administradora = ? ");
       values << administrators_.at(adm);

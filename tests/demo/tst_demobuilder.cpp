@@ -120,6 +120,11 @@ void TestDemoBuilder::counts_data() {
       << "select count(*) from fornecedores where banco <> '' and agencia <> '' and cc <> ''" << 25 << 25;
   QTest::newRow("PME sales") << "select count(*) from seguros where tipo = '01'" << 24 << 24;
   QTest::newRow("individual sales") << "select count(*) from seguros where tipo = '02'" << 12 << 12;
+  QTest::newRow("PME plans given up: cancelled from a day, nothing open after it")
+      << "select count(*) from seguros s where s.tipo = '01' and s.status_prop = 8 and s.dtcancel is not null "
+         "and not exists (select 1 from docreceber d where d.producao = s.codigo and d.pgto is null "
+         "and d.vencto >= s.dtcancel)"
+      << 1 << 1;
   QTest::newRow("Adesão sales, each with its administrator")
       << "select count(*) from seguros where tipo = '05' and administradora > 0" << 6 << 6;
   QTest::newRow("Auto sales") << "select count(*) from seguros where tipo = '03'" << 10 << 10;
