@@ -92,6 +92,7 @@ class Builder {
            step(QStringLiteral("Plano de contas"), &Builder::chart, error) &&
            step(QStringLiteral("Extratos das operadoras"), &Builder::statements, error) &&
            step(QStringLiteral("Baixas manuais Auto e RE"), &Builder::manualSettlements, error) &&
+           step(QStringLiteral("Prêmios das seguradoras"), &Builder::insurerAwards, error) &&
            step(QStringLiteral("Pagamento dos repasses"), &Builder::producerPayments, error) &&
            step(QStringLiteral("Contas a pagar"), &Builder::payables, error) &&
            step(QStringLiteral("Fluxo de caixa"), &Builder::cashFlow, error) &&
@@ -610,6 +611,9 @@ class Builder {
         {"11101002", "COMISSOES INDIVIDUAL E ADESAO"},
         {"11102", "COMISSOES DE SEGUROS"},
         {"11102001", "COMISSOES AUTO E RE"},
+        {"112", "OUTRAS RECEITAS OPERACIONAIS"},
+        {"11201", "INCENTIVOS DE SEGURADORAS"},
+        {"11201001", "PREMIACOES POR PRODUCAO"},
         {"2", "DESPESAS"},
         {"21", "DESPESAS OPERACIONAIS"},
         {"211", "DESPESAS ADMINISTRATIVAS"},
@@ -904,6 +908,45 @@ class Builder {
       ManualSettlement::Result result;
       if (!ManualSettlement::run(db_, requests.at(i), &result, error)) return false;
       tell(i + 1, int(requests.size()));
+    }
+    return true;
+  }
+
+  // ---- documents typed and settled on the receivables screen ----
+
+  bool insurerAwards(QString *error) {
+    // Each month an insurer pays a production award: typed as a document to receive on the 5th, due on the
+    // 25th, settled into the bank when it arrives; one is paid in part, its rest left open, and the last
+    // months' are still to come.
+    const int months = plan_.months - 1;
+    for (int m = 0; m < months; ++m) {
+      const QDate month = first_.addMonths(m);
+      const int ins = m % int(insurers_.size());
+      const Money value = amount(300, 1500);
+      Receivables::DocumentFields typed{.cliente = insurers_.at(ins),
+                                        .doc = QStringLiteral("PREM") + month.toString(QStringLiteral("MMyyyy")),
+                                        .emissao = QDate(month.year(), month.month(), 5),
+                                        .vencto = QDate(month.year(), month.month(), 25),
+                                        .valor = value,
+                                        .liquido = value};
+      int cod = 0;
+      if (!Receivables::insert(db_, typed, &cod, error)) return false;
+      const QDate paid = typed.vencto.addDays(gen_.between(0, 6));
+      if (paid < plan_.today.addMonths(-2)) {
+        Receivables::Settlement settlement{.cod = cod,
+                                           .conta = kBankAccount,
+                                           .planoconta = QStringLiteral("11201001"),
+                                           .pgto = paid,
+                                           .valorpago = m == 3 ? Money::percentOf(value, 60) : value,
+                                           .docorigem = typed.doc,
+                                           .remainder = true,
+                                           .level = Receivables::kFullAccess,
+                                           .today = paid,
+                                           .now = QTime(15, 0)};
+        Receivables::Settled settled;
+        if (!Receivables::settle(db_, settlement, &settled, error)) return false;
+      }
+      tell(m + 1, months);
     }
     return true;
   }

@@ -157,6 +157,16 @@ void TestDemoBuilder::counts_data() {
       << "select count(*) from docreceber d join seguros s on s.codigo = d.producao where s.tipo in ('03', '04') "
          "and d.parc > 1 and d.pgto is not null"
       << 10 << 60;
+  QTest::newRow("insurers' awards typed on the receivables screen, one a month")
+      << "select count(*) from docreceber where doc like 'PREM%' and doc not like '%/01'" << 17 << 17;
+  QTest::newRow("awards settled, those due by two months before the last day")
+      << "select count(*) from docreceber where doc like 'PREM%' and pgto is not null" << 14 << 15;
+  QTest::newRow("awards settled without their credit in the cash-flow ledger")
+      << "select (select count(*) from docreceber where doc like 'PREM%' and pgto is not null) - "
+         "(select count(*) from financeiro where planoconta = '11201001' and tipo = 'C')"
+      << 0 << 0;
+  QTest::newRow("the award paid in part: its rest open") << "select count(*) from docreceber where doc like 'PREM%/01' "
+                                                           "and pgto is null" << 1 << 1;
   QTest::newRow("producers' credits") << "select count(*) from conta_produtor where credito > 0" << 50 << 3000;
   QTest::newRow("producers' monthly payments")
       << "select count(distinct data) from conta_produtor where historico = 'Pagto de Comissão'" << 10 << 17;
