@@ -199,10 +199,20 @@ class TestPackage : public QObject {
     QVERIFY2(valid.code == 0 && valid.out.isEmpty() && valid.err.isEmpty(), qPrintable(described(valid)));
     QFile file(entry);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QHash<QString, QString> keys;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
-      if (line.contains(u'=')) keys.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    // the keys of each group
+    QHash<QString, QHash<QString, QString>> groups;
+    QString group;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+      if (line.startsWith(u'[')) group = line.mid(1, line.size() - 2);
+      else if (line.contains(u'=')) groups[group].insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    }
+    const QHash<QString, QString> keys = groups.value(QStringLiteral("Desktop Entry"));
     QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("Office;Finance;"));
+    // the menu's second entry opens the demo brokerage with the same program
+    QCOMPARE(keys.value(QStringLiteral("Actions")), QStringLiteral("demonstracao;"));
+    const QHash<QString, QString> demo = groups.value(QStringLiteral("Desktop Action demonstracao"));
+    QCOMPARE(demo.value(QStringLiteral("Exec")), keys.value(QStringLiteral("Exec")) + QStringLiteral(" --demo"));
+    QCOMPARE(demo.value(QStringLiteral("Name")), QStringLiteral("Abrir a demonstração"));
     // what it starts and shows is in the package
     QVERIFY(QFileInfo(installed(QStringLiteral("usr/bin/") + keys.value(QStringLiteral("Exec")))).isExecutable());
     QVERIFY(QFileInfo::exists(installed(QStringLiteral("usr/share/icons/hicolor/scalable/apps/") +
