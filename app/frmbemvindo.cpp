@@ -32,7 +32,14 @@ void forceUpperCase(QLineEdit *edit) {
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+QString &hintText() {
+  static QString hint;
+  return hint;
+}
+
 }  // namespace
+
+void TFrmBemVindo::setHint(const QString &hint) { hintText() = hint; }
 
 TFrmBemVindo::TFrmBemVindo(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FrmBemVindo"));
@@ -69,6 +76,12 @@ TFrmBemVindo::TFrmBemVindo(QWidget *parent) : QDialog(parent) {
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(picture);
   layout->addLayout(fields);
+  if (!hintText().isEmpty()) {
+    auto *hint = new QLabel(hintText(), this);
+    hint->setObjectName(QStringLiteral("lbdica"));
+    hint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(hint);
+  }
   setTabOrder(edusuario, edsenha);
 
   edusuario->installEventFilter(this);

@@ -17,6 +17,10 @@ class TFrmBemVindo : public QDialog {
 
   bool leftProgram() const { return leftProgram_; }
 
+  // A line shown under the fields of every login window from now on (the demo brokerage's user and
+  // password); empty for none.
+  static void setHint(const QString &hint);
+
  public slots:
   void edusuarioExit();
   void edsenhaExit();

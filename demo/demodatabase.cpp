@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/databasesetup.h"
+#include "app/frmbemvindo.h"
 #include "app/startup.h"
 #include "data/session.h"
 
@@ -145,6 +146,7 @@ AppConfig demoConfig(AppConfig config) {
 void useDemoDatabase(Startup &startup, bool recreate, QTextStream &err) {
   const bool terminal = isatty(fileno(stderr));
   AppConfig::setDocumentsRoot(documentsFolder());
+  TFrmBemVindo::setHint(kLoginHint);
   startup.useDatabase(
       kDatabase,
       [recreate, terminal, &err](const ConnectionSettings &settings, QString *error) {

@@ -17,6 +17,9 @@ class Startup;
 // embedded server or on the configured one, created and filled on first use and opened as it is after.
 namespace Demo {
 
+// What the login window says on the demo brokerage.
+inline const QString kLoginHint = QStringLiteral("Demonstração: usuário ADMIN, senha ADMIN");
+
 // What a preparation did.
 struct Prepared {
   bool built = false;  // the demo was (re)built now; false when a finished demo was found

@@ -1,12 +1,14 @@
 // The demo's database through its life: made and built on first use, opened as it is the next time, built
 // again with --recriar or after a build cut short, and never the brokerage's own books dropped.
 #include <QtTest>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/frmbemvindo.h"
 #include "app/frmprincipal.h"
 #include "app/startup.h"
 #include "demo/demodatabase.h"
@@ -186,6 +188,13 @@ void TestDemoDatabase::theProgramOnTheDemo() {
   {
     TFrmPrincipal window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Velmora - Sistema Integrado de Gestão - DEMONSTRAÇÃO"));
+  }
+  // the login says who may enter, so a person who never read the README gets in
+  for (const QString &hint : {Demo::kLoginHint, QString()}) {
+    TFrmBemVindo login;
+    auto *label = login.findChild<QLabel *>(QStringLiteral("lbdica"));
+    QCOMPARE(label ? label->text() : QString(), hint);
+    TFrmBemVindo::setHint({});
   }
   AppConfig::setDocumentsRoot({});
   TFrmPrincipal::setCaptionMark({});
