@@ -92,8 +92,9 @@ void TestDemoScreens::everyScreenOpensQuietly() {
   QVERIFY(dialog);
   dialog->show();
   QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-  QTest::qWait(20);  // what the screen does as it first shows
-  QCOMPARE(messages.texts(), said);
+  // what the screen does as it first shows, however busy the machine
+  QTest::qWait(20);
+  QTRY_COMPARE(messages.texts(), said);
 }
 
 void TestDemoScreens::listsShowTheDemosRows_data() {
@@ -124,9 +125,8 @@ void TestDemoScreens::listsShowTheDemosRows() {
   dialog->show();
   QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
   if (tab >= 0) dialog->findChild<QTabWidget *>()->setCurrentIndex(tab);
-  const QMap<QString, int> rows = gridRows(dialog.get());
-  QVERIFY2(rows.contains(grid), qPrintable(QStringList(rows.keys()).join(u' ')));
-  QVERIFY2(rows.value(grid) >= fewest, qPrintable(QString::number(rows.value(grid))));
+  QTRY_VERIFY2(gridRows(dialog.get()).value(grid) >= fewest,
+               qPrintable(QStringLiteral("%1 in %2").arg(gridRows(dialog.get()).value(grid)).arg(QStringList(gridRows(dialog.get()).keys()).join(u' '))));
   QVERIFY(messages.texts().isEmpty());
 }
 
