@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "app/commandline.h"
 #include "app/commandsession.h"
 #include "app/config.h"
 #include "app/mainmenu.h"
@@ -57,27 +58,17 @@ struct Options {
   bool list = false;
 };
 
-bool parse(const QStringList &arguments, Options *o, QString *wrong) {
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString &a = arguments.at(i);
-    if (a == QLatin1String("--relatorios")) {
-      o->list = true;
-      continue;
-    }
-    if (a == QLatin1String("--relatorio") || a == QLatin1String("--saida") || a == QLatin1String("--usuario")) {
-      if (i + 1 >= arguments.size()) {
-        *wrong = QStringLiteral("Falta o valor de %1.").arg(a);
-        return false;
-      }
-      QString &into = a == QLatin1String("--relatorio") ? o->report
-                      : a == QLatin1String("--saida")   ? o->output
-                                                        : o->user;
-      into = arguments.at(++i);
-      continue;
-    }
-    o->filters << a;
-  }
-  return true;
+// The report, its output and user; every other argument is one of the report's filters.
+CommandLine commandLine(Options *o) {
+  return CommandLine(kUsage)
+      .flag(QStringLiteral("--relatorios"), &o->list)
+      .text(QStringLiteral("--relatorio"), &o->report)
+      .text(QStringLiteral("--saida"), &o->output)
+      .text(QStringLiteral("--usuario"), &o->user)
+      .others([o](const QString &argument) {
+        o->filters << argument;
+        return QString();
+      });
 }
 
 int list(QTextStream &out) {
@@ -93,41 +84,34 @@ int list(QTextStream &out) {
 int runReport(const Options &o, QTextStream &out, QTextStream &err) {
   const Report::Declaration *report = Report::Registry::find(o.report);
   if (!report) {
-    err << (o.report.isEmpty() ? QStringLiteral("Informe o relatório com --relatorio NOME.")
-                               : QStringLiteral("Relatório desconhecido: %1").arg(o.report))
-        << Qt::endl
-        << kUsage << Qt::endl
-        << names() << Qt::endl;
-    return 2;
+    return CommandLine::wrongUse(err,
+                                 o.report.isEmpty() ? QStringLiteral("Informe o relatório com --relatorio NOME.")
+                                                    : QStringLiteral("Relatório desconhecido: %1").arg(o.report),
+                                 kUsage + u'\n' + names());
   }
   Report::Values values;
   QString wrong;
-  if (!Report::parseFilters(*report, o.filters, &values, &wrong)) {
-    err << wrong << Qt::endl << filtersOf(*report) << Qt::endl;
-    return 2;
-  }
+  if (!Report::parseFilters(*report, o.filters, &values, &wrong))
+    return CommandLine::wrongUse(err, wrong, filtersOf(*report));
   const QString suffix = QFileInfo(o.output).suffix().toLower();
   if (o.output.isEmpty() ||
       (suffix != QLatin1String("pdf") && suffix != QLatin1String("csv") && suffix != QLatin1String("xlsx"))) {
-    err << (o.output.isEmpty()
-                ? QStringLiteral("Informe o arquivo de saída com --saida ARQUIVO.")
-                : QStringLiteral("Extensão de saída não suportada: %1 (use .pdf, .csv ou .xlsx)").arg(o.output))
-        << Qt::endl
-        << kUsage << Qt::endl;
-    return 2;
+    return CommandLine::wrongUse(
+        err,
+        o.output.isEmpty()
+            ? QStringLiteral("Informe o arquivo de saída com --saida ARQUIVO.")
+            : QStringLiteral("Extensão de saída não suportada: %1 (use .pdf, .csv ou .xlsx)").arg(o.output),
+        kUsage);
   }
-  if (o.user.isEmpty()) {
-    err << QStringLiteral("Informe o usuário com --usuario NOME.") << Qt::endl << kUsage << Qt::endl;
-    return 2;
-  }
+  if (o.user.isEmpty())
+    return CommandLine::wrongUse(err, QStringLiteral("Informe o usuário com --usuario NOME."), kUsage);
 
   // a folder that cannot take the file is known before anything is read (or a receipt issued)
   const QFileInfo folder(QFileInfo(o.output).absolutePath());
   if (!folder.isDir() || !folder.isWritable()) {
-    err << QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe ou não aceita gravação.")
-               .arg(QFileInfo(o.output).absoluteFilePath())
-        << Qt::endl;
-    return 1;
+    return CommandLine::failure(
+        err, QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe ou não aceita gravação.")
+                 .arg(QFileInfo(o.output).absoluteFilePath()));
   }
 
   CommandSession session(AppConfig::load());
@@ -135,10 +119,8 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
   QString error;
   Report::Definition definition;
   Report::MapSource rows;
-  if (!Report::prepare(*report, programDatabase(), values, &definition, &rows, &error)) {
-    err << error << Qt::endl;
-    return 1;
-  }
+  if (!Report::prepare(*report, programDatabase(), values, &definition, &rows, &error))
+    return CommandLine::failure(err, error);
   bool written = false;
   QString outcome;
   if (suffix == QLatin1String("pdf")) {
@@ -151,10 +133,7 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
                                              : Report::writeXlsx(table, o.output, &error, report->caption);
     outcome = QStringLiteral("%1 linha(s)").arg(table.rows.size());
   }
-  if (!written) {
-    err << error << Qt::endl;
-    return 1;
-  }
+  if (!written) return CommandLine::failure(err, error);
   out << QStringLiteral("Relatório %1 gravado em %2: %3")
              .arg(report->name, QFileInfo(o.output).absoluteFilePath(), outcome)
       << Qt::endl;
@@ -163,17 +142,10 @@ int runReport(const Options &o, QTextStream &out, QTextStream &err) {
 
 int runCommand(const QStringList &arguments, QTextStream &out, QTextStream &err) {
   Options options;
-  QString wrong;
-  if (!parse(arguments, &options, &wrong)) {
-    err << wrong << Qt::endl << kUsage << Qt::endl;
-    return 2;
-  }
+  if (!commandLine(&options).read(arguments, err)) return 2;
   if (options.list && options.report.isEmpty() && options.output.isEmpty() && options.filters.isEmpty())
     return list(out);
-  if (options.list) {
-    err << QStringLiteral("--relatorios não leva outras opções.") << Qt::endl << kUsage << Qt::endl;
-    return 2;
-  }
+  if (options.list) return CommandLine::wrongUse(err, QStringLiteral("--relatorios não leva outras opções."), kUsage);
   return runReport(options, out, err);
 }
 

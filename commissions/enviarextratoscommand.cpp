@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "app/commandline.h"
 #include "app/commandsession.h"
 #include "commissions/statementmailer.h"
 #include "data/connection.h"
@@ -17,60 +18,27 @@ struct Options {
   QString user;
 };
 
-bool parse(const QStringList &arguments, Options *o, QString *wrong) {
-  const QStringList withValue{"--de", "--ate", "--repasse", "--usuario"};
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString &argument = arguments.at(i);
-    if (argument == QLatin1String("--enviar-extratos")) continue;
-    if (!withValue.contains(argument)) {
-      *wrong = QStringLiteral("Opção desconhecida: %1").arg(argument);
-      return false;
-    }
-    if (i + 1 >= arguments.size()) {
-      *wrong = QStringLiteral("Falta o valor de %1.").arg(argument);
-      return false;
-    }
-    const QString value = arguments.at(++i);
-    if (argument == QLatin1String("--repasse")) o->producers << value.trimmed();
-    if (argument == QLatin1String("--usuario")) o->user = value;
-    if (argument == QLatin1String("--de") || argument == QLatin1String("--ate")) {
-      const QDate d = QDate::fromString(value, QStringLiteral("dd/MM/yyyy"));
-      if (!d.isValid()) {
-        *wrong = QStringLiteral("Data Inválida! %1").arg(value);
-        return false;
-      }
-      (argument == QLatin1String("--de") ? o->start : o->end) = d;
-    }
-  }
-  if (!o->start.isValid() || !o->end.isValid()) {
-    *wrong = QStringLiteral("Informe o período com --de dd/mm/aaaa --ate dd/mm/aaaa.");
-    return false;
-  }
-  if (o->end < o->start) {
-    *wrong = QStringLiteral("Data inferior à data inicial de pesquisa!!");
-    return false;
-  }
-  if (o->user.isEmpty()) {
-    *wrong = QStringLiteral("Informe o usuário com --usuario NOME.");
-    return false;
-  }
-  return true;
+// The period of the statements and the producers to send them to (every one with entries when
+// none is named).
+CommandLine commandLine(Options *o) {
+  return CommandLine(kUsage)
+      .flag(QStringLiteral("--enviar-extratos"))
+      .value(QStringLiteral("--repasse"),
+             [o](const QString &value) {
+               o->producers << value.trimmed();
+               return QString();
+             })
+      .period(&o->start, &o->end)
+      .user(&o->user);
 }
 
 }  // namespace
 
 int sendStatementsCommand(const QStringList &arguments, const AppConfig &config, QTextStream &out, QTextStream &err) {
   Options options;
-  QString wrong;
-  if (!parse(arguments, &options, &wrong)) {
-    err << wrong << Qt::endl << kUsage << Qt::endl;
-    return 2;
-  }
+  if (!commandLine(&options).read(arguments, err)) return 2;
   const Mail::Settings settings = Mail::Settings::fromIni(config.iniPath);
-  if (const QString problem = settings.check(); !problem.isEmpty()) {
-    err << problem << Qt::endl;
-    return 1;
-  }
+  if (const QString problem = settings.check(); !problem.isEmpty()) return CommandLine::failure(err, problem);
   CommandSession session(config);
   if (!session.start(options.user, err, QStringLiteral("Movimentação > Conta do Vendedor"))) return 1;
   QSqlDatabase db = programDatabase();
@@ -81,19 +49,15 @@ int sendStatementsCommand(const QStringList &arguments, const AppConfig &config,
   bool failed = false;
   if (options.producers.isEmpty()) {
     QList<int> codes;
-    if (!StatementMail::producersWithEntries(db, options.start, options.end, &codes, &error)) {
-      err << error << Qt::endl;
-      return 1;
-    }
+    if (!StatementMail::producersWithEntries(db, options.start, options.end, &codes, &error))
+      return CommandLine::failure(err, error);
     for (int code : codes) producers << qMakePair(code, QString());
   } else {
     QSqlQuery q(db);
     for (const QString &nickname : options.producers) {
       if (!execBound(q, QStringLiteral("select codigo from fornecedores where apelido = ? and tipo = 'J' limit 1"),
-                     {nickname}, &error)) {
-        err << error << Qt::endl;
-        return 1;
-      }
+                     {nickname}, &error))
+        return CommandLine::failure(err, error);
       if (q.next()) {
         producers << qMakePair(q.value(0).toInt(), nickname);
       } else {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/commandline.h"
 #include "app/commandsession.h"
 #include "data/connection.h"
 #include "finance/core/balances.h"
@@ -14,76 +15,39 @@ const QString kUsage =
 struct Options {
   int month = 0;
   int year = 0;
+  bool monthGiven = false, yearGiven = false;
   bool chart = false;
   QString user;
 };
 
-bool number(const QString &text, int *value) {
-  bool ok = false;
-  *value = text.toInt(&ok);
-  return ok;
+// An option whose value is a whole number; `invalid` otherwise.
+CommandLine::Take number(int *value, bool *given, const QString &invalid) {
+  return [=](const QString &text) {
+    bool ok = false;
+    *value = text.toInt(&ok);
+    *given = true;
+    return ok ? QString() : invalid.arg(text);
+  };
 }
 
-bool parse(const QStringList &arguments, Options *options, QString *wrong) {
-  bool month = false, year = false;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString &argument = arguments.at(i);
-    if (argument == QLatin1String("--processar-financeiro")) continue;
-    if (argument == QLatin1String("--plano-contas")) {
-      options->chart = true;
-      continue;
-    }
-    if (argument == QLatin1String("--mes") || argument == QLatin1String("--ano") ||
-        argument == QLatin1String("--usuario")) {
-      if (i + 1 >= arguments.size()) {
-        *wrong = QStringLiteral("Falta o valor de %1.").arg(argument);
-        return false;
-      }
-      const QString value = arguments.at(++i);
-      if (argument == QLatin1String("--usuario")) {
-        options->user = value;
-      } else if (argument == QLatin1String("--mes")) {
-        if (!number(value, &options->month)) {
-          *wrong = QStringLiteral("Mês inválido: %1").arg(value);
-          return false;
-        }
-        month = true;
-      } else {
-        if (!number(value, &options->year)) {
-          *wrong = QStringLiteral("Ano inválido: %1").arg(value);
-          return false;
-        }
-        year = true;
-      }
-      continue;
-    }
-    *wrong = QStringLiteral("Opção desconhecida: %1").arg(argument);
-    return false;
-  }
-  if (!month || !year) {
-    *wrong = QStringLiteral("Para realizar este procedimento, Preencha o Mês e o Ano");
-    return false;
-  }
-  if (const QString refused = Balances::monthError(options->month, options->year); !refused.isEmpty()) {
-    *wrong = refused;
-    return false;
-  }
-  if (options->user.isEmpty()) {
-    *wrong = QStringLiteral("Informe o usuário com --usuario NOME.");
-    return false;
-  }
-  return true;
+// The month to process, and whether the chart of accounts is processed with it.
+CommandLine commandLine(Options *options) {
+  return CommandLine(kUsage)
+      .flag(QStringLiteral("--processar-financeiro"))
+      .flag(QStringLiteral("--plano-contas"), &options->chart)
+      .value(QStringLiteral("--mes"), number(&options->month, &options->monthGiven, QStringLiteral("Mês inválido: %1")))
+      .value(QStringLiteral("--ano"), number(&options->year, &options->yearGiven, QStringLiteral("Ano inválido: %1")))
+      .require([options] { return options->monthGiven && options->yearGiven; },
+               QStringLiteral("Para realizar este procedimento, Preencha o Mês e o Ano"))
+      .check([options] { return Balances::monthError(options->month, options->year); })
+      .user(&options->user);
 }
 
 }  // namespace
 
 int processFinanceCommand(const QStringList &arguments, const AppConfig &config, QTextStream &out, QTextStream &err) {
   Options options;
-  QString wrong;
-  if (!parse(arguments, &options, &wrong)) {
-    err << wrong << Qt::endl << kUsage << Qt::endl;
-    return 2;
-  }
+  if (!commandLine(&options).read(arguments, err)) return 2;
   CommandSession session(config);
   if (!session.start(options.user, err, QStringLiteral("Financeiro > Contas Corrente"))) return 1;
   const bool showProgress = isatty(STDERR_FILENO);
@@ -95,10 +59,7 @@ int processFinanceCommand(const QStringList &arguments, const AppConfig &config,
                                                err << "\rProcessando: " << step << " de " << total << Qt::flush;
                                            });
   if (showProgress) err << "\r\033[K" << Qt::flush;
-  if (!done) {
-    err << error << Qt::endl;
-    return 1;
-  }
+  if (!done) return CommandLine::failure(err, error);
   for (const Balances::AccountMonth &a : processed.accounts)
     out << QStringLiteral("%1 %2: entradas %3; saídas %4; saldo %5")
                .arg(a.account, a.name, a.credits.toString(), a.debits.toString(), a.closing.toString())
@@ -107,8 +68,9 @@ int processFinanceCommand(const QStringList &arguments, const AppConfig &config,
              .arg(options.month, 2, 10, QLatin1Char('0'))
              .arg(options.year)
              .arg(processed.accounts.size())
-             .arg(options.chart ? QStringLiteral("; plano de contas: %1 código(s) com movimento").arg(processed.chartGroups)
-                                : QString())
+             .arg(options.chart
+                      ? QStringLiteral("; plano de contas: %1 código(s) com movimento").arg(processed.chartGroups)
+                      : QString())
       << Qt::endl;
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "app/commandline.h"
 #include "app/commandsession.h"
 #include "data/connection.h"
 #include "production/core/proposallist.h"
@@ -17,38 +18,19 @@ struct Options {
   QString user;
 };
 
-// The options, or the reason they are a wrong use.
-bool parse(const QStringList &arguments, Options *options, QString *wrong) {
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString &argument = arguments.at(i);
-    if (argument == QLatin1String("--gerar-parcelas")) continue;
-    if (argument == QLatin1String("--venda") || argument == QLatin1String("--usuario")) {
-      if (i + 1 >= arguments.size()) {
-        *wrong = QStringLiteral("Falta o valor de %1.").arg(argument);
-        return false;
-      }
-      const QString value = arguments.at(++i);
-      if (argument == QLatin1String("--usuario")) {
-        options->user = value;
-        continue;
-      }
-      bool number = false;
-      const int sale = value.toInt(&number);
-      if (!number || sale <= 0) {
-        *wrong = QStringLiteral("Número de venda inválido: %1").arg(value);
-        return false;
-      }
-      options->sales << sale;
-      continue;
-    }
-    *wrong = QStringLiteral("Opção desconhecida: %1").arg(argument);
-    return false;
-  }
-  if (options->user.isEmpty()) {
-    *wrong = QStringLiteral("Informe o usuário com --usuario NOME.");
-    return false;
-  }
-  return true;
+// The sales to generate installments for (every one that lacks some when none is named).
+CommandLine commandLine(Options *options) {
+  return CommandLine(kUsage)
+      .flag(QStringLiteral("--gerar-parcelas"))
+      .value(QStringLiteral("--venda"),
+             [options](const QString &value) {
+               bool number = false;
+               const int sale = value.toInt(&number);
+               if (!number || sale <= 0) return QStringLiteral("Número de venda inválido: %1").arg(value);
+               options->sales << sale;
+               return QString();
+             })
+      .user(&options->user);
 }
 
 QString saleName(const ProposalList::SaleRun &run) {
@@ -60,21 +42,15 @@ QString saleName(const ProposalList::SaleRun &run) {
 int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &config, QTextStream &out,
                                 QTextStream &err) {
   Options options;
-  QString wrong;
-  if (!parse(arguments, &options, &wrong)) {
-    err << wrong << Qt::endl << kUsage << Qt::endl;
-    return 2;
-  }
+  if (!commandLine(&options).read(arguments, err)) return 2;
 
   CommandSession session(config);
   // F5 of the proposal screens: their entries, PME's and Individual/Adesão's, are gated alike.
   if (!session.start(options.user, err, QStringLiteral("Produção > PME > Cadastro"))) return 1;
   QList<int> sales = options.sales;
   QString error;
-  if (sales.isEmpty() && !ProposalList::salesLackingInstallments(programDatabase(), &sales, &error)) {
-    err << error << Qt::endl;
-    return 1;
-  }
+  if (sales.isEmpty() && !ProposalList::salesLackingInstallments(programDatabase(), &sales, &error))
+    return CommandLine::failure(err, error);
 
   const bool showProgress = isatty(STDERR_FILENO);
   QElapsedTimer sinceShown;
@@ -106,8 +82,7 @@ int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &c
   clearProgress();
   if (!summary.lost.isEmpty()) {
     // the sales after it were not visited; what each sale's transaction committed before stays
-    err << summary.lost << Qt::endl;
-    return 1;
+    return CommandLine::failure(err, summary.lost);
   }
   out << QStringLiteral(
              "Vendas verificadas: %1; parcelas geradas: %2; parcelas já existentes: %3; "
@@ -119,9 +94,7 @@ int generateInstallmentsCommand(const QStringList &arguments, const AppConfig &c
              .arg(summary.skipped)
              .arg(summary.failed)
       << Qt::endl;
-  if (summary.failed > 0) {
-    err << QStringLiteral("A geração falhou em %1 venda(s).").arg(summary.failed) << Qt::endl;
-    return 1;
-  }
+  if (summary.failed > 0)
+    return CommandLine::failure(err, QStringLiteral("A geração falhou em %1 venda(s).").arg(summary.failed));
   return 0;
 }

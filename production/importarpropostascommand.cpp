@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/commandline.h"
 #include "app/commandsession.h"
 #include "common/spreadsheet/workbook.h"
 #include "data/connection.h"
@@ -23,53 +24,26 @@ struct Options {
   QString file;
 };
 
-// The options, or the reason they are a wrong use.
-bool parse(const QStringList &arguments, Options *options, QString *wrong) {
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString &argument = arguments.at(i);
-    if (argument == QLatin1String("--importar-propostas")) continue;
-    QString *value = argument == QLatin1String("--operadora") ? &options->operatorName
-                     : argument == QLatin1String("--produto") ? &options->product
-                     : argument == QLatin1String("--usuario") ? &options->user
-                                                              : nullptr;
-    if (value) {
-      if (i + 1 >= arguments.size()) {
-        *wrong = QStringLiteral("Falta o valor de %1.").arg(argument);
-        return false;
-      }
-      *value = arguments.at(++i);
-      continue;
-    }
-    if (argument.startsWith(QLatin1String("--"))) {
-      *wrong = QStringLiteral("Opção desconhecida: %1").arg(argument);
-      return false;
-    }
-    if (!options->file.isEmpty()) {
-      *wrong = QStringLiteral("Informe um só arquivo: %1").arg(argument);
-      return false;
-    }
-    options->file = argument;
-  }
-  if (options->operatorName.trimmed().isEmpty())
-    *wrong = QStringLiteral("Informe a operadora com --operadora FANTASIA.");
-  else if (options->product.trimmed().isEmpty())
-    *wrong = QStringLiteral("Informe o produto com --produto NOME.");
-  else if (options->user.isEmpty())
-    *wrong = QStringLiteral("Informe o usuário com --usuario NOME.");
-  else if (options->file.isEmpty())
-    *wrong = QStringLiteral("Informe o arquivo da planilha.");
-  return wrong->isEmpty();
+// The workbook of proposals with the operator and product its rows are for.
+CommandLine commandLine(Options *options) {
+  return CommandLine(kUsage)
+      .flag(QStringLiteral("--importar-propostas"))
+      .text(QStringLiteral("--operadora"), &options->operatorName)
+      .text(QStringLiteral("--produto"), &options->product)
+      .file(&options->file)
+      .require([options] { return !options->operatorName.trimmed().isEmpty(); },
+               QStringLiteral("Informe a operadora com --operadora FANTASIA."))
+      .require([options] { return !options->product.trimmed().isEmpty(); },
+               QStringLiteral("Informe o produto com --produto NOME."))
+      .user(&options->user)
+      .require([options] { return !options->file.isEmpty(); }, QStringLiteral("Informe o arquivo da planilha."));
 }
 
 }  // namespace
 
 int importProposalsCommand(const QStringList &arguments, const AppConfig &config, QTextStream &out, QTextStream &err) {
   Options options;
-  QString wrong;
-  if (!parse(arguments, &options, &wrong)) {
-    err << wrong << Qt::endl << kUsage << Qt::endl;
-    return 2;
-  }
+  if (!commandLine(&options).read(arguments, err)) return 2;
 
   CommandSession session(config);
   if (!session.start(options.user, err, QStringLiteral("Produção > PME > Importar"))) return 1;
@@ -77,8 +51,7 @@ int importProposalsCommand(const QStringList &arguments, const AppConfig &config
   try {
     book.emplace(options.file);
   } catch (const Spreadsheet::Error &e) {
-    err << e.message() << Qt::endl;
-    return 1;
+    return CommandLine::failure(err, e.message());
   }
 
   const bool showProgress = isatty(STDERR_FILENO);
@@ -94,9 +67,5 @@ int importProposalsCommand(const QStringList &arguments, const AppConfig &config
       });
   if (showProgress) err << "\r\033[K" << Qt::flush;
   out << PmeImport::summary(outcome) << Qt::endl;
-  if (!complete) {
-    err << outcome.error << Qt::endl;
-    return 1;
-  }
-  return 0;
+  return complete ? 0 : CommandLine::failure(err, outcome.error);
 }

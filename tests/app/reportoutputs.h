@@ -18,6 +18,7 @@
 #include "common/report/registry.h"
 #include "common/report/table.h"
 #include "tests/common/spreadsheet/fixtures.h"
+#include "tests/production/core/commandprocess.h"
 
 namespace ReportOutputs {
 
@@ -41,6 +42,36 @@ inline QString outputPath(const QString &folder, const QString &report, QString 
   const QString path = QDir(folder).filePath(QStringLiteral("%1.%2").arg(report, *format));
   QFile::remove(path);
   return path;
+}
+
+// What a data row of a report-output test compares: the file the command wrote in the row's format, and
+// the same report laid out here as its screen previews it.
+struct Output {
+  QString format, path;
+  Report::Document doc;
+  Report::Table table;
+  Report::Values values;  // the filters as the report read them
+};
+
+// Runs `velmora --relatorio` (through `velmora`) for the report with the filters, into the row's file
+// (outputPath in `folder`) as `user`, and checks that it says it wrote it; then, the run done, lays the
+// report out here (prepareHere).
+inline void writeAndLayOut(const std::function<CommandProcess::Result(const QStringList &)> &velmora,
+                           const QString &folder, const QString &report, const QStringList &filters,
+                           const QString &user, Output *output) {
+  output->path = outputPath(folder, report, &output->format);
+  const CommandProcess::Result result =
+      velmora(QStringList{"--relatorio", report} + filters + QStringList{"--saida", output->path, "--usuario", user});
+  QVERIFY2(result.code == 0, qPrintable(result.err));
+  QVERIFY2(result.out.startsWith(QStringLiteral("Relatório %1 gravado em ").arg(report)), qPrintable(result.out));
+
+  // the same declaration, here, as the screen previews it
+  Report::Definition definition;
+  Report::MapSource rows;
+  prepareHere(report, filters, &definition, &rows, &output->values);
+  if (QTest::currentTestFailed()) return;
+  output->doc = definition.layout(rows);
+  output->table = definition.table(rows);
 }
 
 // A text as compared with pdftotext: no white space (the PDF's lines and justified spaces differ),

@@ -269,21 +269,11 @@ void TestReportCommand::writesWhatThePreviewShows() {
   QFETCH(QStringList, filters);
   QFETCH(int, lines);
   QFETCH(bool, issues);
-  QString format;
-  const QString path = ReportOutputs::outputPath(out_.path(), report, &format);
-
-  const CommandProcess::Result result =
-      velmora(QStringList{"--relatorio", report} + filters + QStringList{"--saida", path, "--usuario", kUser});
-  QVERIFY2(result.code == 0, qPrintable(result.err));
-  QVERIFY2(result.out.startsWith(QStringLiteral("Relatório %1 gravado em ").arg(report)), qPrintable(result.out));
-
-  // the same declaration, here, as the screen previews it
-  Report::Definition definition;
-  Report::MapSource rows;
-  ReportOutputs::prepareHere(report, filters, &definition, &rows);
+  ReportOutputs::Output output;
+  ReportOutputs::writeAndLayOut([this](const QStringList &arguments) { return velmora(arguments); }, out_.path(),
+                                report, filters, kUser, &output);
   if (QTest::currentTestFailed()) return;
-  const Report::Document doc = definition.layout(rows);
-  Report::Table table = definition.table(rows);
+  auto &[format, path, doc, table, values] = output;
   for (QList<Report::Cell> &row : table.rows)
     for (Report::Cell &cell : row)
       if (cell.kind == Report::Cell::Kind::Text) cell.text = commandsNumber(cell.text, issues);

@@ -125,22 +125,12 @@ void TestAbcCurveReports::writesWhatThePreviewShows() {
   QFETCH(QStringList, filters);
   QFETCH(QStringList, first);
   QFETCH(int, lines);
-  QString format;
-  const QString path = ReportOutputs::outputPath(out_.path(), report, &format);
-
-  const CommandProcess::Result result =
-      velmora(QStringList{"--relatorio", report} + filters + QStringList{"--saida", path, "--usuario", kUser});
-  QVERIFY2(result.code == 0, qPrintable(result.err));
-
-  // the same declaration, here, as the screen previews it
-  Report::Definition definition;
-  Report::MapSource rows;
-  Report::Values values;
-  ReportOutputs::prepareHere(report, filters, &definition, &rows, &values);
+  ReportOutputs::Output output;
+  ReportOutputs::writeAndLayOut([this](const QStringList &arguments) { return velmora(arguments); }, out_.path(),
+                                report, filters, kUser, &output);
   if (QTest::currentTestFailed()) return;
+  const auto &[format, path, doc, table, values] = output;
   QString error;
-  const Report::Document doc = definition.layout(rows);
-  const Report::Table table = definition.table(rows);
   QCOMPARE(int(table.rows.size()), lines);
 
   // the printed columns, then the share, the cumulative share and the class of the ranking

@@ -93,20 +93,11 @@ void TestProductionReportCommand::writesWhatThePreviewShows() {
   QFETCH(QStringList, filters);
   QFETCH(int, lines);
   QFETCH(QStringList, chart);
-  QString format;
-  const QString path = ReportOutputs::outputPath(out_.path(), report, &format);
-
-  const CommandProcess::Result result =
-      velmora(QStringList{"--relatorio", report} + filters + QStringList{"--saida", path, "--usuario", kUser});
-  QVERIFY2(result.code == 0, qPrintable(result.err));
-
-  // the same declaration, here, as the screen previews it
-  Report::Definition definition;
-  Report::MapSource rows;
-  ReportOutputs::prepareHere(report, filters, &definition, &rows);
+  ReportOutputs::Output output;
+  ReportOutputs::writeAndLayOut([this](const QStringList &arguments) { return velmora(arguments); }, out_.path(),
+                                report, filters, kUser, &output);
   if (QTest::currentTestFailed()) return;
-  const Report::Document doc = definition.layout(rows);
-  const Report::Table table = definition.table(rows);
+  const auto &[format, path, doc, table, values] = output;
   QCOMPARE(int(table.rows.size()), lines);
 
   ReportOutputs::compareWritten(format, doc, table, path);
