@@ -58,13 +58,14 @@ QHBoxLayout *SaleScreen::buildBar() {
 }
 
 void SaleScreen::requireProposal(QWidget *produto, QWidget *seguradora, QWidget *vendedor, QWidget *status) {
-  requireFilled(ednomeS_, QStringLiteral("Nome do Segurado Deve Ser Preenchido"));
-  requireFilled(produto, QStringLiteral("Produto do Segurado Deve Ser Preenchido"));
-  requireFilled(edproposta_, QStringLiteral("Nº da Proposta do Segurado Deve Ser Preenchido"));
-  requireFilled(meproducao_, QStringLiteral("Data da Produção da Proposta Deve Ser Preenchido"));
-  requireFilled(seguradora, QStringLiteral("Seguradora do Segurado Deve Ser Preenchido"));
-  requireFilled(vendedor, QStringLiteral("Vendedor do Segurado Deve Ser Preenchido"));
-  requireFilled(status, QStringLiteral("Status do Segurado Deve Ser Preenchido"));
+  for (auto [field, message] : {std::pair<QWidget *, const char *>{ednomeS_, "Nome do Segurado Deve Ser Preenchido"},
+                                {produto, "Produto do Segurado Deve Ser Preenchido"},
+                                {edproposta_, "Nº da Proposta do Segurado Deve Ser Preenchido"},
+                                {meproducao_, "Data da Produção da Proposta Deve Ser Preenchido"},
+                                {seguradora, "Seguradora do Segurado Deve Ser Preenchido"},
+                                {vendedor, "Vendedor do Segurado Deve Ser Preenchido"},
+                                {status, "Status do Segurado Deve Ser Preenchido"}})
+    requireFilled(field, QString::fromUtf8(message));
 }
 
 void SaleScreen::requireAddress() {

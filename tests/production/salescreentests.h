@@ -63,6 +63,24 @@ inline void fillSale(QWidget *s, const QString &nome, const QString &produto, co
 // The fields "Gravar" requires, in the order it checks them, each with its message.
 using SaveChecks = QList<std::pair<const char *, const char *>>;
 
+// The checks both health-plan sale screens make alike: after the party's document its name and the
+// proposal, and later the party's address.
+inline SaveChecks proposalChecks() {
+  return {{"ednomeS", "Nome do Segurado Deve Ser Preenchido"},
+          {"cbproduto", "Produto do Segurado Deve Ser Preenchido"},
+          {"edproposta", "Nº da Proposta do Segurado Deve Ser Preenchido"},
+          {"meproducao", "Data da Produção da Proposta Deve Ser Preenchido"},
+          {"cbseguradora", "Seguradora do Segurado Deve Ser Preenchido"},
+          {"cbvendedor", "Vendedor do Segurado Deve Ser Preenchido"},
+          {"cbstatus", "Status do Segurado Deve Ser Preenchido"}};
+}
+inline SaveChecks addressChecks() {
+  return {{"edenderecoS", "Endereço do Segurado Deve Ser Preenchido"},
+          {"edbairroS", "Bairro do Segurado Deve Ser Preenchido"},
+          {"edcidadeS", "Cidade do Segurado Deve Ser Preenchido"},
+          {"cbestadoS", "Estado do Segurado Deve Ser Preenchido"}};
+}
+
 // A row for each required field: "field" and "message".
 inline void addSaveCheckRows(const SaveChecks &checks) {
   QTest::addColumn<QString>("field");

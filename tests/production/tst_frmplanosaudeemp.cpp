@@ -25,24 +25,12 @@
 
 namespace {
 
-const SaveChecks kChecks{
-    {"mecgc", "CNPJ do Segurado Deve Ser Preenchido"},
-    {"ednomeS", "Nome do Segurado Deve Ser Preenchido"},
-    {"cbproduto", "Produto do Segurado Deve Ser Preenchido"},
-    {"edproposta", "Nº da Proposta do Segurado Deve Ser Preenchido"},
-    {"meproducao", "Data da Produção da Proposta Deve Ser Preenchido"},
-    {"cbseguradora", "Seguradora do Segurado Deve Ser Preenchido"},
-    {"cbvendedor", "Vendedor do Segurado Deve Ser Preenchido"},
-    {"cbstatus", "Status do Segurado Deve Ser Preenchido"},
-    {"edvlrcomissionado", "Valor Comissionado Deve Ser Preenchido"},
-    {"edenderecoS", "Endereço do Segurado Deve Ser Preenchido"},
-    {"edbairroS", "Bairro do Segurado Deve Ser Preenchido"},
-    {"edcidadeS", "Cidade do Segurado Deve Ser Preenchido"},
-    {"cbestadoS", "Estado do Segurado Deve Ser Preenchido"},
-    {"edvlr1a", "Valor da 1ª Parcela Deve Ser Preenchido"},
-    {"edvlrparcelas", "Valor das Parcelas Deve Ser Preenchido"},
-    {"ed18", "Nº de Vidas Deve Ser Preenchido"},
-};
+const SaveChecks kChecks = SaveChecks{{"mecgc", "CNPJ do Segurado Deve Ser Preenchido"}} + proposalChecks() +
+                           SaveChecks{{"edvlrcomissionado", "Valor Comissionado Deve Ser Preenchido"}} +
+                           addressChecks() +
+                           SaveChecks{{"edvlr1a", "Valor da 1ª Parcela Deve Ser Preenchido"},
+                                      {"edvlrparcelas", "Valor das Parcelas Deve Ser Preenchido"},
+                                      {"ed18", "Nº de Vidas Deve Ser Preenchido"}};
 
 // Every field "Gravar" requires, as a person would leave them (without running the exit checks).
 void fillRequired(TFrmPlanoSaudeEmp &s, const QString &proposta = QStringLiteral("P-100")) {

@@ -28,22 +28,10 @@ namespace {
 
 const QString kCpf = QStringLiteral("52998224725");
 
-const SaveChecks kChecks{
-    {"mecpf", "CPF do Segurado Deve Ser Preenchido"},
-    {"ednomeS", "Nome do Segurado Deve Ser Preenchido"},
-    {"cbproduto", "Produto do Segurado Deve Ser Preenchido"},
-    {"edproposta", "Nº da Proposta do Segurado Deve Ser Preenchido"},
-    {"meproducao", "Data da Produção da Proposta Deve Ser Preenchido"},
-    {"cbseguradora", "Seguradora do Segurado Deve Ser Preenchido"},
-    {"cbvendedor", "Vendedor do Segurado Deve Ser Preenchido"},
-    {"cbstatus", "Status do Segurado Deve Ser Preenchido"},
-    {"edvalor", "Valor Deve Ser Preenchido"},
-    {"edvidas", "Nº de Vidas Deve Ser Preenchido"},
-    {"edenderecoS", "Endereço do Segurado Deve Ser Preenchido"},
-    {"edbairroS", "Bairro do Segurado Deve Ser Preenchido"},
-    {"edcidadeS", "Cidade do Segurado Deve Ser Preenchido"},
-    {"cbestadoS", "Estado do Segurado Deve Ser Preenchido"},
-};
+const SaveChecks kChecks = SaveChecks{{"mecpf", "CPF do Segurado Deve Ser Preenchido"}} + proposalChecks() +
+                           SaveChecks{{"edvalor", "Valor Deve Ser Preenchido"},
+                                      {"edvidas", "Nº de Vidas Deve Ser Preenchido"}} +
+                           addressChecks();
 
 // Every field "Gravar" requires, as a person would leave them (without running the exit checks).
 void fillRequired(TFrmPlanoSaudeInd &s, const QString &proposta = QStringLiteral("IND-1")) {
