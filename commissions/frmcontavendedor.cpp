@@ -76,6 +76,18 @@ std::optional<QVariant> typedNumber(const QLineEdit *field) {
 
 QString typed(const DateEdit *field) { return field->isBlank() ? QString() : field->text(); }
 
+// A value typed in a prompt and read by `read`: nothing when the prompt is cancelled, nor when what was
+// typed cannot be read (`invalid` said then).
+template <class Read>
+auto promptedValue(const QString &caption, const QString &prompt, const QString &shown, Read read,
+                   const QString &invalid) -> decltype(read(QString())) {
+  const std::optional<QString> typed = Messages::prompt(caption, prompt, shown);
+  if (!typed) return std::nullopt;
+  const auto value = read(*typed);
+  if (!value) Messages::information(invalid);
+  return value;
+}
+
 }  // namespace
 
 TFrmContaVendedor::TFrmContaVendedor(QWidget *parent)
@@ -734,15 +746,11 @@ bool TFrmContaVendedor::dayOfGeapChosen(bool supervisor) {
 void TFrmContaVendedor::AlterarDataClick() {
   const int codigo = currentEntry();
   if (codigo <= 0) return;
-  const std::optional<QString> typed =
-      Messages::prompt(QStringLiteral("Confirme a Data do Lançamento"), QStringLiteral("Data do Lançamento"),
-                       storedDate(dataset_->value(QStringLiteral("data"))).toString(QStringLiteral("dd/MM/yyyy")));
-  if (!typed) return;
-  const std::optional<QDate> date = Ledger::typedDate(*typed);
-  if (!date) {
-    Messages::information(QStringLiteral("Data Inválida!"));
-    return;
-  }
+  const std::optional<QDate> date = promptedValue(
+      QStringLiteral("Confirme a Data do Lançamento"), QStringLiteral("Data do Lançamento"),
+      storedDate(dataset_->value(QStringLiteral("data"))).toString(QStringLiteral("dd/MM/yyyy")), Ledger::typedDate,
+      QStringLiteral("Data Inválida!"));
+  if (!date) return;
   QString error;
   refilterAfter(Ledger::changeDate(programDatabase(), codigo, *date, &error), error);
 }
@@ -750,15 +758,11 @@ void TFrmContaVendedor::AlterarDataClick() {
 void TFrmContaVendedor::AlterarDebitoClick() {
   const int codigo = currentEntry();
   if (codigo <= 0) return;
-  const std::optional<QString> typed =
-      Messages::prompt(QStringLiteral("Digite o Valor do Débito"), QStringLiteral("Alterar Débito"),
-                       Money::fromStored(dataset_->value(QStringLiteral("debito"))).toString());
-  if (!typed) return;
-  const std::optional<Money> debit = Ledger::typedAmount(*typed);
-  if (!debit) {
-    Messages::information(QStringLiteral("Valor Inválido! Digite o valor do débito, por exemplo 1.234,56."));
-    return;
-  }
+  const std::optional<Money> debit =
+      promptedValue(QStringLiteral("Digite o Valor do Débito"), QStringLiteral("Alterar Débito"),
+                    Money::fromStored(dataset_->value(QStringLiteral("debito"))).toString(), Ledger::typedAmount,
+                    QStringLiteral("Valor Inválido! Digite o valor do débito, por exemplo 1.234,56."));
+  if (!debit) return;
   QString error;
   refilterAfter(Ledger::changeDebit(programDatabase(), codigo, *debit, &error), error);
 }
@@ -793,14 +797,11 @@ void TFrmContaVendedor::ExcluirConsultaClick() {
 }
 
 void TFrmContaVendedor::LocalizarProducaoClick() {
-  const std::optional<QString> typed =
-      Messages::prompt(QStringLiteral("Digite o No. da Produção"), QStringLiteral("Localizar Produção"));
-  if (!typed) return;
-  const std::optional<int> sale = Ledger::typedNumber(*typed);
-  if (!sale) {
-    Messages::information(QStringLiteral("Número da Produção Inválido! Digite só os algarismos da produção."));
-    return;
-  }
+  const std::optional<int> sale =
+      promptedValue(QStringLiteral("Digite o No. da Produção"), QStringLiteral("Localizar Produção"), QString(),
+                    Ledger::typedNumber,
+                    QStringLiteral("Número da Produção Inválido! Digite só os algarismos da produção."));
+  if (!sale) return;
   showRawList(false);
   const Ledger::Statement s = Ledger::ofSale(*sale);
   dataset_->setStatement(s.sql, s.values);

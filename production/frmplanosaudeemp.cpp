@@ -32,7 +32,6 @@
 namespace {
 
 const QString kCnpjMask = QStringLiteral("99.999.999/9999-99;0;_");
-const QString kSelect = QStringLiteral("Selecione um Registro");
 
 QRadioButton *radio(QWidget *parent, const QString &caption, const QString &name) {
   auto *r = new QRadioButton(caption, parent);
@@ -56,11 +55,8 @@ QGroupBox *group(QWidget *parent, const QString &caption, const QList<QRadioButt
 }  // namespace
 
 TFrmPlanoSaudeEmp::TFrmPlanoSaudeEmp(QWidget *parent)
-    : RecordScreen(parent, Family::Tabbed, QStringLiteral("Plano de Saúde Empresarial"),
-                   ButtonBar::New | ButtonBar::Save | ButtonBar::Change | ButtonBar::Delete | ButtonBar::Report |
-                       ButtonBar::Cancel) {
+    : SaleScreen(parent, QStringLiteral("Plano de Saúde Empresarial"), QStringLiteral("01")) {
   setObjectName(QStringLiteral("TFrmPlanoSaudeEmp"));
-  setTable(QStringLiteral("seguros"));
   buildSearch();
   buildCompany();
   holders_ = new HoldersTab(
@@ -71,15 +67,12 @@ TFrmPlanoSaudeEmp::TFrmPlanoSaudeEmp(QWidget *parent)
   connect(holders_, &HoldersTab::dependentsWanted, this, [this] { pages()->setCurrentWidget(dependents_->page()); });
   connect(holders_, &HoldersTab::closeRequested, this, &QDialog::reject);
   connect(dependents_, &DependentsTab::closeRequested, this, &QDialog::reject);
-  buildHistory();
+  addHistory();
   buildBar();
   declareChecks();
   setBrowseGrade(Rights::Grade(QStringLiteral("pme"), {{QStringLiteral("5"), ButtonBar::New | ButtonBar::Change |
                                                                                  ButtonBar::Delete | ButtonBar::Report},
                                                        {QStringLiteral("1"), ButtonBar::Buttons(ButtonBar::Report)}}));
-  setSelectMessage(kSelect);
-  behaviour().setEscapeCloses(true);
-  showNumber();
   resize(1180, 640);
 }
 
@@ -88,11 +81,7 @@ TFrmPlanoSaudeEmp::~TFrmPlanoSaudeEmp() { qDeleteAll(combos_); }
 // ---- building ----
 
 void TFrmPlanoSaudeEmp::buildSearch() {
-  addSearchOption(QStringLiteral("Proposta"), SearchBy::Equals, QStringLiteral("proposta"),
-                  QStringLiteral("rbProposta"));
-  addSearchOption(QStringLiteral("Contrato"), SearchBy::Equals, QStringLiteral("contrato"),
-                  QStringLiteral("rbapolice"));
-  addSearchOption(QStringLiteral("Nome"), SearchBy::Contains, QStringLiteral("nome"), QStringLiteral("rbnome"), true);
+  addProposalOptions();
   addSearchOption(QStringLiteral("Fantasia"), SearchBy::Contains, QStringLiteral("fantasia"),
                   QStringLiteral("rbfantasia"));
   addSearchOption(QStringLiteral("CNPJ"), SearchBy::Equals, QStringLiteral("cnpj"), QStringLiteral("rbcnpj"));
@@ -138,7 +127,7 @@ void TFrmPlanoSaudeEmp::buildCompany() {
   };
 
   // Created in the order Enter walks them.
-  mecgc_ = form.add(QStringLiteral("CNPJ"), Fields::masked(p, QStringLiteral("mecgc"), kCnpjMask));
+  document_ = mecgc_ = form.add(QStringLiteral("CNPJ"), Fields::masked(p, QStringLiteral("mecgc"), kCnpjMask));
   ednomeS_ = form.add(QStringLiteral("Nome"), Fields::upper(p, QStringLiteral("ednomeS"), 70), 2);
   edfantasia_ = form.add(QStringLiteral("Fantasia"), Fields::upper(p, QStringLiteral("edfantasia"), 40));
   cbseguradora_ = form.add(QStringLiteral("CIA"), combo(QStringLiteral("cbseguradora"), 50));
@@ -268,39 +257,11 @@ void TFrmPlanoSaudeEmp::buildCompany() {
   });
 }
 
-void TFrmPlanoSaudeEmp::buildHistory() {
-  history_ = new HistoryTab(
-      pages(), behaviour(), [this] { return sale_; }, this);
-  connect(history_, &HistoryTab::closeRequested, this, &QDialog::reject);
-}
-
-void TFrmPlanoSaudeEmp::buildBar() {
-  const SaleShared::SaleBar bar = SaleShared::addSaleBar(this);
-  lbcodigo_ = bar.number;
-  btconectar_ = bar.connect;
-  btcalcular_ = bar.advance;
-  connect(btconectar_, &QPushButton::clicked, this, [this] {
-    if (!behaviour().clickRefused(btconectar_)) btconectarClick();
-  });
-  connect(btcalcular_, &QPushButton::clicked, this, [this] {
-    if (!behaviour().clickRefused(btcalcular_)) btcalcularClick();
-  });
-}
-
 void TFrmPlanoSaudeEmp::declareChecks() {
   requireFilled(mecgc_, QStringLiteral("CNPJ do Segurado Deve Ser Preenchido"));
-  requireFilled(ednomeS_, QStringLiteral("Nome do Segurado Deve Ser Preenchido"));
-  requireFilled(cbproduto_, QStringLiteral("Produto do Segurado Deve Ser Preenchido"));
-  requireFilled(edproposta_, QStringLiteral("Nº da Proposta do Segurado Deve Ser Preenchido"));
-  requireFilled(meproducao_, QStringLiteral("Data da Produção da Proposta Deve Ser Preenchido"));
-  requireFilled(cbseguradora_, QStringLiteral("Seguradora do Segurado Deve Ser Preenchido"));
-  requireFilled(cbvendedor_, QStringLiteral("Vendedor do Segurado Deve Ser Preenchido"));
-  requireFilled(cbstatus_, QStringLiteral("Status do Segurado Deve Ser Preenchido"));
+  requireProposal(cbproduto_, cbseguradora_, cbvendedor_, cbstatus_);
   requireFilled(edvlrcomissionado_, QStringLiteral("Valor Comissionado Deve Ser Preenchido"));
-  requireFilled(edenderecoS_, QStringLiteral("Endereço do Segurado Deve Ser Preenchido"));
-  requireFilled(edbairroS_, QStringLiteral("Bairro do Segurado Deve Ser Preenchido"));
-  requireFilled(edcidadeS_, QStringLiteral("Cidade do Segurado Deve Ser Preenchido"));
-  requireFilled(cbestadoS_, QStringLiteral("Estado do Segurado Deve Ser Preenchido"));
+  requireAddress();
   requireFilled(edvlr1a_, QStringLiteral("Valor da 1ª Parcela Deve Ser Preenchido"));
   requireFilled(edvlrparcelas_, QStringLiteral("Valor das Parcelas Deve Ser Preenchido"));
   addCheck(
@@ -345,18 +306,6 @@ void TFrmPlanoSaudeEmp::openScreen() {
   RecordScreen::openScreen();
 }
 
-void TFrmPlanoSaudeEmp::stateSearch(SearchBy by, const QString &column, const QString &text) {
-  static const QHash<QString, PmeList::Option> options{{QStringLiteral("proposta"), PmeList::Option::Proposta},
-                                                       {QStringLiteral("contrato"), PmeList::Option::Contrato},
-                                                       {QStringLiteral("nome"), PmeList::Option::Nome},
-                                                       {QStringLiteral("fantasia"), PmeList::Option::Fantasia},
-                                                       {QStringLiteral("cnpj"), PmeList::Option::Cnpj}};
-  const PmeList::Option option = by == SearchBy::General ? PmeList::Option::Geral : options.value(column);
-  if (by == SearchBy::General) searchField()->clear();
-  const PmeList::Statement s = PmeList::search(option, text);
-  dataset()->setPagedStatement(s.sql, s.values, PmeList::orderKeys(), PmeList::orderColumns());
-}
-
 bool TFrmPlanoSaudeEmp::eventFilter(QObject *watched, QEvent *event) {
   if (watched == grid()->viewport() && event->type() == QEvent::MouseButtonDblClick && dataset()->isEmpty() &&
       state() == State::Browse)
@@ -364,42 +313,19 @@ bool TFrmPlanoSaudeEmp::eventFilter(QObject *watched, QEvent *event) {
   return RecordScreen::eventFilter(watched, event);
 }
 
-void TFrmPlanoSaudeEmp::showNumber() { lbcodigo_->setText(QStringLiteral("%1").arg(sale_, 6, 10, QLatin1Char('0'))); }
-
-void TFrmPlanoSaudeEmp::showFields(const QSqlRecord &row) { loadSale(row.value(QStringLiteral("codigo")).toInt()); }
-
-void TFrmPlanoSaudeEmp::loadCompany(const QSqlRecord &c) {
+void TFrmPlanoSaudeEmp::showParty(const QSqlRecord &c) {
   const auto text = [&c](const char *column) { return c.value(QLatin1String(column)).toString(); };
-  mecgc_->setValue(text("cnpj_cpf"));
-  ednomeS_->setText(text("nome"));
+  showAddress(c);
   edfantasia_->setText(text("fantasia"));
-  edenderecoS_->setText(text("endereco"));
-  edbairroS_->setText(text("bairro"));
-  edcidadeS_->setText(text("cidade"));
-  cbestadoS_->setEditText(text("estado"));
-  mecepS_->setValue(text("cep"));
-  Fields::showTelephone(mefone1S_, text("fone1"));
-  Fields::showTelephone(mefone2S_, text("fone2"));
   Fields::showTelephone(mefone3S_, text("fone3"));
   EdContatoS_->setText(text("contato"));
-  edemailS_->setText(text("email"));
   edhomeS_->setText(text("home"));
 }
 
-void TFrmPlanoSaudeEmp::loadSale(int codigo) {
-  ScreenBehaviour::Quiet quiet(behaviour());
-  QSqlQuery q;
-  if (!dm().query(q, QStringLiteral("select * from seguros where codigo = ?"), {codigo}) || !q.next()) return;
-  const QSqlRecord s = q.record();
+void TFrmPlanoSaudeEmp::showSale(const QSqlRecord &s) {
   const auto value = [&s](const char *column) { return s.value(QLatin1String(column)); };
-  sale_ = codigo;
-  showNumber();
   showName(*produto_, value("produto"));
-  edproposta_->setText(value("proposta").toString());
-  edcontrato_->setText(value("contrato").toString());
   edcontratoii_->setText(value("contratoii").toString());
-  meproducao_->setStored(value("producao"));
-  meefetivacao_->setStored(value("efetivacao"));
   mevencto1a_->setStored(value("vencto1a"));
   mepgto1a_->setStored(value("pgto1a"));
   showName(*seguradora_, value("seguradora"));
@@ -421,45 +347,30 @@ void TFrmPlanoSaudeEmp::loadSale(int codigo) {
   (value("tipoAdesao").toString() == QLatin1String("O") ? rbopcional_ : rbcompulsorio_)->setChecked(true);
   showName(*administradora_, value("administradora"));
   chpagarvital_->setChecked(value("pagarvital").toInt() >= 1);
+}
 
-  QSqlQuery company;
-  if (dm().query(company, QStringLiteral("select * from seguros_clientes where codigo = ?"), {value("segurado")}) &&
-      company.next())
-    loadCompany(company.record());
-  else
-    loadCompany(QSqlRecord());
+void TFrmPlanoSaudeEmp::showSaleTabs() {
   holders_->showSale();
   history_->reopen();
 }
 
-PartySale TFrmPlanoSaudeEmp::partySale() const {
-  if (sale_ == 0) return {};
-  return {sale_, mecgc_->digits(), ednomeS_->text(), edproposta_->text()};
-}
-
 void TFrmPlanoSaudeEmp::clearFields() {
   ScreenBehaviour::Quiet quiet(behaviour());
-  RecordScreen::clearFields();
-  for (QLineEdit *e :
-       {ednomeS_, edfantasia_, edproposta_, edcontrato_, edcontratoii_, ed18_, ed23_, edreembolso_, edenderecoS_,
-        edbairroS_, edcidadeS_, EdContatoS_, edemailS_, edhomeS_, static_cast<QLineEdit *>(edvlrcomissionado_),
-        static_cast<QLineEdit *>(edvlr1a_), static_cast<QLineEdit *>(edvlrparcelas_)})
+  SaleScreen::clearFields();
+  for (QLineEdit *e : {edfantasia_, edcontratoii_, ed18_, ed23_, edreembolso_, EdContatoS_, edhomeS_,
+                       static_cast<QLineEdit *>(edvlrcomissionado_), static_cast<QLineEdit *>(edvlr1a_),
+                       static_cast<QLineEdit *>(edvlrparcelas_)})
     e->clear();
-  for (MaskedEdit *m : {mecgc_, mecepS_, mefone1S_, mefone2S_, mefone3S_, static_cast<MaskedEdit *>(meproducao_),
-                        static_cast<MaskedEdit *>(meefetivacao_), static_cast<MaskedEdit *>(mevencto1a_),
-                        static_cast<MaskedEdit *>(mepgto1a_)})
+  for (MaskedEdit *m : {mefone3S_, static_cast<MaskedEdit *>(mevencto1a_), static_cast<MaskedEdit *>(mepgto1a_)})
     m->setText(QString());
   for (QComboBox *c : {cbseguradora_, cbproduto_, cbvendedor_, cbprodutor_, cbsupervisor_, cbstatus_, cbacomodacao_,
-                       cbadministradora_, cbestadoS_}) {
+                       cbadministradora_}) {
     c->setCurrentIndex(-1);
     if (c->isEditable()) c->setEditText(QString());
   }
   for (QRadioButton *r : {rb1titular_, rb3a29_, rbopcional_}) r->setChecked(true);
   chpagarvital_->setChecked(false);
-  sale_ = 0;
-  showNumber();
-  holders_->showSale();
-  history_->reopen();
+  showNoSale();
 }
 
 void TFrmPlanoSaudeEmp::clearForNew() {
@@ -484,19 +395,9 @@ bool TFrmPlanoSaudeEmp::mecgcExit() {
     return Messages::ask(QStringLiteral("Deseja Prosseguir?"), QStringLiteral("C.N.P.J. inválido"),
                          Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) == QMessageBox::Yes;
   }
-  if (ednomeS_->text().trimmed().isEmpty()) {
-    QSqlQuery q;
-    if (dm().query(q, QStringLiteral("select * from seguros_clientes where cnpj_cpf = ? order by codigo limit 1"),
-                   {cnpj}) &&
-        q.next()) {
-      ScreenBehaviour::Quiet quiet(behaviour());
-      loadCompany(q.record());
-    }
-  }
+  showStoredParty(cnpj);
   return true;
 }
-
-bool TFrmPlanoSaudeEmp::meefetivacaoExit() { return SaleShared::coverNotBeforeProduction(meproducao_, meefetivacao_); }
 
 void TFrmPlanoSaudeEmp::edcidadeSEnter() { SaleShared::proposeCity(edcidadeS_, cbestadoS_); }
 
@@ -506,18 +407,10 @@ bool TFrmPlanoSaudeEmp::edcidadeSExit() { return SaleShared::normaliseCity(edcid
 
 PmeSale::Company TFrmPlanoSaudeEmp::typedCompany() const {
   PmeSale::Company c;
+  typeAddress(c);
   c.cnpj = mecgc_->digits();
-  c.nome = ednomeS_->text();
   c.fantasia = edfantasia_->text();
-  c.endereco = edenderecoS_->text();
-  c.bairro = edbairroS_->text();
-  c.cep = mecepS_->digits();
-  c.cidade = edcidadeS_->text();
-  c.estado = cbestadoS_->currentText();
-  c.email = edemailS_->text();
   c.home = edhomeS_->text();
-  c.fone1 = mefone1S_->digits();
-  c.fone2 = mefone2S_->digits();
   c.fone3 = mefone3S_->digits();
   c.contato = EdContatoS_->text();
   return c;
@@ -525,10 +418,8 @@ PmeSale::Company TFrmPlanoSaudeEmp::typedCompany() const {
 
 PmeSale::Proposal TFrmPlanoSaudeEmp::typedProposal() const {
   PmeSale::Proposal p;
-  p.codigo = mode() == Mode::Change ? sale_ : 0;
+  typeProposal(p);
   p.produto = codeOf(*produto_);
-  p.proposta = edproposta_->text().trimmed();
-  p.contrato = edcontrato_->text();
   p.contratoii = edcontratoii_->text();
   p.seguradora = codeOf(*seguradora_);
   p.seguradoraNome = cbseguradora_->currentText();
@@ -537,8 +428,6 @@ PmeSale::Proposal TFrmPlanoSaudeEmp::typedProposal() const {
   p.admSuper = codeOf(*supervisor_);
   p.statusProp = codeOf(*status_);
   p.statusNome = cbstatus_->currentText();
-  p.producao = meproducao_->date();
-  p.efetivacao = meefetivacao_->date();
   p.vencto1a = mevencto1a_->date();
   p.pgto1a = mepgto1a_->date();
   p.ntitular = rb1titular_->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
@@ -574,31 +463,13 @@ void TFrmPlanoSaudeEmp::btgravarClick() {
   const bool inserting = mode() == Mode::Insert;
   const bool ok = inserting ? PmeSale::saveNew(company, proposal, &saved, &error)
                             : PmeSale::saveChange(company, proposal, &saved, &error);
-  if (!ok) {
-    if (saved.storedSale != 0) {
-      // The operator has that proposal already: the entry is dropped and the stored sale shown.
-      Messages::information(error);
-      setState(State::Browse);
-      loadSale(saved.storedSale);
-      return;
-    }
-    Messages::error(error);
-    return;
-  }
-  loadSale(saved.codigo);
-  setState(State::Browse);
+  if (!showSaved(ok, error, saved.codigo, saved.storedSale)) return;
   if (saved.scheduled && !saved.schedule.complete) Messages::information(saved.schedule.message);
-  behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
+  focusNew();
 }
 
 void TFrmPlanoSaudeEmp::btexcluirClick() {
-  if (state() != State::Browse) return;
-  if (sale_ == 0) {
-    Messages::information(kSelect);
-    pages()->setCurrentIndex(0);
-    behaviour().focusWithoutExit(searchField());
-    return;
-  }
+  if (!deletionChosen()) return;
   if (Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Atenção"),
                     Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
     return;
@@ -615,10 +486,8 @@ void TFrmPlanoSaudeEmp::btexcluirClick() {
     return;
   }
   clearFields();
-  behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
+  focusNew();
 }
-
-void TFrmPlanoSaudeEmp::btconectarClick() { dm().conectarBD(); }
 
 void TFrmPlanoSaudeEmp::DBGrid1KeyF3() {
   const QSqlRecord row = dataset()->record();
@@ -649,14 +518,11 @@ void TFrmPlanoSaudeEmp::DBGrid1KeyF3() {
     Messages::error(error);
     return;
   }
-  SaleShared::relist(this, codigo);
-  if (sale_ == codigo) loadSale(codigo);
+  relistShowing(codigo);
 }
 
 void TFrmPlanoSaudeEmp::DBGrid1KeyF5() {
-  if (Messages::ask(QStringLiteral("Confirma Operação?"), QStringLiteral("Atualizar Contas a Receber"),
-                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (!confirmRegeneration()) return;
   // Every sale the list holds, also those not read into the grid yet.
   QList<int> sales;
   QString error;
@@ -688,9 +554,7 @@ void TFrmPlanoSaudeEmp::btcalcularClick() {
     case ProposalList::AdvanceStep::Ask:
       break;
   }
-  if (Messages::ask(QStringLiteral("Confirma Liberação?"), QStringLiteral("Liberar Comissão"),
-                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (!confirmAdvance()) return;
   // The proposal chosen on the list is the one advanced, shown again first.
   const QSqlRecord row = dataset()->record();
   if (!row.isEmpty()) loadSale(row.value(QStringLiteral("codigo")).toInt());

@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral("Selecione um Registro");
-
 // A code typed beside its name: digits only.
 QLineEdit *codeField(QWidget *parent, const QString &name, const QString &hint) {
   QLineEdit *e = SaleShared::wholeNumber(parent, name, 9);
@@ -58,13 +56,11 @@ bool documentIsValid(const QString &digits) {
 }  // namespace
 
 TFrmPlanoSaudeInd::TFrmPlanoSaudeInd(QWidget *parent)
-    : RecordScreen(parent, Family::Tabbed, QStringLiteral("Plano de Saúde Individual/Adesão"),
-                   ButtonBar::New | ButtonBar::Save | ButtonBar::Change | ButtonBar::Delete | ButtonBar::Report |
-                       ButtonBar::Cancel),
+    : SaleScreen(parent, QStringLiteral("Plano de Saúde Individual/Adesão"),
+                 QString() /* every line is listed: the commands act on whatever sale is chosen */),
       documentsFolder_(
           AppConfig::load().documentsFolder(QStringLiteral("comprovantes"), QStringLiteral("Comprovantes"))) {
   setObjectName(QStringLiteral("TFrmPlanoSaudeInd"));
-  setTable(QStringLiteral("seguros"));
   buildSearch();
   buildInsured();
   // The dependents of an individual sale are linked to the sale, each as its own holder.
@@ -76,14 +72,9 @@ TFrmPlanoSaudeInd::TFrmPlanoSaudeInd(QWidget *parent)
       },
       this);
   connect(dependents_, &DependentsTab::closeRequested, this, &QDialog::reject);
-  history_ = new HistoryTab(
-      pages(), behaviour(), [this] { return sale_; }, this);
-  connect(history_, &HistoryTab::closeRequested, this, &QDialog::reject);
+  addHistory();
   buildBar();
   declareChecks();
-  setSelectMessage(kSelect);
-  behaviour().setEscapeCloses(true);
-  showNumber();
   resize(1180, 640);
 }
 
@@ -92,11 +83,7 @@ TFrmPlanoSaudeInd::~TFrmPlanoSaudeInd() { qDeleteAll(combos_); }
 // ---- building ----
 
 void TFrmPlanoSaudeInd::buildSearch() {
-  addSearchOption(QStringLiteral("Proposta"), SearchBy::Equals, QStringLiteral("proposta"),
-                  QStringLiteral("rbProposta"));
-  addSearchOption(QStringLiteral("Contrato"), SearchBy::Equals, QStringLiteral("contrato"),
-                  QStringLiteral("rbapolice"));
-  addSearchOption(QStringLiteral("Nome"), SearchBy::Contains, QStringLiteral("nome"), QStringLiteral("rbnome"), true);
+  addProposalOptions();
   addSearchOption(QStringLiteral("CNPJ/CPF"), SearchBy::Equals, QStringLiteral("cnpj"), QStringLiteral("rbcnpj"));
   addSearchOption(QStringLiteral("Status"), SearchBy::Equals, QStringLiteral("status"), QStringLiteral("rbstatus"));
   addSearchOption(QStringLiteral("Geral"), SearchBy::General, QString(), QStringLiteral("rbgeral"));
@@ -123,7 +110,7 @@ void TFrmPlanoSaudeInd::buildInsured() {
   const auto query = [p](const QString &name, const QString &unknown) { return Fields::query(p, name, unknown); };
 
   // Created in the order Enter walks them.
-  mecpf_ = form.add(QStringLiteral("CPF/CNPJ"), Fields::masked(p, QStringLiteral("mecpf"), QString()));
+  document_ = mecpf_ = form.add(QStringLiteral("CPF/CNPJ"), Fields::masked(p, QStringLiteral("mecpf"), QString()));
   mecpf_->setMaxLength(14);
   mecpf_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,14}")), mecpf_));
   ednomeS_ = form.add(QStringLiteral("Segurado"), Fields::upper(p, QStringLiteral("ednomeS"), 70), 2);
@@ -241,39 +228,23 @@ void TFrmPlanoSaudeInd::buildInsured() {
 }
 
 void TFrmPlanoSaudeInd::buildBar() {
-  const SaleShared::SaleBar bar = SaleShared::addSaleBar(this);
-  lbcodigo_ = bar.number;
-  btconectar_ = bar.connect;
-  btcalcular_ = bar.advance;
+  QHBoxLayout *row = SaleScreen::buildBar();
   // A second way to reconnect, without caption.
   btconectar2_ = Fields::button(this, QString(), QStringLiteral("btconectar2"));
   btconectar2_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   btconectar2_->setToolTip(QStringLiteral("Conectar ao Servidor de Banco de Dados"));
-  bar.row->insertWidget(2, btconectar2_);
-  for (QPushButton *connectButton : {btconectar_, btconectar2_})
-    connect(connectButton, &QPushButton::clicked, this, [this, connectButton] {
-      if (!behaviour().clickRefused(connectButton)) btconectarClick();
-    });
-  connect(btcalcular_, &QPushButton::clicked, this, [this] {
-    if (!behaviour().clickRefused(btcalcular_)) btcalcularClick();
+  row->insertWidget(2, btconectar2_);
+  connect(btconectar2_, &QPushButton::clicked, this, [this] {
+    if (!behaviour().clickRefused(btconectar2_)) btconectarClick();
   });
 }
 
 void TFrmPlanoSaudeInd::declareChecks() {
   requireFilled(mecpf_, QStringLiteral("CPF do Segurado Deve Ser Preenchido"));
-  requireFilled(ednomeS_, QStringLiteral("Nome do Segurado Deve Ser Preenchido"));
-  requireFilled(produto_->combo, QStringLiteral("Produto do Segurado Deve Ser Preenchido"));
-  requireFilled(edproposta_, QStringLiteral("Nº da Proposta do Segurado Deve Ser Preenchido"));
-  requireFilled(meproducao_, QStringLiteral("Data da Produção da Proposta Deve Ser Preenchido"));
-  requireFilled(seguradora_->combo, QStringLiteral("Seguradora do Segurado Deve Ser Preenchido"));
-  requireFilled(vendedor_->combo, QStringLiteral("Vendedor do Segurado Deve Ser Preenchido"));
-  requireFilled(status_->combo, QStringLiteral("Status do Segurado Deve Ser Preenchido"));
+  requireProposal(produto_->combo, seguradora_->combo, vendedor_->combo, status_->combo);
   requireFilled(edvalor_, QStringLiteral("Valor Deve Ser Preenchido"));
   requireFilled(edvidas_, QStringLiteral("Nº de Vidas Deve Ser Preenchido"));
-  requireFilled(edenderecoS_, QStringLiteral("Endereço do Segurado Deve Ser Preenchido"));
-  requireFilled(edbairroS_, QStringLiteral("Bairro do Segurado Deve Ser Preenchido"));
-  requireFilled(edcidadeS_, QStringLiteral("Cidade do Segurado Deve Ser Preenchido"));
-  requireFilled(cbestadoS_, QStringLiteral("Estado do Segurado Deve Ser Preenchido"));
+  requireAddress();
 }
 
 // ---- names and codes ----
@@ -313,38 +284,10 @@ void TFrmPlanoSaudeInd::openScreen() {
   RecordScreen::openScreen();
 }
 
-void TFrmPlanoSaudeInd::stateSearch(SearchBy by, const QString &column, const QString &text) {
-  static const QHash<QString, PmeList::Option> options{{QStringLiteral("proposta"), PmeList::Option::Proposta},
-                                                       {QStringLiteral("contrato"), PmeList::Option::Contrato},
-                                                       {QStringLiteral("nome"), PmeList::Option::Nome},
-                                                       {QStringLiteral("cnpj"), PmeList::Option::Cnpj},
-                                                       {QStringLiteral("status"), PmeList::Option::Status}};
-  const PmeList::Option option = by == SearchBy::General ? PmeList::Option::Geral : options.value(column);
-  if (by == SearchBy::General) searchField()->clear();
-  // Every line of business is listed: the commands act on whatever sale is chosen.
-  const PmeList::Statement s = PmeList::search(option, text, QString());
-  dataset()->setPagedStatement(s.sql, s.values, PmeList::orderKeys(), PmeList::orderColumns());
-}
-
-void TFrmPlanoSaudeInd::showNumber() { lbcodigo_->setText(QStringLiteral("%1").arg(sale_, 6, 10, QLatin1Char('0'))); }
-
-void TFrmPlanoSaudeInd::showFields(const QSqlRecord &row) { loadSale(row.value(QStringLiteral("codigo")).toInt()); }
-
-void TFrmPlanoSaudeInd::loadInsured(const QSqlRecord &c) {
-  ScreenBehaviour::Quiet quiet(behaviour());
-  const auto text = [&c](const char *column) { return c.value(QLatin1String(column)).toString(); };
-  mecpf_->setValue(text("cnpj_cpf"));
-  ednomeS_->setText(text("nome"));
+void TFrmPlanoSaudeInd::showParty(const QSqlRecord &c) {
+  showAddress(c);
   medtnasc_->setStored(c.value(QStringLiteral("dtnasc")));
-  edenderecoS_->setText(text("endereco"));
-  edbairroS_->setText(text("bairro"));
-  edcidadeS_->setText(text("cidade"));
-  cbestadoS_->setEditText(text("estado"));
-  mecepS_->setValue(text("cep"));
-  edemailS_->setText(text("email"));
-  Fields::showTelephone(mefone1S_, text("fone1"));
-  Fields::showTelephone(mefone2S_, text("fone2"));
-  edmae_->setText(text("mae"));
+  edmae_->setText(c.value(QStringLiteral("mae")).toString());
   const auto code = [&c](const char *column) {
     const int value = c.value(QLatin1String(column)).toInt();
     return value > 0 ? QString::number(value) : QString();
@@ -355,19 +298,9 @@ void TFrmPlanoSaudeInd::loadInsured(const QSqlRecord &c) {
   showCodeName(edentidade_, lbentidade_, QStringLiteral("entidades"), {});
 }
 
-void TFrmPlanoSaudeInd::loadSale(int codigo) {
-  ScreenBehaviour::Quiet quiet(behaviour());
-  QSqlQuery q;
-  if (!dm().query(q, QStringLiteral("select * from seguros where codigo = ?"), {codigo}) || !q.next()) return;
-  const QSqlRecord s = q.record();
+void TFrmPlanoSaudeInd::showSale(const QSqlRecord &s) {
   const auto value = [&s](const char *column) { return s.value(QLatin1String(column)); };
-  sale_ = codigo;
-  showNumber();
   show(*produto_, value("produto"));
-  edproposta_->setText(value("proposta").toString());
-  edcontrato_->setText(value("contrato").toString());
-  meproducao_->setStored(value("producao"));
-  meefetivacao_->setStored(value("efetivacao"));
   edvidas_->setText(QString::number(value("vidas").toInt()));
   SaleShared::showAmount(edvalor_, value("vlrcomissionado"));
   if (value("com1").isNull())
@@ -380,13 +313,9 @@ void TFrmPlanoSaudeInd::loadSale(int codigo) {
   show(*supervisor_, value("adm_super"));
   show(*status_, value("status_prop"));
   show(*administradora_, value("administradora"));
+}
 
-  QSqlQuery party;
-  if (dm().query(party, QStringLiteral("select * from seguros_clientes where codigo = ?"), {value("segurado")}) &&
-      party.next())
-    loadInsured(party.record());
-  else
-    loadInsured(QSqlRecord());
+void TFrmPlanoSaudeInd::showSaleTabs() {
   dependents_->showHolder();
   history_->reopen();
   showDossier();
@@ -397,31 +326,17 @@ void TFrmPlanoSaudeInd::showDossier() {
   lbdossie_->addItems(IndSale::dossier(documentsFolder_, sale_));
 }
 
-PartySale TFrmPlanoSaudeInd::partySale() const {
-  if (sale_ == 0) return {};
-  return {sale_, mecpf_->digits(), ednomeS_->text(), edproposta_->text()};
-}
-
 void TFrmPlanoSaudeInd::clearFields() {
   ScreenBehaviour::Quiet quiet(behaviour());
-  RecordScreen::clearFields();
-  for (QLineEdit *e :
-       {ednomeS_, edcontrato_, edproposta_, edvidas_, edenderecoS_, edbairroS_, edcidadeS_, edemailS_, edmae_,
-        edprofissao_, edentidade_, static_cast<QLineEdit *>(edvalor_), static_cast<QLineEdit *>(edcom1_)})
+  SaleScreen::clearFields();
+  for (QLineEdit *e : {edvidas_, edmae_, edprofissao_, edentidade_, static_cast<QLineEdit *>(edvalor_),
+                       static_cast<QLineEdit *>(edcom1_)})
     e->clear();
-  for (MaskedEdit *m : {mecpf_, mecepS_, mefone1S_, mefone2S_, static_cast<MaskedEdit *>(medtnasc_),
-                        static_cast<MaskedEdit *>(meproducao_), static_cast<MaskedEdit *>(meefetivacao_)})
-    m->setText(QString());
+  medtnasc_->setText(QString());
   for (Listed *l : combos_) l->combo->clearText();
-  cbestadoS_->setCurrentIndex(-1);
-  cbestadoS_->setEditText(QString());
   lbprofissao_->clear();
   lbentidade_->clear();
-  sale_ = 0;
-  showNumber();
-  dependents_->showHolder();
-  history_->reopen();
-  showDossier();
+  showNoSale();
 }
 
 // ---- field checks ----
@@ -435,13 +350,7 @@ bool TFrmPlanoSaudeInd::mecpfExit() {
     return Messages::ask(QStringLiteral("Deseja Prosseguir?"), title,
                          Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) == QMessageBox::Yes;
   }
-  if (ednomeS_->text().trimmed().isEmpty()) {
-    QSqlQuery q;
-    if (dm().query(q, QStringLiteral("select * from seguros_clientes where cnpj_cpf = ? order by codigo limit 1"),
-                   {document}) &&
-        q.next())
-      loadInsured(q.record());
-  }
+  showStoredParty(document);
   return true;
 }
 
@@ -470,8 +379,6 @@ bool TFrmPlanoSaudeInd::edpropostaExit() {
   return false;
 }
 
-bool TFrmPlanoSaudeInd::meefetivacaoExit() { return SaleShared::coverNotBeforeProduction(meproducao_, meefetivacao_); }
-
 bool TFrmPlanoSaudeInd::showCodeName(QLineEdit *field, QLabel *name, const QString &table, const QString &unknown) {
   name->clear();
   const QString code = field->text().trimmed();
@@ -498,17 +405,9 @@ bool TFrmPlanoSaudeInd::edentidadeExit() {
 
 IndSale::Insured TFrmPlanoSaudeInd::typedInsured() const {
   IndSale::Insured i;
+  typeAddress(i);
   i.cpf = mecpf_->digits();
-  i.nome = ednomeS_->text();
   i.dtnasc = medtnasc_->date();
-  i.endereco = edenderecoS_->text();
-  i.bairro = edbairroS_->text();
-  i.cep = mecepS_->digits();
-  i.cidade = edcidadeS_->text();
-  i.estado = cbestadoS_->currentText();
-  i.email = edemailS_->text();
-  i.fone1 = mefone1S_->digits();
-  i.fone2 = mefone2S_->digits();
   i.mae = edmae_->text();
   i.profissao = edprofissao_->text().toInt();
   i.entidade = edentidade_->text().toInt();
@@ -517,18 +416,14 @@ IndSale::Insured TFrmPlanoSaudeInd::typedInsured() const {
 
 IndSale::Proposal TFrmPlanoSaudeInd::typedProposal() const {
   IndSale::Proposal p;
-  p.codigo = mode() == Mode::Change ? sale_ : 0;
+  typeProposal(p);
   p.produto = codeOf(*produto_);
-  p.proposta = edproposta_->text().trimmed();
-  p.contrato = edcontrato_->text();
   p.seguradora = codeOf(*seguradora_);
   p.vendedor = codeOf(*vendedor_);
   p.produtor = codeOf(*produtor_);
   p.admSuper = codeOf(*supervisor_);
   p.statusProp = codeOf(*status_);
   p.statusNome = status_->combo->currentText();
-  p.producao = meproducao_->date();
-  p.efetivacao = meefetivacao_->date();
   p.vidas = edvidas_->text().toInt();
   p.vlrcomissionado = SaleShared::amountOf(edvalor_);
   p.com1 = SaleShared::amountOf(edcom1_).toDouble();
@@ -557,29 +452,11 @@ void TFrmPlanoSaudeInd::btgravarClick() {
   QString error;
   const bool ok = mode() == Mode::Insert ? IndSale::saveNew(insured, proposal, &saved, &error)
                                          : IndSale::saveChange(insured, proposal, &saved, &error);
-  if (!ok) {
-    if (saved.storedSale != 0) {
-      Messages::information(error);
-      setState(State::Browse);
-      loadSale(saved.storedSale);
-      return;
-    }
-    Messages::error(error);
-    return;
-  }
-  loadSale(saved.codigo);
-  setState(State::Browse);
-  behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
+  if (showSaved(ok, error, saved.codigo, saved.storedSale)) focusNew();
 }
 
 void TFrmPlanoSaudeInd::btexcluirClick() {
-  if (state() != State::Browse) return;
-  if (sale_ == 0) {
-    Messages::information(kSelect);
-    pages()->setCurrentIndex(0);
-    behaviour().focusWithoutExit(searchField());
-    return;
-  }
+  if (!deletionChosen()) return;
   if (Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Velmora"),
                     Messages::Buttons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
                     QMessageBox::No) != QMessageBox::Yes)
@@ -592,10 +469,8 @@ void TFrmPlanoSaudeInd::btexcluirClick() {
   }
   clearFields();
   SaleShared::relist(this, 0);
-  behaviour().focusWithoutExit(buttonBar()->button(ButtonBar::New));
+  focusNew();
 }
-
-void TFrmPlanoSaudeInd::btconectarClick() { dm().conectarBD(); }
 
 void TFrmPlanoSaudeInd::DBGrid1KeyF3() {
   const QSqlRecord row = dataset()->record();
@@ -609,14 +484,11 @@ void TFrmPlanoSaudeInd::DBGrid1KeyF3() {
     Messages::error(error);
     return;
   }
-  SaleShared::relist(this, codigo);
-  if (sale_ == codigo) loadSale(codigo);
+  relistShowing(codigo);
 }
 
 void TFrmPlanoSaudeInd::DBGrid1KeyF5() {
-  if (Messages::ask(QStringLiteral("Confirma Operação?"), QStringLiteral("Atualizar Contas a Receber"),
-                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (!confirmRegeneration()) return;
   // The individual-plan schedule belongs to the Individual and Adesão sales; the company sales have
   // their own on the PME screen.
   QList<int> sales;
@@ -630,9 +502,7 @@ void TFrmPlanoSaudeInd::DBGrid1KeyF5() {
 
 void TFrmPlanoSaudeInd::btcalcularClick() {
   if (ednomeS_->text().trimmed().isEmpty()) return;
-  if (Messages::ask(QStringLiteral("Confirma Liberação?"), QStringLiteral("Liberar Comissão"),
-                    Messages::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (!confirmAdvance()) return;
   // The advance is of a stored sale: one being typed has no number yet.
   if (sale_ == 0 || state() != State::Browse) {
     Messages::information(kSelect);

@@ -74,44 +74,30 @@ Report::Definition definition(bool company) {
   };
   const auto doc = [](const Report::Context &c) { return document(c.value(QStringLiteral("cnpj_cpf"))); };
 
-  QList<Line> lines;
-  if (company) {
-    lines = {
-        {QStringLiteral("Código:"), code},
-        {QStringLiteral("Razão Social:"), column(QStringLiteral("nome"))},
-        {QStringLiteral("Fantasia:"), column(QStringLiteral("fantasia"))},
-        {QStringLiteral("Contato:"), column(QStringLiteral("contato"))},
-        {QStringLiteral("Endereço:"), column(QStringLiteral("endereco"))},
-        {QStringLiteral("Bairro:"), column(QStringLiteral("bairro"))},
-        {QStringLiteral("Cidade:"), column(QStringLiteral("cidade"))},
-        {QStringLiteral("Estado:"), column(QStringLiteral("estado"))},
-        {QStringLiteral("Cep:"), cep},
-        {QStringLiteral("Telefone:"), fone(QStringLiteral("fone1"))},
-        {QStringLiteral("Celular:"), fone(QStringLiteral("fone2"))},
-        {QStringLiteral("Fax:"), fone(QStringLiteral("fone3"))},
-        {QStringLiteral("CNPJ:"), doc},
-        {QStringLiteral("I. Estadual:"), column(QStringLiteral("ie_rg"))},
-        {QStringLiteral("Observação:"), column(QStringLiteral("obs")), 20, true},
-    };
-  } else {
-    lines = {
-        {QStringLiteral("Código:"), code},
-        {QStringLiteral("Nome:"), column(QStringLiteral("nome"))},
-        {QStringLiteral("Endereço:"), column(QStringLiteral("endereco"))},
-        {QStringLiteral("Bairro:"), column(QStringLiteral("bairro"))},
-        {QStringLiteral("Cidade:"), column(QStringLiteral("cidade"))},
-        {QStringLiteral("Estado:"), column(QStringLiteral("estado"))},
-        {QStringLiteral("Cep:"), cep},
-        {QStringLiteral("Telefone:"), fone(QStringLiteral("fone1"))},
-        {QStringLiteral("Celular:"), fone(QStringLiteral("fone2"))},
-        {QStringLiteral("Fax:"), fone(QStringLiteral("fone3"))},
-        {QStringLiteral("C.P.F.:"), doc},
-        {QStringLiteral("RG:"), column(QStringLiteral("ie_rg"))},
-        {QStringLiteral("Data de Nascimento:"), column(QStringLiteral("dtnasc"), QStringLiteral("dd/MM/yyyy")), 6, false,
-         [](const Report::Context &c) { return c.value(QStringLiteral("dtnasc")); }},
-        {QStringLiteral("Observação"), column(QStringLiteral("obs")), 20, true},
-    };
-  }
+  // A company and a person are shown alike but for their names, their documents' captions and the
+  // person's birth date.
+  QList<Line> lines{{QStringLiteral("Código:"), code}};
+  if (company)
+    lines += {{QStringLiteral("Razão Social:"), column(QStringLiteral("nome"))},
+              {QStringLiteral("Fantasia:"), column(QStringLiteral("fantasia"))},
+              {QStringLiteral("Contato:"), column(QStringLiteral("contato"))}};
+  else
+    lines += {{QStringLiteral("Nome:"), column(QStringLiteral("nome"))}};
+  lines += {{QStringLiteral("Endereço:"), column(QStringLiteral("endereco"))},
+            {QStringLiteral("Bairro:"), column(QStringLiteral("bairro"))},
+            {QStringLiteral("Cidade:"), column(QStringLiteral("cidade"))},
+            {QStringLiteral("Estado:"), column(QStringLiteral("estado"))},
+            {QStringLiteral("Cep:"), cep},
+            {QStringLiteral("Telefone:"), fone(QStringLiteral("fone1"))},
+            {QStringLiteral("Celular:"), fone(QStringLiteral("fone2"))},
+            {QStringLiteral("Fax:"), fone(QStringLiteral("fone3"))},
+            {company ? QStringLiteral("CNPJ:") : QStringLiteral("C.P.F.:"), doc},
+            {company ? QStringLiteral("I. Estadual:") : QStringLiteral("RG:"), column(QStringLiteral("ie_rg"))}};
+  if (!company)
+    lines += {QStringLiteral("Data de Nascimento:"), column(QStringLiteral("dtnasc"), QStringLiteral("dd/MM/yyyy")), 6,
+              false, [](const Report::Context &c) { return c.value(QStringLiteral("dtnasc")); }};
+  lines += {company ? QStringLiteral("Observação:") : QStringLiteral("Observação"), column(QStringLiteral("obs")), 20,
+            true};
 
   // one block per client
   Report::Band &block = r.detail(0);

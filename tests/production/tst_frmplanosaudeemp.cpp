@@ -18,37 +18,26 @@
 #include "app/record/dataset.h"
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
-#include "app/screens.h"
-#include "data/session.h"
 #include "production/frmplanosaudeemp.h"
-#include "production/productionscreens.h"
-#include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
 #include "tests/production/salesdata.h"
-#include "tests/support/registryfixture.h"
-#include "tests/support/screenhelpers.h"
+#include "tests/production/salescreentests.h"
 
 namespace {
 
-QPushButton *button(QWidget *screen, const QString &name) { return child<QPushButton>(screen, name); }
-QLineEdit *edit(QWidget *screen, const QString &name) { return child<QLineEdit>(screen, name); }
-QComboBox *combo(QWidget *screen, const QString &name) { return child<QComboBox>(screen, name); }
+const SaveChecks kChecks = SaveChecks{{"mecgc", "CNPJ do Segurado Deve Ser Preenchido"}} + proposalChecks() +
+                           SaveChecks{{"edvlrcomissionado", "Valor Comissionado Deve Ser Preenchido"}} +
+                           addressChecks() +
+                           SaveChecks{{"edvlr1a", "Valor da 1ª Parcela Deve Ser Preenchido"},
+                                      {"edvlrparcelas", "Valor das Parcelas Deve Ser Preenchido"},
+                                      {"ed18", "Nº de Vidas Deve Ser Preenchido"}};
 
 // Every field "Gravar" requires, as a person would leave them (without running the exit checks).
 void fillRequired(TFrmPlanoSaudeEmp &s, const QString &proposta = QStringLiteral("P-100")) {
   child<MaskedEdit>(&s, QStringLiteral("mecgc"))->setValue(QStringLiteral("11222333000181"));
-  edit(&s, QStringLiteral("ednomeS"))->setText(QStringLiteral("PADARIA BOM PAO LTDA"));
-  combo(&s, QStringLiteral("cbproduto"))->setEditText(QStringLiteral("PME SAUDE"));
-  edit(&s, QStringLiteral("edproposta"))->setText(proposta);
-  child<DateEdit>(&s, QStringLiteral("meproducao"))->setDate(QDate(2024, 3, 10));
-  combo(&s, QStringLiteral("cbseguradora"))->setEditText(QStringLiteral("BRADESCO"));
-  combo(&s, QStringLiteral("cbvendedor"))->setEditText(QStringLiteral("JOANA"));
-  combo(&s, QStringLiteral("cbstatus"))->setEditText(QStringLiteral("05-AGUARDANDO IMPLANTAÇÃO"));
+  fillSale(&s, QStringLiteral("PADARIA BOM PAO LTDA"), QStringLiteral("PME SAUDE"), proposta,
+           QStringLiteral("RUA DO SOL, 10"));
   edit(&s, QStringLiteral("edvlrcomissionado"))->setText(QStringLiteral("1.000,00"));
-  edit(&s, QStringLiteral("edenderecoS"))->setText(QStringLiteral("RUA DO SOL, 10"));
-  edit(&s, QStringLiteral("edbairroS"))->setText(QStringLiteral("CENTRO"));
-  edit(&s, QStringLiteral("edcidadeS"))->setText(QStringLiteral("SAO LUIS"));
-  combo(&s, QStringLiteral("cbestadoS"))->setEditText(QStringLiteral("MA"));
   edit(&s, QStringLiteral("edvlr1a"))->setText(QStringLiteral("1.000,00"));
   edit(&s, QStringLiteral("edvlrparcelas"))->setText(QStringLiteral("1.000,00"));
   edit(&s, QStringLiteral("ed18"))->setText(QStringLiteral("12"));
@@ -86,14 +75,7 @@ class TestFrmPlanoSaudeEmp : public QObject {
   Catalogue cat_;
 };
 
-void TestFrmPlanoSaudeEmp::initTestCase() {
-  QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerProductionScreens();
-  QVERIFY2(insertUser(QStringLiteral("TESTE"), QStringLiteral("TESTE"), QStringLiteral("5"), &error),
-           qPrintable(error));
-  Session::instance().login(QStringLiteral("TESTE"));
-}
+void TestFrmPlanoSaudeEmp::initTestCase() { startAsTeste(); }
 
 void TestFrmPlanoSaudeEmp::init() {
   messages_ = std::make_unique<ScriptedMessages>();
@@ -114,10 +96,7 @@ void TestFrmPlanoSaudeEmp::cleanup() {
 
 void TestFrmPlanoSaudeEmp::menuAndToolButtonOpenTheScreens() {
   QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    opened << QString::fromLatin1(d->metaObject()->className());
-    return int(QDialog::Rejected);
-  });
+  noteOpenedScreens(&opened);
   TFrmPrincipal window;
   child<QToolButton>(&window, QStringLiteral("tbpme"))->click();
   findMenuAction(window.menuBar(), QStringLiteral("Produção > PME > Cadastro"))->trigger();
@@ -126,56 +105,25 @@ void TestFrmPlanoSaudeEmp::menuAndToolButtonOpenTheScreens() {
                                 QStringLiteral("TFrmConsSegurado")}));
 }
 
-void TestFrmPlanoSaudeEmp::saveChecksRunInOrder_data() {
-  QTest::addColumn<QString>("field");
-  QTest::addColumn<QString>("message");
-  const QList<std::pair<const char *, const char *>> checks{
-      {"mecgc", "CNPJ do Segurado Deve Ser Preenchido"},
-      {"ednomeS", "Nome do Segurado Deve Ser Preenchido"},
-      {"cbproduto", "Produto do Segurado Deve Ser Preenchido"},
-      {"edproposta", "Nº da Proposta do Segurado Deve Ser Preenchido"},
-      {"meproducao", "Data da Produção da Proposta Deve Ser Preenchido"},
-      {"cbseguradora", "Seguradora do Segurado Deve Ser Preenchido"},
-      {"cbvendedor", "Vendedor do Segurado Deve Ser Preenchido"},
-      {"cbstatus", "Status do Segurado Deve Ser Preenchido"},
-      {"edvlrcomissionado", "Valor Comissionado Deve Ser Preenchido"},
-      {"edenderecoS", "Endereço do Segurado Deve Ser Preenchido"},
-      {"edbairroS", "Bairro do Segurado Deve Ser Preenchido"},
-      {"edcidadeS", "Cidade do Segurado Deve Ser Preenchido"},
-      {"cbestadoS", "Estado do Segurado Deve Ser Preenchido"},
-      {"edvlr1a", "Valor da 1ª Parcela Deve Ser Preenchido"},
-      {"edvlrparcelas", "Valor das Parcelas Deve Ser Preenchido"},
-      {"ed18", "Nº de Vidas Deve Ser Preenchido"},
-  };
-  for (const auto &[field, message] : checks)
-    QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(message);
-}
+void TestFrmPlanoSaudeEmp::saveChecksRunInOrder_data() { addSaveCheckRows(kChecks); }
 
 void TestFrmPlanoSaudeEmp::saveChecksRunInOrder() {
   QFETCH(QString, field);
   QFETCH(QString, message);
-  static const QStringList order{"mecgc",        "ednomeS",    "cbproduto", "edproposta",        "meproducao",
-                                 "cbseguradora", "cbvendedor", "cbstatus",  "edvlrcomissionado", "edenderecoS",
-                                 "edbairroS",    "edcidadeS",  "cbestadoS", "edvlr1a",           "edvlrparcelas",
-                                 "ed18"};
   TFrmPlanoSaudeEmp screen;
   QVERIFY(showActive(&screen));
   button(&screen, QStringLiteral("btnovo"))->click();
   fillRequired(screen);
   // This field and every later one left empty: this field's message comes first. Both lives 0 fail too.
-  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) emptyField(child<QWidget>(&screen, order.at(i)));
+  emptyFrom(&screen, kChecks, field);
   child<MaskedEdit>(&screen, QStringLiteral("mecgc"))->setText(field == QLatin1String("mecgc") ? QString()
                                                                                               : QStringLiteral("11222333000181"));
   edit(&screen, QStringLiteral("ed23"))->setText(QStringLiteral("0"));
   if (field == QLatin1String("ed18")) edit(&screen, QStringLiteral("ed18"))->setText(QStringLiteral("0"));
   button(&screen, QStringLiteral("btgravar"))->click();
 
-  QCOMPARE(messages_->texts(), QStringList{message});
-  QCOMPARE(messages_->calls.at(0).title, QStringLiteral("Erro de Preenchimento de Campo"));
-  QCOMPARE(messages_->calls.at(0).icon, Messages::Icon::Error);
   QCOMPARE(screen.behaviour().fieldOf(QApplication::focusWidget())->objectName(), field);
-  QCOMPARE(screen.state(), RecordScreen::State::Edit);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros")), 0);
+  verifySaveRefused(*messages_, screen, message);
 }
 
 void TestFrmPlanoSaudeEmp::newSaleIsSavedAndShownWithItsNote() {

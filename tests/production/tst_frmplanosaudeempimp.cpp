@@ -13,15 +13,10 @@
 
 #include "app/frmprincipal.h"
 #include "app/messages.h"
-#include "app/screens.h"
-#include "data/session.h"
 #include "production/frmplanosaudeempimp.h"
-#include "production/productionscreens.h"
-#include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
 #include "tests/production/proposalsheet.h"
-#include "tests/support/registryfixture.h"
-#include "tests/support/screenhelpers.h"
+#include "tests/production/salescreentests.h"
 #include "tests/support/testdatabase.h"
 
 class TestFrmPlanoSaudeEmpImp : public QObject {
@@ -75,12 +70,8 @@ QList<ProposalSheet::Line> proposals(const QVariant &secondDate) {
 }  // namespace
 
 void TestFrmPlanoSaudeEmpImp::initTestCase() {
-  QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerProductionScreens();
-  QVERIFY2(insertUser(QStringLiteral("TESTE"), QStringLiteral("TESTE"), QStringLiteral("5"), &error),
-           qPrintable(error));
-  Session::instance().login(QStringLiteral("TESTE"));
+  startAsTeste();
+  if (QTest::currentTestFailed()) return;
   QVERIFY(folder_.isValid());
 }
 

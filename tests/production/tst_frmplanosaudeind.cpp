@@ -19,40 +19,27 @@
 #include "app/record/dataset.h"
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
-#include "app/screens.h"
-#include "data/session.h"
 #include "production/core/indsale.h"
 #include "production/frmplanosaudeind.h"
-#include "production/productionscreens.h"
-#include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
-#include "tests/support/registryfixture.h"
-#include "tests/support/screenhelpers.h"
+#include "tests/production/salescreentests.h"
 
 namespace {
 
 const QString kCpf = QStringLiteral("52998224725");
 
-QPushButton *button(QWidget *screen, const QString &name) { return child<QPushButton>(screen, name); }
-QLineEdit *edit(QWidget *screen, const QString &name) { return child<QLineEdit>(screen, name); }
-QComboBox *combo(QWidget *screen, const QString &name) { return child<QComboBox>(screen, name); }
+const SaveChecks kChecks = SaveChecks{{"mecpf", "CPF do Segurado Deve Ser Preenchido"}} + proposalChecks() +
+                           SaveChecks{{"edvalor", "Valor Deve Ser Preenchido"},
+                                      {"edvidas", "Nº de Vidas Deve Ser Preenchido"}} +
+                           addressChecks();
 
 // Every field "Gravar" requires, as a person would leave them (without running the exit checks).
 void fillRequired(TFrmPlanoSaudeInd &s, const QString &proposta = QStringLiteral("IND-1")) {
   child<MaskedEdit>(&s, QStringLiteral("mecpf"))->setValue(kCpf);
-  edit(&s, QStringLiteral("ednomeS"))->setText(QStringLiteral("MARIA DA SILVA"));
-  combo(&s, QStringLiteral("cbproduto"))->setEditText(QStringLiteral("INDIVIDUAL SAUDE"));
-  edit(&s, QStringLiteral("edproposta"))->setText(proposta);
-  child<DateEdit>(&s, QStringLiteral("meproducao"))->setDate(QDate(2024, 3, 10));
-  combo(&s, QStringLiteral("cbseguradora"))->setEditText(QStringLiteral("BRADESCO"));
-  combo(&s, QStringLiteral("cbvendedor"))->setEditText(QStringLiteral("JOANA"));
-  combo(&s, QStringLiteral("cbstatus"))->setEditText(QStringLiteral("05-AGUARDANDO IMPLANTAÇÃO"));
+  fillSale(&s, QStringLiteral("MARIA DA SILVA"), QStringLiteral("INDIVIDUAL SAUDE"), proposta,
+           QStringLiteral("RUA DAS FLORES, 5"));
   edit(&s, QStringLiteral("edvalor"))->setText(QStringLiteral("500,00"));
   edit(&s, QStringLiteral("edvidas"))->setText(QStringLiteral("2"));
-  edit(&s, QStringLiteral("edenderecoS"))->setText(QStringLiteral("RUA DAS FLORES, 5"));
-  edit(&s, QStringLiteral("edbairroS"))->setText(QStringLiteral("CENTRO"));
-  edit(&s, QStringLiteral("edcidadeS"))->setText(QStringLiteral("SAO LUIS"));
-  combo(&s, QStringLiteral("cbestadoS"))->setEditText(QStringLiteral("MA"));
 }
 
 }  // namespace
@@ -84,14 +71,7 @@ class TestFrmPlanoSaudeInd : public QObject {
   int bradesco_ = 0, produto_ = 0, vendedor_ = 0, adma_ = 0;
 };
 
-void TestFrmPlanoSaudeInd::initTestCase() {
-  QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerProductionScreens();
-  QVERIFY2(insertUser(QStringLiteral("TESTE"), QStringLiteral("TESTE"), QStringLiteral("5"), &error),
-           qPrintable(error));
-  Session::instance().login(QStringLiteral("TESTE"));
-}
+void TestFrmPlanoSaudeInd::initTestCase() { startAsTeste(); }
 
 void TestFrmPlanoSaudeInd::init() {
   messages_ = std::make_unique<ScriptedMessages>();
@@ -141,59 +121,28 @@ int TestFrmPlanoSaudeInd::saleOf(const QString &proposta, int administradora) {
 
 void TestFrmPlanoSaudeInd::menuAndToolButtonOpenTheScreen() {
   QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    opened << QString::fromLatin1(d->metaObject()->className());
-    return int(QDialog::Rejected);
-  });
+  noteOpenedScreens(&opened);
   TFrmPrincipal window;
   child<QToolButton>(&window, QStringLiteral("tbadesao"))->click();
   findMenuAction(window.menuBar(), QStringLiteral("Produção > Individual/Adesão > Cadastro"))->trigger();
   QCOMPARE(opened, (QStringList{QStringLiteral("TFrmPlanoSaudeInd"), QStringLiteral("TFrmPlanoSaudeInd")}));
 }
 
-void TestFrmPlanoSaudeInd::saveChecksRunInOrder_data() {
-  QTest::addColumn<QString>("field");
-  QTest::addColumn<QString>("message");
-  const QList<std::pair<const char *, const char *>> checks{
-      {"mecpf", "CPF do Segurado Deve Ser Preenchido"},
-      {"ednomeS", "Nome do Segurado Deve Ser Preenchido"},
-      {"cbproduto", "Produto do Segurado Deve Ser Preenchido"},
-      {"edproposta", "Nº da Proposta do Segurado Deve Ser Preenchido"},
-      {"meproducao", "Data da Produção da Proposta Deve Ser Preenchido"},
-      {"cbseguradora", "Seguradora do Segurado Deve Ser Preenchido"},
-      {"cbvendedor", "Vendedor do Segurado Deve Ser Preenchido"},
-      {"cbstatus", "Status do Segurado Deve Ser Preenchido"},
-      {"edvalor", "Valor Deve Ser Preenchido"},
-      {"edvidas", "Nº de Vidas Deve Ser Preenchido"},
-      {"edenderecoS", "Endereço do Segurado Deve Ser Preenchido"},
-      {"edbairroS", "Bairro do Segurado Deve Ser Preenchido"},
-      {"edcidadeS", "Cidade do Segurado Deve Ser Preenchido"},
-      {"cbestadoS", "Estado do Segurado Deve Ser Preenchido"},
-  };
-  for (const auto &[field, message] : checks)
-    QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(message);
-}
+void TestFrmPlanoSaudeInd::saveChecksRunInOrder_data() { addSaveCheckRows(kChecks); }
 
 void TestFrmPlanoSaudeInd::saveChecksRunInOrder() {
   QFETCH(QString, field);
   QFETCH(QString, message);
-  static const QStringList order{"mecpf",      "ednomeS",      "cbproduto",  "edproposta", "meproducao",
-                                 "cbseguradora", "cbvendedor", "cbstatus",   "edvalor",    "edvidas",
-                                 "edenderecoS", "edbairroS",   "edcidadeS",  "cbestadoS"};
   TFrmPlanoSaudeInd screen;
   QVERIFY(showActive(&screen));
   button(&screen, QStringLiteral("btnovo"))->click();
   fillRequired(screen);
   // This field and every later one left empty: this field's message comes first.
-  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) emptyField(child<QWidget>(&screen, order.at(i)));
+  emptyFrom(&screen, kChecks, field);
   button(&screen, QStringLiteral("btgravar"))->click();
 
-  QCOMPARE(messages_->texts(), QStringList{message});
-  QCOMPARE(messages_->calls.at(0).title, QStringLiteral("Erro de Preenchimento de Campo"));
-  QCOMPARE(messages_->calls.at(0).icon, Messages::Icon::Error);
   QCOMPARE(screen.behaviour().fieldOf(QApplication::focusWidget())->objectName(), field);
-  QCOMPARE(screen.state(), RecordScreen::State::Edit);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros")), 0);
+  verifySaveRefused(*messages_, screen, message);
 }
 
 void TestFrmPlanoSaudeInd::adesaoSaleIsSavedWithItsScheduleAndDocuments() {

@@ -15,20 +15,27 @@
 #include "app/record/dataset.h"
 #include "app/record/maskededit.h"
 #include "app/record/recordgrid.h"
-#include "app/screens.h"
-#include "data/session.h"
 #include "production/frmproducao.h"
-#include "production/productionscreens.h"
-#include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
-#include "tests/support/registryfixture.h"
-#include "tests/support/screenhelpers.h"
+#include "tests/production/salescreentests.h"
 
 namespace {
 
-QPushButton *button(QWidget *screen, const QString &name) { return child<QPushButton>(screen, name); }
-QLineEdit *edit(QWidget *screen, const QString &name) { return child<QLineEdit>(screen, name); }
-QComboBox *combo(QWidget *screen, const QString &name) { return child<QComboBox>(screen, name); }
+const SaveChecks kChecks{
+    {"edcliente", "Segurado Deve Ser Preenchido"},
+    {"edveiculo", "Veículo do Seguro Deve Ser Preenchido"},
+    {"cbseguradora", "Seguradora Deve Ser Preenchida"},
+    {"cbvendedor", "Produtor do Seguro Deve Ser Preenchido"},
+    {"edcomissao", "Comissão do Seguro Deve Ser Preenchido"},
+    {"edparc", "Parcelas do Seguro Deve Ser Preenchido"},
+    {"edpremio", "Prêmio Liquido do Seguro Deve Ser Preenchido"},
+    {"cbformapgto", "Forma de Pagamento do Seguro Deve Ser Preenchido"},
+    {"edproposta", "Proposta do Seguro Deve Ser Preenchido"},
+    {"medata", "Data do Seguro Deve Ser Preenchido"},
+    {"edvlrparcelas", "Valor das Parcelas do Seguro Deve Ser Preenchido"},
+    {"mevencto1a", "Vencimento da 1ª Parcela do Seguro Deve Ser Preenchido"},
+    {"mevigencia", "Vigência do Seguro Deve Ser Preenchido"},
+};
 
 // Chooses an item by its text, as picking it from the list does.
 void choose(QWidget *screen, const QString &name, const QString &text) {
@@ -90,14 +97,7 @@ class TestFrmProducao : public QObject {
   int insured_ = 0;
 };
 
-void TestFrmProducao::initTestCase() {
-  QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerProductionScreens();
-  QVERIFY2(insertUser(QStringLiteral("TESTE"), QStringLiteral("TESTE"), QStringLiteral("5"), &error),
-           qPrintable(error));
-  Session::instance().login(QStringLiteral("TESTE"));
-}
+void TestFrmProducao::initTestCase() { startAsTeste(); }
 
 void TestFrmProducao::init() {
   messages_ = std::make_unique<ScriptedMessages>();
@@ -133,10 +133,7 @@ int TestFrmProducao::saveNewSale(TFrmProducao &screen) {
 
 void TestFrmProducao::menuOpensTheScreen() {
   QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    opened << QString::fromLatin1(d->metaObject()->className());
-    return int(QDialog::Rejected);
-  });
+  noteOpenedScreens(&opened);
   TFrmPrincipal window;
   findMenuAction(window.menuBar(), QStringLiteral("Produção > AUTO/RE/Consorcio/Vidas > Cadastro"))->trigger();
   QCOMPARE(opened, QStringList{QStringLiteral("TFrmProducao")});
@@ -176,48 +173,22 @@ void TestFrmProducao::newNeedsTheSelection() {
   QCOMPARE(QApplication::focusWidget(), edit(&screen, QStringLiteral("edcliente")));
 }
 
-void TestFrmProducao::saveChecksRunInOrder_data() {
-  QTest::addColumn<QString>("field");
-  QTest::addColumn<QString>("message");
-  const QList<std::pair<const char *, const char *>> checks{
-      {"edcliente", "Segurado Deve Ser Preenchido"},
-      {"edveiculo", "Veículo do Seguro Deve Ser Preenchido"},
-      {"cbseguradora", "Seguradora Deve Ser Preenchida"},
-      {"cbvendedor", "Produtor do Seguro Deve Ser Preenchido"},
-      {"edcomissao", "Comissão do Seguro Deve Ser Preenchido"},
-      {"edparc", "Parcelas do Seguro Deve Ser Preenchido"},
-      {"edpremio", "Prêmio Liquido do Seguro Deve Ser Preenchido"},
-      {"cbformapgto", "Forma de Pagamento do Seguro Deve Ser Preenchido"},
-      {"edproposta", "Proposta do Seguro Deve Ser Preenchido"},
-      {"medata", "Data do Seguro Deve Ser Preenchido"},
-      {"edvlrparcelas", "Valor das Parcelas do Seguro Deve Ser Preenchido"},
-      {"mevencto1a", "Vencimento da 1ª Parcela do Seguro Deve Ser Preenchido"},
-      {"mevigencia", "Vigência do Seguro Deve Ser Preenchido"},
-  };
-  for (const auto &[field, message] : checks)
-    QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(message);
-}
+void TestFrmProducao::saveChecksRunInOrder_data() { addSaveCheckRows(kChecks); }
 
 void TestFrmProducao::saveChecksRunInOrder() {
   QFETCH(QString, field);
   QFETCH(QString, message);
-  static const QStringList order{"edcliente",     "edveiculo",  "cbseguradora",  "cbvendedor", "edcomissao",
-                                 "edparc",        "edpremio",   "cbformapgto",   "edproposta", "medata",
-                                 "edvlrparcelas", "mevencto1a", "mevigencia"};
   TFrmProducao screen;
   QVERIFY(showActive(&screen));
   chooseLine(screen);
   button(&screen, QStringLiteral("btnovo"))->click();
   fillRequired(screen, insured_);
   // This field and every later one left empty: this field's message comes first.
-  for (qsizetype i = order.indexOf(field); i < order.size(); ++i) emptyField(child<QWidget>(&screen, order.at(i)));
+  emptyFrom(&screen, kChecks, field);
   messages_->clear();
   button(&screen, QStringLiteral("btgravar"))->click();
-  QCOMPARE(messages_->texts(), QStringList{message});
-  QCOMPARE(messages_->calls.first().title, QStringLiteral("Erro de Preenchimento de Campo"));
-  QCOMPARE(messages_->calls.first().icon, Messages::Icon::Error);
-  QCOMPARE(screen.state(), RecordScreen::State::Edit);
-  QCOMPARE(rows(QStringLiteral("select count(*) from seguros")), 0);
+  verifySaveRefused(*messages_, screen, message);
+  if (QTest::currentTestFailed()) return;
   // A vehicle is required for "AUTO" only.
   if (field == QLatin1String("edveiculo")) {
     chooseLine(screen);
@@ -302,10 +273,7 @@ void TestFrmProducao::filterNarrowsTheList() {
 
 void TestFrmProducao::f10OnTheInsuredOpensTheClients() {
   QStringList opened;
-  Screens::setHook([&opened](QDialog *d) {
-    opened << QString::fromLatin1(d->metaObject()->className());
-    return int(QDialog::Rejected);
-  });
+  noteOpenedScreens(&opened);
   TFrmProducao screen;
   QVERIFY(showActive(&screen));
   chooseLine(screen);

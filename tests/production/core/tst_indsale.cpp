@@ -10,6 +10,7 @@
 #include "production/core/indsale.h"
 #include "production/core/pmelist.h"
 #include "production/core/proposallist.h"
+#include "tests/production/core/salelist.h"
 #include "tests/support/testdatabase.h"
 
 class TestIndSale : public QObject {
@@ -403,9 +404,7 @@ void TestIndSale::advanceIsPostedOncePerProposal() {
 }
 
 void TestIndSale::listSearchesEveryLine_data() {
-  QTest::addColumn<int>("option");
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("proposals");
+  addListSearchColumns();
   QTest::newRow("Geral: every line") << int(PmeList::Option::Geral) << "" << "A-1 A-2 A-3";
   QTest::newRow("Nome") << int(PmeList::Option::Nome) << "SILVA" << "A-1 A-3";
   QTest::newRow("CNPJ/CPF") << int(PmeList::Option::Cnpj) << "11144477735" << "A-2";
@@ -433,13 +432,9 @@ void TestIndSale::listSearchesEveryLine() {
   sale("A-1", "02", maria, 5);
   sale("A-2", "05", joao, 5);
   const PmeList::Statement statement = PmeList::search(PmeList::Option(option), text, QString());
-  QList<int> codes;
-  QString error;
-  QVERIFY2(PmeList::codes(statement, &codes, &error), qPrintable(error));
-  QStringList found;
-  for (int codigo : codes)
-    found << scalar(QStringLiteral("select proposta from seguros where codigo = ?"), {codigo}).toString();
-  QCOMPARE(found.join(u' '), proposals);
+  QString found, error;
+  QVERIFY2(listedProposals(statement, &found, &error), qPrintable(error));
+  QCOMPARE(found, proposals);
 }
 
 void TestIndSale::regenerationVisitsOnlyIndividualSales() {

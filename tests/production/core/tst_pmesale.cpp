@@ -9,6 +9,7 @@
 #include "production/core/pmelist.h"
 #include "production/core/proposallist.h"
 #include "production/core/pmesale.h"
+#include "tests/production/core/salelist.h"
 #include "tests/production/salesdata.h"
 #include "tests/support/testdatabase.h"
 
@@ -275,9 +276,7 @@ void TestPmeSale::deletionKeepsAnotherSalesDocuments() {
 }
 
 void TestPmeSale::listFindsCompanyProposalsInOrder_data() {
-  QTest::addColumn<int>("option");
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("proposals");
+  addListSearchColumns();
   QTest::newRow("Geral") << int(PmeList::Option::Geral) << "" << "P-1 P-2 P-3";
   QTest::newRow("Proposta") << int(PmeList::Option::Proposta) << "P-2" << "P-2";
   QTest::newRow("Contrato") << int(PmeList::Option::Contrato) << "C-1" << "P-3";
@@ -314,13 +313,9 @@ void TestPmeSale::listFindsCompanyProposalsInOrder() {
   sale("P-4", bakery, "01", 0, "C-1");
 
   const PmeList::Statement statement = PmeList::search(PmeList::Option(option), text);
-  QList<int> codes;
-  QString error;
-  QVERIFY2(PmeList::codes(statement, &codes, &error), qPrintable(error));
-  QStringList found;
-  for (int codigo : codes)
-    found << scalar(QStringLiteral("select proposta from seguros where codigo = ?"), {codigo}).toString();
-  QCOMPARE(found.join(u' '), proposals);
+  QString found, error;
+  QVERIFY2(listedProposals(statement, &found, &error), qPrintable(error));
+  QCOMPARE(found, proposals);
 }
 
 // A change-save at one workstation while F5 regenerates the same sales at another: whichever locks a sale
