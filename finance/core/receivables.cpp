@@ -15,10 +15,6 @@ namespace Receivables {
 
 namespace {
 
-// Widths of the cash-flow ledger's texts, narrower than the document's.
-constexpr int kLedgerDocWidth = 15;
-constexpr int kLedgerHistoryWidth = 80;
-
 using Bookkeeping::amountOrNull;
 using Bookkeeping::dateOrNull;
 using Bookkeeping::textOrNull;
@@ -27,10 +23,7 @@ using Bookkeeping::textOrNull;
 QString historyOf(const QString &doc, const QString &name, const QString &nf) { return doc + u' ' + name + u' ' + nf; }
 
 bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q, QStringLiteral("select nome from clientes where codigo = ?"), {cliente}, error)) return false;
-  *name = q.next() ? q.value(0).toString() : QString();
-  return true;
+  return Bookkeeping::firstText(db, QStringLiteral("select nome from clientes where codigo = ?"), cliente, name, error);
 }
 
 // The document as it stands, locked until the transaction ends; false with kNotFound when it is gone, or
@@ -50,6 +43,15 @@ AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QSt
           .favorecido = row.value("cliente").toInt(),
           .valor = valor,
           .obs = obs};
+}
+
+// The audit row of a document as typed: its text, the debtor, the net amount.
+AuditEntry typedAudit(QChar operacao, const DocumentFields &f, const QString &name) {
+  return {.operacao = operacao,
+          .rotina = kRoutine,
+          .historico = historyOf(f.doc, name, f.nf),
+          .favorecido = f.cliente,
+          .valor = f.liquido.value_or(Money())};
 }
 
 }  // namespace
@@ -143,12 +145,7 @@ bool insert(QSqlDatabase db, const DocumentFields &f, int *cod, QString *error) 
                 err))
           return false;
         *cod = q.lastInsertId().toInt();
-        return Audit::write({.operacao = u'I',
-                             .rotina = kRoutine,
-                             .historico = historyOf(f.doc, name, f.nf),
-                             .favorecido = f.cliente,
-                             .valor = f.liquido.value_or(Money())},
-                            err, db);
+        return Audit::write(typedAudit(u'I', f, name), err, db);
       },
       error);
 }
@@ -161,13 +158,7 @@ bool update(QSqlDatabase db, int cod, const DocumentFields &f, QString *error) {
         if (!lockDocument(db, cod, &row, err)) return false;
         QString name;
         if (!debtorName(db, f.cliente, &name, err)) return false;
-        if (!Audit::write({.operacao = u'A',
-                           .rotina = kRoutine,
-                           .historico = historyOf(f.doc, name, f.nf),
-                           .favorecido = f.cliente,
-                           .valor = f.liquido.value_or(Money())},
-                          err, db))
-          return false;
+        if (!Audit::write(typedAudit(u'A', f, name), err, db)) return false;
         return execBound(db,
                          QStringLiteral("update docreceber set cliente = ?, doc = ?, emissao = ?, vencto = ?, "
                                         "valor = ?, liquido = ?, nf = ? where cod = ?"),
@@ -190,11 +181,9 @@ bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error) {
       error);
 }
 
-Money remainderOf(Money net, Money paid) { return net - paid; }
-
 bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *error) {
   *result = Settled{};
-  if (s.conta.isEmpty() || s.planoconta.isEmpty() || !s.pgto.isValid() || s.valorpago <= Money()) {
+  if (!Bookkeeping::settlementComplete(s.conta, s.planoconta, s.pgto, s.valorpago)) {
     *error = kIncomplete;
     return false;
   }
@@ -208,12 +197,8 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
       db,
       [&](QString *err) {
         QSqlRecord row;
-        if (!lockDocument(db, s.cod, &row, err)) return false;
         // Settled meanwhile from another workstation: its money is already booked.
-        if (storedDate(row.value("pgto")).isValid()) {
-          *err = kAlreadySettled;
-          return false;
-        }
+        if (!lockDocument(db, s.cod, &row, err) || !Bookkeeping::stillOpen(row, kAlreadySettled, err)) return false;
         const QString doc = row.value("doc").toString();
         const QString name = row.value("clientenome").toString();
         const Money net = Money::fromStored(row.value("liquido"));
@@ -225,15 +210,9 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
         if (!Audit::write(auditOf(u'B', row, s.valorpago, QStringLiteral("BAIXA MANUAL")), err, db)) return false;
         done.history = columnText(
             (s.valorpago >= net ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref rec por conta ")) + name,
-            kLedgerHistoryWidth);
-        Bookkeeping::LedgerRow credit{.conta = s.conta,
-                                      .data = s.pgto,
-                                      .doc = columnText(doc, kLedgerDocWidth),
-                                      .docorigem = textOrNull(columnText(s.docorigem, kLedgerDocWidth)),
-                                      .historico = done.history,
-                                      .planoconta = s.planoconta,
-                                      .credit = true,
-                                      .valor = s.valorpago};
+            Bookkeeping::kLedgerHistoryWidth);
+        Bookkeeping::LedgerRow credit = Bookkeeping::documentLedgerRow(s.conta, s.pgto, doc, s.docorigem, done.history,
+                                                                       s.planoconta, true, s.valorpago);
         credit.stamp(Session::instance().user(), s.today, s.now);
         if (!Bookkeeping::insertLedgerRow(db, credit, nullptr, err)) return false;
         const Money rest = remainderOf(net, s.valorpago);
@@ -266,27 +245,16 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, const QString &leve
       db,
       [&](QString *err) {
         QSqlRecord row;
-        if (!lockDocument(db, cod, &row, err)) return false;
-        const QDate pgto = storedDate(row.value("pgto"));
+        QDate pgto;
         // Cancelled meanwhile from another workstation: the reversing debit is already booked.
-        if (!pgto.isValid()) {
-          *err = kAlreadyOpen;
+        if (!lockDocument(db, cod, &row, err) || !Bookkeeping::stillSettled(row, kAlreadyOpen, &pgto, err))
           return false;
-        }
         const Money paid = Money::fromStored(row.value("valorpago"));
         if (!Audit::write(auditOf(u'C', row, paid, reason), err, db)) return false;
         // The reversing debit carries no operator, day or time of entry.
-        const Bookkeeping::LedgerRow debit{
-            .conta = row.value("conta").toString(),
-            .data = pgto,
-            .doc = columnText(row.value("doc").toString(), kLedgerDocWidth),
-            .docorigem = textOrNull(columnText(row.value("docorigem").toString(), kLedgerDocWidth)),
-            .historico = columnText(QStringLiteral("Vlr ref cancelamento da baixa ") +
-                                        row.value("clientenome").toString(),
-                                    kLedgerHistoryWidth),
-            .planoconta = textOrNull(row.value("planoconta").toString()),
-            .credit = false,
-            .valor = paid};
+        const Bookkeeping::LedgerRow debit = Bookkeeping::reversalOf(
+            row, pgto, QStringLiteral("Vlr ref cancelamento da baixa ") + row.value("clientenome").toString(), false,
+            paid);
         if (!Bookkeeping::insertLedgerRow(db, debit, nullptr, err)) return false;
         return execBound(db,
                          QStringLiteral("update docreceber set conta = null, planoconta = null, pgto = null, "
@@ -313,8 +281,8 @@ Conditions conditionsOf(const Filter &f) {
   c.addPrefix(QStringLiteral("D.nf"), f.nf.trimmed());
   c.addPeriod(QStringLiteral("D.emissao"), f.emissaoStart, f.emissaoEnd);
   c.addPeriod(QStringLiteral("D.vencto"), f.venctoStart, f.venctoEnd);
-  if (!f.cliente.isNull() && f.cliente.isValid()) c.add(QStringLiteral("D.cliente = ?"), {f.cliente.toInt()});
-  if (!f.adma.isNull() && f.adma.isValid()) c.add(QStringLiteral("D.adma = ?"), {f.adma.toInt()});
+  c.addKey(QStringLiteral("D.cliente"), f.cliente);
+  c.addKey(QStringLiteral("D.adma"), f.adma);
   if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
   c.addPeriod(QStringLiteral("D.pgto"), f.pgtoStart, f.pgtoEnd);
   if (!f.docorigem.isEmpty()) c.add(QStringLiteral("D.docorigem = ?"), {f.docorigem});
@@ -361,18 +329,12 @@ Statement insurerGroups(const Filter &f) {
 }
 
 Statement total(const Filter &f) {
-  const Conditions c = conditionsOf(f);
-  // Summed as whole centavos, so the total is exact whatever the number of documents.
-  return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
-              c.joined(),
-          c.values};
+  return Bookkeeping::sumStatement(QStringLiteral("D.liquido"), kJoin, conditionsOf(f));
 }
 
 bool totalOf(QSqlDatabase db, const Filter &f, Money *sum, QString *error) {
   return Bookkeeping::sumOf(db, total(f), sum, error);
 }
-
-QString totalText(Money sum) { return Bookkeeping::totalText(sum); }
 
 Statement originDocuments(const QDate &start, const QDate &end, const QVariant &cliente, const QVariant &adma) {
   Statement s{QStringLiteral("select distinct docorigem from docreceber where pgto between ? and ? "
