@@ -109,6 +109,15 @@ bool lockDocumentRow(QSqlDatabase db, const QString &sql, int key, const QString
   return lockRow(db, sql, key, notFound, row, error) && mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
 }
 
+bool changeLocked(QSqlDatabase db, const QString &lockSql, int key, const QString &notFound,
+                  const std::function<bool(const QSqlRecord &, QString *)> &change, QString *error, bool retried) {
+  const auto work = [&](QString *err) {
+    QSqlRecord row;
+    return lockDocumentRow(db, lockSql, key, notFound, &row, err) && change(row, err);
+  };
+  return retried ? inRetriedTransaction(db, work, error) : inTransaction(db, work, error);
+}
+
 // ---- settling a document ----
 
 Money remainderOf(Money owed, Money paid) { return owed - paid; }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 #include "common/money.h"
@@ -71,6 +72,12 @@ bool lockRow(QSqlDatabase db, const QString &sql, int key, const QString &notFou
 // command that locks one goes on to change it.
 bool lockDocumentRow(QSqlDatabase db, const QString &sql, int key, const QString &notFound, QSqlRecord *row,
                      QString *error);
+// A command on one bill or receivable, all or nothing: the document locked as lockDocumentRow does, then
+// `change` given its row. `retried` runs the transaction again after a deadlock (inRetriedTransaction), each
+// time from the lock.
+bool changeLocked(QSqlDatabase db, const QString &lockSql, int key, const QString &notFound,
+                  const std::function<bool(const QSqlRecord &row, QString *error)> &change, QString *error,
+                  bool retried = false);
 
 // ---- settling a document ----
 

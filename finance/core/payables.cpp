@@ -37,13 +37,14 @@ bool supplierName(QSqlDatabase db, int fornecedor, QString *name, QString *error
                                 error);
 }
 
-// The bill as it stands, locked until the transaction ends; false with kNotFound when it is gone, or
-// refused when it is settled in the closed period.
-bool lockBill(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  return Bookkeeping::lockDocumentRow(db,
-                                      QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D left join "
-                                                     "fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
-                                      cod, kNotFound, row, error);
+// A command on the bill as it stands, locked until the transaction ends: false with kNotFound when it is
+// gone, or refused when it is settled in the closed period.
+bool changeBill(QSqlDatabase db, int cod, const std::function<bool(const QSqlRecord &row, QString *error)> &change,
+                QString *error, bool retried = false) {
+  return Bookkeeping::changeLocked(db,
+                                   QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D left join "
+                                                  "fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
+                                   cod, kNotFound, change, error, retried);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -193,11 +194,9 @@ bool update(QSqlDatabase db, int cod, const BillFields &f, QString *error) {
     *error = why;
     return false;
   }
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &, QString *err) {
         QString name;
         if (!supplierName(db, f.fornecedor, &name, err)) return false;
         QStringList sets = kBillColumns.split(QStringLiteral(", "));
@@ -212,11 +211,9 @@ bool update(QSqlDatabase db, int cod, const BillFields &f, QString *error) {
 }
 
 bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         return execBound(db, QStringLiteral("delete from docpagar where cod = ?"), {cod}, err) &&
                Audit::write(auditOf(u'E', row, Money::fromStored(row.value("valor")), reason), err, db);
       },
@@ -230,18 +227,16 @@ bool toggleAuthorisation(QSqlDatabase db, int cod, const QString &level, QString
     return false;
   }
   QString state;
-  const bool ok = inRetriedTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  const bool ok = changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         state = row.value("autorizado").toString() == u"S" ? QStringLiteral("N") : QStringLiteral("S");
         return execBound(db,
                          QStringLiteral("update docpagar set dataautorizacao = ?, autorizado = ?, autorizadopor = ? "
                                         "where cod = ?"),
                          {today, state, Session::instance().user(), cod}, err);
       },
-      error);
+      error, true);
   if (ok) *autorizado = state;
   return ok;
 }
@@ -256,13 +251,12 @@ bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
   }
   if (!mayWriteDated(db, {p.pgto}, error)) return false;
   Paid done;
-  const bool ok = inRetriedTransaction(
-      db,
-      [&](QString *err) {
+  const bool ok = changeBill(
+      db, p.cod,
+      [&](const QSqlRecord &row, QString *err) {
         done = Paid{};
-        QSqlRecord row;
         // Paid meanwhile from another workstation: its money is already booked.
-        if (!lockBill(db, p.cod, &row, err) || !Bookkeeping::stillOpen(row, kAlreadyPaid, err)) return false;
+        if (!Bookkeeping::stillOpen(row, kAlreadyPaid, err)) return false;
         const QString doc = row.value("doc").toString();
         const QString name = row.value("fornecedornome").toString();
         const Money valor = Money::fromStored(row.value("valor"));
@@ -312,19 +306,18 @@ bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
         done.remainderCod = q.lastInsertId().toInt();
         return true;
       },
-      error);
+      error, true);
   if (ok) *result = done;
   return ok;
 }
 
 bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error) {
-  return inRetriedTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         QDate pgto;
         // Open (cancelled meanwhile elsewhere, or an amount paid with no payment date): nothing was debited.
-        if (!lockBill(db, cod, &row, err) || !Bookkeeping::stillSettled(row, kAlreadyOpen, &pgto, err)) return false;
+        if (!Bookkeeping::stillSettled(row, kAlreadyOpen, &pgto, err)) return false;
         const Money paid = Money::fromStored(row.value("valorpago"));
         if (!execBound(db,
                        QStringLiteral("update docpagar set conta = null, centrocusto = null, planoconta = null, "
@@ -342,7 +335,7 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error) {
         back.stamp(Session::instance().user(), now.date(), now.time());
         return Bookkeeping::insertLedgerRow(db, back, nullptr, err);
       },
-      error);
+      error, true);
 }
 
 bool shares(QSqlDatabase db, int fornecedor, const QString &doc, QList<Share> *list, QString *error) {
@@ -369,11 +362,9 @@ bool addShare(QSqlDatabase db, int cod, const QString &sigla, Money valor, QStri
     *error = kShareIncomplete;
     return false;
   }
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         const QDate pgto = storedDate(row.value("pgto"));
         if (!pgto.isValid()) {
           *err = kNotPaid;

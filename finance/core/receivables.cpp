@@ -26,13 +26,14 @@ bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
   return Bookkeeping::firstText(db, QStringLiteral("select nome from clientes where codigo = ?"), cliente, name, error);
 }
 
-// The document as it stands, locked until the transaction ends; false with kNotFound when it is gone, or
-// refused when it is settled in the closed period.
-bool lockDocument(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  return Bookkeeping::lockDocumentRow(db,
-                                      QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
-                                                     "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
-                                      cod, kNotFound, row, error);
+// A command on the document as it stands, locked until the transaction ends: false with kNotFound when it
+// is gone, or refused when it is settled in the closed period.
+bool changeDocument(QSqlDatabase db, int cod,
+                    const std::function<bool(const QSqlRecord &row, QString *error)> &change, QString *error) {
+  return Bookkeeping::changeLocked(db,
+                                   QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
+                                                  "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
+                                   cod, kNotFound, change, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -151,11 +152,9 @@ bool insert(QSqlDatabase db, const DocumentFields &f, int *cod, QString *error) 
 }
 
 bool update(QSqlDatabase db, int cod, const DocumentFields &f, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockDocument(db, cod, &row, err)) return false;
+  return changeDocument(
+      db, cod,
+      [&](const QSqlRecord &, QString *err) {
         QString name;
         if (!debtorName(db, f.cliente, &name, err)) return false;
         if (!Audit::write(typedAudit(u'A', f, name), err, db)) return false;
@@ -170,11 +169,9 @@ bool update(QSqlDatabase db, int cod, const DocumentFields &f, QString *error) {
 }
 
 bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockDocument(db, cod, &row, err)) return false;
+  return changeDocument(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         return Audit::write(auditOf(u'E', row, Money::fromStored(row.value("liquido")), reason), err, db) &&
                callProcedure(db, QStringLiteral("sp_d_docsreceber"), {cod}, err);
       },
@@ -193,12 +190,11 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
   }
   if (!mayWriteDated(db, {s.pgto}, error)) return false;
   Settled done;
-  const bool ok = inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
+  const bool ok = changeDocument(
+      db, s.cod,
+      [&](const QSqlRecord &row, QString *err) {
         // Settled meanwhile from another workstation: its money is already booked.
-        if (!lockDocument(db, s.cod, &row, err) || !Bookkeeping::stillOpen(row, kAlreadySettled, err)) return false;
+        if (!Bookkeeping::stillOpen(row, kAlreadySettled, err)) return false;
         const QString doc = row.value("doc").toString();
         const QString name = row.value("clientenome").toString();
         const Money net = Money::fromStored(row.value("liquido"));
@@ -241,14 +237,12 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, const QString &leve
     *error = kNoCancelRight;
     return false;
   }
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
+  return changeDocument(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         QDate pgto;
         // Cancelled meanwhile from another workstation: the reversing debit is already booked.
-        if (!lockDocument(db, cod, &row, err) || !Bookkeeping::stillSettled(row, kAlreadyOpen, &pgto, err))
-          return false;
+        if (!Bookkeeping::stillSettled(row, kAlreadyOpen, &pgto, err)) return false;
         const Money paid = Money::fromStored(row.value("valorpago"));
         if (!Audit::write(auditOf(u'C', row, paid, reason), err, db)) return false;
         // The reversing debit carries no operator, day or time of entry.
