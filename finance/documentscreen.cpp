@@ -186,17 +186,6 @@ DocumentDialog::DocumentDialog(QWidget *parent)
 
 int DocumentDialog::shownCod() const { return lbcod_->text().toInt(); }
 
-void DocumentDialog::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (opened_) return;
-  opened_ = true;
-  FormShow();
-}
-
-void DocumentDialog::reject() {
-  if (behaviour_->mayDiscardChanges()) QDialog::reject();
-}
-
 void DocumentDialog::showCurrentRow() {
   const QVariant cod = dataset_->value(QStringLiteral("cod"));
   if (!cod.isNull() && cod.isValid()) showDocument(cod.toInt());
@@ -206,6 +195,11 @@ void DocumentDialog::DBGrid1DblClick() {
   if (dataset_->row() < 0) return;
   showCurrentRow();
   pages_->setCurrentIndex(0);
+}
+
+// Closing asks before a document or settlement typed and not saved is lost.
+void DocumentDialog::reject() {
+  if (behaviour_->mayDiscardChanges()) QDialog::reject();
 }
 
 // A listing read a page at a time reads the next page before stepping past its last row.
@@ -227,6 +221,13 @@ void DocumentDialog::btultimoClick() {
   }
   dataset_->last();
   showCurrentRow();
+}
+
+void DocumentDialog::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  FormShow();
 }
 
 // ---- building ----

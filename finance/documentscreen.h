@@ -197,21 +197,15 @@ class DocumentDialog : public QDialog {
   ScreenBehaviour *behaviour_;
   Dataset *dataset_;
   QTabWidget *pages_ = nullptr;
-  RecordGrid *grid_ = nullptr;
-  // the document
-  QWidget *p_documento_ = nullptr;
-  QLineEdit *EdDocumento_ = nullptr;
-  QLabel *lbcod_ = nullptr;
-  DateEdit *meemissao_ = nullptr, *mevencto_ = nullptr;
-  AmountEdit *edvalor_ = nullptr;
-  // its settlement
-  QWidget *p_baixa_ = nullptr;
+  // the document (its key hidden in lbcod) and its settlement
+  QWidget *p_documento_ = nullptr, *p_baixa_ = nullptr;
+  QLineEdit *EdDocumento_ = nullptr, *edplanoconta_ = nullptr, *eddocorigem_ = nullptr;
+  QLabel *lbcod_ = nullptr, *lbplanoconta_ = nullptr;
+  DateEdit *meemissao_ = nullptr, *mevencto_ = nullptr, *mepagto_ = nullptr;
+  AmountEdit *edvalor_ = nullptr, *edvalorpago_ = nullptr;
   QueryCombo *cbconta_ = nullptr;
-  QLineEdit *edplanoconta_ = nullptr, *eddocorigem_ = nullptr;
-  QLabel *lbplanoconta_ = nullptr;
-  DateEdit *mepagto_ = nullptr;
-  AmountEdit *edvalorpago_ = nullptr;
   // consultation
+  RecordGrid *grid_ = nullptr;
   DocumentScreen::ModeButtons modes_;
   DocumentScreen::Totals totals_;
   DateEdit *MeDataInicial_ = nullptr, *MeDataFinal_ = nullptr, *medtinicial_ = nullptr, *medtfinal_ = nullptr,
