@@ -362,6 +362,7 @@ void DocumentDialog::wireCommands() {
 // ---- modes ----
 
 void DocumentDialog::enableFor(bool entering, bool settling, QPushButton *own) {
+  behaviour_->markUnchanged();
   p_documento_->setEnabled(entering);
   p_baixa_->setEnabled(settling);
   btconfirmar_->setEnabled(settling);

@@ -152,7 +152,8 @@ class DocumentDialog : public QDialog {
   // ---- modes ----
 
   // The entry tab in a mode: typing the document (`entering`), its settlement (`settling`) or neither.
-  // `own` is the screen's own button that, like the walk, waits while typing.
+  // `own` is the screen's own button that, like the walk, waits while typing. A document or a settlement
+  // starts unchanged when its typing starts, and again once saved or left.
   void enableFor(bool entering, bool settling, QPushButton *own);
 
   // ---- settlement ----

@@ -336,7 +336,6 @@ void TFrmPagar::FormShow() {
 }
 
 void TFrmPagar::setMode(Mode mode) {
-  behaviour_->markUnchanged();
   mode_ = mode;
   enableFor(mode == Mode::New || mode == Mode::Change, mode == Mode::Pay, btrelatorio1_);
 }

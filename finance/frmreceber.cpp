@@ -335,8 +335,6 @@ void TFrmReceber::FormShow() {
 }
 
 void TFrmReceber::setMode(Mode mode) {
-  // A document or a settlement starts unchanged when its typing starts, and again once saved or left.
-  behaviour_->markUnchanged();
   mode_ = mode;
   enableFor(mode == Mode::New || mode == Mode::Change, mode == Mode::Settle, btrecibo_);
 }
