@@ -26,4 +26,25 @@ void setPeriods(Report::Values &values, const QList<Period> &periods);
 // The dates read back (invalid when not given).
 void readPeriods(const Report::Values &values, const QList<Period> &periods);
 
+// The consultation's three periods of a filter of bills or receivables: issue, due and payment dates.
+template <class Filter>
+QList<Period> periodsOf(Filter &f) {
+  return {{QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), &f.emissaoStart, &f.emissaoEnd},
+          {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), &f.venctoStart, &f.venctoEnd},
+          {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), &f.pgtoStart, &f.pgtoEnd}};
+}
+// The filter's mode and periods set as the report's filters.
+template <class Filter>
+void setConsultation(Report::Values &values, const Filter &f) {
+  setMode(values, f.mode);
+  Filter dates = f;
+  setPeriods(values, periodsOf(dates));
+}
+// The filter's mode and periods read back.
+template <class Filter>
+void readConsultation(const Report::Values &values, Filter &f) {
+  f.mode = modeOf(values);
+  readPeriods(values, periodsOf(f));
+}
+
 }  // namespace DocumentReports

@@ -42,11 +42,9 @@ using namespace Payables;
 
 namespace {
 
-using DocumentScreen::range;
-using DocumentScreen::showName;
-using DocumentScreen::typedAmount;
-using DocumentScreen::valueLabel;
+using namespace DocumentScreen;
 
+const QString kSupplierTip = QStringLiteral("Pressione F10 para consultar o fornecedor");
 const QString kInsertFailed = QStringLiteral("Erro ao Inserir o Registro");
 const QString kUpdateFailed = QStringLiteral("Erro ao Atualizar Registro!");
 const QString kRemainderFailed = QStringLiteral("Erro ao Inserir Registro!");
@@ -79,8 +77,7 @@ int entryOf(const QComboBox *combo, const QString &code) {
 
 }  // namespace
 
-TFrmPagar::TFrmPagar(QWidget *parent)
-    : QDialog(parent), behaviour_(new ScreenBehaviour(this)), dataset_(new Dataset(this)) {
+TFrmPagar::TFrmPagar(QWidget *parent) : DocumentDialog(parent) {
   setObjectName(QStringLiteral("TFrmPagar"));
   setWindowTitle(QStringLiteral("Financeiro - Contas a Pagar"));
   build();
@@ -90,56 +87,24 @@ TFrmPagar::TFrmPagar(QWidget *parent)
 }
 
 void TFrmPagar::build() {
-  auto *layout = new QVBoxLayout(this);
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName(QStringLiteral("PageControl1"));
-  pages_->addTab(buildEntryTab(), QStringLiteral("Dados Gerais"));
-  pages_->addTab(buildConsultationTab(), QStringLiteral("&Consulta"));
-  layout->addWidget(pages_);
-  behaviour_->watchChanges(p_documento_);
-  behaviour_->watchChanges(p_baixa_);
-
-  const QFontMetrics metrics(font());
-  for (DateEdit *d : {meemissao_, mevencto_, mepgtoate_, mepagto_, MeDataInicial_, MeDataFinal_, medtinicial_,
-                      medtfinal_, meinicial_, mefinal_})
-    d->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-
-  const QList<QPair<QPushButton *, void (TFrmPagar::*)()>> commands{
-      {btprimeiro_, &TFrmPagar::btprimeiroClick},     {btanterior_, &TFrmPagar::btanteriorClick},
-      {btproximo_, &TFrmPagar::btproximoClick},       {btultimo_, &TFrmPagar::btultimoClick},
-      {btnovo_, &TFrmPagar::btnovoClick},             {btalterar_, &TFrmPagar::btalterarClick},
-      {btgravar_, &TFrmPagar::btgravarClick},         {btexcluir_, &TFrmPagar::btexcluirClick},
-      {btsair_, &TFrmPagar::btsairClick},             {btbaixar_, &TFrmPagar::btbaixarClick},
-      {btconfirmar_, &TFrmPagar::btconfirmarClick},   {btcentrocusto_, &TFrmPagar::btcentrocustoClick},
-      {btinserir_, &TFrmPagar::btinserirClick},       {btconsultar_, &TFrmPagar::btconsultarClick},
-      {btrelatorio_, &TFrmPagar::btrelatorioClick},   {btsair2_, &TFrmPagar::btsairClick}};
-  for (const auto &[button, slot] : commands)
-    connect(button, &QPushButton::clicked, this, [this, button, slot] {
-      if (!behaviour_->clickRefused(button)) (this->*slot)();
-    });
+  buildPages(QStringLiteral("Dados Gerais"));
+  fitDates({mepgtoate_});
+  wireCommands();
+  onClick(btcentrocusto_, [this] { btcentrocustoClick(); });
+  onClick(btinserir_, [this] { btinserirClick(); });
   connect(btrelatorio1_, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(1); });
-  connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
-  grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
-  grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
   grid_->addCommand(QKeyCombination(Qt::Key_F5), {}, [this] { authorise(); });
   connect(shares_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { removeShare(row); });
 }
 
 QWidget *TFrmPagar::buildEntryTab() {
-  auto *tab = new QWidget(this);
-  tab->setObjectName(QStringLiteral("TabDadosGerais"));
-  auto *layout = new QVBoxLayout(tab);
+  QVBoxLayout *layout = newTab(QStringLiteral("TabDadosGerais"));
+  QWidget *tab = layout->parentWidget();
 
-  auto *doc = new QGroupBox(tab);
-  p_documento_ = doc;
-  doc->setObjectName(QStringLiteral("p_documento"));
-  FormGrid form(doc, 3);
-  edfornecedor_ = Fields::upper(doc, QStringLiteral("edfornecedor"), 9);
-  edfornecedor_->setValidator(new QIntValidator(0, 999999999, edfornecedor_));
-  edfornecedor_->setToolTip(QStringLiteral("Pressione F10 para consultar o fornecedor"));
-  form.add(QStringLiteral("Fornecedor"), edfornecedor_);
-  lbfornecedor_ = valueLabel(doc, QStringLiteral("lbfornecedor"));
-  form.addWide(lbfornecedor_, 2);
+  FormGrid form = documentForm(tab);
+  QWidget *doc = p_documento_;
+  edfornecedor_ = codeField(form, doc, QStringLiteral("Fornecedor"), QStringLiteral("edfornecedor"), kSupplierTip,
+                            QStringLiteral("lbfornecedor"), &lbfornecedor_, 2);
   EdDocumento_ = form.add(QStringLiteral("Documento"), Fields::upper(doc, QStringLiteral("EdDocumento"), 15));
   cbtipo_ = form.add(QStringLiteral("Tipo Documento"), Fields::combo(doc, QStringLiteral("cbtipo"), {}));
   auto *fixed = new QWidget(doc);
@@ -179,16 +144,8 @@ QWidget *TFrmPagar::buildEntryTab() {
   lbcod_->hide();
   layout->addWidget(doc);
 
-  auto *pay = new QGroupBox(tab);
-  p_baixa_ = pay;
-  pay->setObjectName(QStringLiteral("p_baixa"));
-  FormGrid payForm(pay, 3);
-  cbconta_ = payForm.add(QStringLiteral("Conta Corrente"), Fields::query(pay, QStringLiteral("cbconta")));
-  edplanoconta_ = payForm.add(QStringLiteral("Plano Contas"), Fields::lower(pay, QStringLiteral("edplanoconta"), 8));
-  edplanoconta_->setToolTip(QStringLiteral("F10 consultar"));
-  lbplanoconta_ = valueLabel(pay, QStringLiteral("lbplanoconta"));
-  payForm.addWide(lbplanoconta_);
-  mepagto_ = payForm.add(QStringLiteral("Data Pgto"), Fields::date(pay, QStringLiteral("mepagto"), true));
+  FormGrid payForm = settlementForm(tab);
+  QWidget *pay = p_baixa_;
   EdJuros_ = payForm.add(QStringLiteral("Juros R$"), Fields::amount(pay, QStringLiteral("EdJuros")));
   EdDesconto_ = payForm.add(QStringLiteral("Desconto"), Fields::amount(pay, QStringLiteral("EdDesconto")));
   edvalorpago_ = payForm.add(QStringLiteral("Vlr Pgto R$"), Fields::amount(pay, QStringLiteral("edvalorpago")));
@@ -226,56 +183,31 @@ QWidget *TFrmPagar::buildEntryTab() {
   centres->hide();
   layout->addStretch(1);
 
-  auto *bar = new QHBoxLayout;
   btcentrocusto_ = Fields::button(tab, QStringLiteral("Centro de Custo"), QStringLiteral("btcentrocusto"));
-  btprimeiro_ = Fields::button(tab, QStringLiteral("<<"), QStringLiteral("btprimeiro"));
-  btanterior_ = Fields::button(tab, QStringLiteral("<"), QStringLiteral("btanterior"));
-  btproximo_ = Fields::button(tab, QStringLiteral(">"), QStringLiteral("btproximo"));
-  btultimo_ = Fields::button(tab, QStringLiteral(">>"), QStringLiteral("btultimo"));
-  btnovo_ = Fields::button(tab, QStringLiteral("Novo"), QStringLiteral("btnovo"));
+  createNavigationButtons(tab);
   btgravar_ = Fields::button(tab, QStringLiteral("Gravar"), QStringLiteral("btgravar"));
   btalterar_ = Fields::button(tab, QStringLiteral("Alterar"), QStringLiteral("btalterar"));
   btexcluir_ = Fields::button(tab, QStringLiteral("Excluir Doc."), QStringLiteral("btexcluir"));
   btrelatorio1_ = Fields::button(tab, QStringLiteral("Relatório"), QStringLiteral("btrelatorio1"));
-  btbaixar_ = Fields::button(tab, QStringLiteral("&Baixar"), QStringLiteral("btbaixar"));
-  btconfirmar_ = Fields::button(tab, QStringLiteral("Confirmar"), QStringLiteral("btconfirmar"));
-  btsair_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair"));
-  for (QPushButton *b : {btcentrocusto_, btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btgravar_,
-                         btalterar_, btexcluir_, btrelatorio1_, btbaixar_, btconfirmar_, btsair_})
-    bar->addWidget(b);
-  layout->addLayout(bar);
+  createSettlementButtons(tab);
+  addButtonRow(layout, {btcentrocusto_, btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btgravar_,
+                        btalterar_, btexcluir_, btrelatorio1_, btbaixar_, btconfirmar_, btsair_});
   return tab;
 }
 
 QWidget *TFrmPagar::buildConsultationTab() {
-  auto *tab = new QWidget(this);
-  tab->setObjectName(QStringLiteral("TabConsulta"));
-  auto *layout = new QVBoxLayout(tab);
+  QVBoxLayout *layout = newTab(QStringLiteral("TabConsulta"));
+  QWidget *tab = layout->parentWidget();
 
-  auto *modes = new QWidget(tab);
-  auto *modeRow = new QHBoxLayout(modes);
-  modeRow->setContentsMargins(0, 0, 0, 0);
-  modes_ = DocumentScreen::modeButtons(modes, modeRow);
-  modeRow->addStretch(1);
-  layout->addWidget(modes);
+  QHBoxLayout *modes = modeRow(tab);
+  modes->addStretch(1);
+  layout->addWidget(modes->parentWidget());
 
   auto *filters = new QWidget(tab);
   FormGrid form(filters, 4);
-  edfornecedorI_ = Fields::upper(filters, QStringLiteral("edfornecedorI"), 9);
-  edfornecedorI_->setValidator(new QIntValidator(0, 999999999, edfornecedorI_));
-  edfornecedorI_->setToolTip(QStringLiteral("Pressione F10 para consultar o fornecedor"));
-  form.add(QStringLiteral("Fornecedor"), edfornecedorI_);
-  lbfornecedorI_ = valueLabel(filters, QStringLiteral("lbfornecedorI"));
-  form.addWide(lbfornecedorI_);
-  MeDataInicial_ = Fields::date(filters, QStringLiteral("MeDataInicial"));
-  MeDataFinal_ = Fields::date(filters, QStringLiteral("MeDataFinal"));
-  form.add(QStringLiteral("Emissão"), range(filters, MeDataInicial_, MeDataFinal_));
-  medtinicial_ = Fields::date(filters, QStringLiteral("medtinicial"));
-  medtfinal_ = Fields::date(filters, QStringLiteral("medtfinal"));
-  form.add(QStringLiteral("Vencimento"), range(filters, medtinicial_, medtfinal_));
-  meinicial_ = Fields::date(filters, QStringLiteral("meinicial"));
-  mefinal_ = Fields::date(filters, QStringLiteral("mefinal"));
-  form.add(QStringLiteral("Pagamento"), range(filters, meinicial_, mefinal_));
+  edfornecedorI_ = codeField(form, filters, QStringLiteral("Fornecedor"), QStringLiteral("edfornecedorI"), kSupplierTip,
+                             QStringLiteral("lbfornecedorI"), &lbfornecedorI_);
+  addPeriods(form, filters, false);
   cbtipoI_ = form.add(QStringLiteral("Tipo do Documento"), Fields::combo(filters, QStringLiteral("cbtipoI"), {}));
   eddoc_ = form.add(QStringLiteral("Documento"), Fields::upper(filters, QStringLiteral("eddoc"), 15));
   edccger_ = form.add(QStringLiteral("Conta Gerencial"), Fields::lower(filters, QStringLiteral("edccger"), 8));
@@ -283,11 +215,7 @@ QWidget *TFrmPagar::buildConsultationTab() {
   form.addWide(lbccger_);
   layout->addWidget(filters);
 
-  totals_ = DocumentScreen::totals(tab);
-  layout->addWidget(totals_.widget);
-
-  grid_ = new RecordGrid(tab);
-  grid_->setDataset(dataset_);
+  addTotalsAndGrid(tab, layout);
   grid_->setColumns({{QStringLiteral("nome"), QStringLiteral("Fornecedor"), GridColumn::Format::Text, 160},
                      {QStringLiteral("doc"), QStringLiteral("Documento")},
                      {QStringLiteral("emissao"), QStringLiteral("Emissão"), GridColumn::Format::Date},
@@ -320,13 +248,7 @@ QWidget *TFrmPagar::buildConsultationTab() {
   grid_->setMinimumHeight(140);
   layout->addWidget(grid_, 1);
 
-  auto *bar = new QHBoxLayout;
-  bar->addWidget(new QLabel(QStringLiteral("Pressione F5 para autorizar pagamento"), tab), 1);
-  btconsultar_ = Fields::button(tab, QStringLiteral("Con&sultar"), QStringLiteral("btconsultar"));
-  btrelatorio_ = Fields::button(tab, QStringLiteral("Re&latório"), QStringLiteral("btrelatorio"));
-  btsair2_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair2"));
-  for (QPushButton *b : {btconsultar_, btrelatorio_, btsair2_}) bar->addWidget(b);
-  layout->addLayout(bar);
+  addConsultationButtons(layout, new QLabel(QStringLiteral("Pressione F5 para autorizar pagamento"), tab));
   return tab;
 }
 
@@ -390,13 +312,6 @@ void TFrmPagar::declareChecks() {
   behaviour_->addLookup(edplanoconta_, QStringLiteral("TFrmPlanoContasCons"), QStringLiteral("codigo"));
 }
 
-void TFrmPagar::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (opened_) return;
-  opened_ = true;
-  FormShow();
-}
-
 void TFrmPagar::FormShow() {
   ScreenBehaviour::Quiet quiet(*behaviour_);
   totals_.clear();
@@ -420,37 +335,17 @@ void TFrmPagar::FormShow() {
   pages_->setCurrentIndex(0);
 }
 
-int TFrmPagar::shownCod() const { return lbcod_->text().toInt(); }
-
-void TFrmPagar::reject() {
-  if (behaviour_->mayDiscardChanges()) QDialog::reject();
-}
-
 void TFrmPagar::setMode(Mode mode) {
-  behaviour_->markUnchanged();
   mode_ = mode;
-  const bool entering = mode == Mode::New || mode == Mode::Change;
-  const bool paying = mode == Mode::Pay;
-  p_documento_->setEnabled(entering);
-  p_baixa_->setEnabled(paying);
-  btconfirmar_->setEnabled(paying);
-  for (QPushButton *b : {btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btalterar_, btexcluir_, btrelatorio1_})
-    b->setEnabled(!entering && !paying);
-  btbaixar_->setEnabled(!entering && !paying);
-  btgravar_->setEnabled(entering);
-  btsair_->setText(entering ? QStringLiteral("Cancelar") : QStringLiteral("Sair"));
+  enableFor(mode == Mode::New || mode == Mode::Change, mode == Mode::Pay, btrelatorio1_);
 }
 
 // ---- showing ----
 
-void TFrmPagar::showBill(int cod) {
+void TFrmPagar::showDocument(int cod) {
   ScreenBehaviour::Quiet quiet(*behaviour_);
-  QString error;
   Bill b;
-  if (!load(programDatabase(), cod, &b, &error)) {
-    Messages::error(error);
-    return;
-  }
+  if (!loaded([&](QString *error) { return load(programDatabase(), cod, &b, error); })) return;
   shown_ = b;
   const BillFields &f = b.fields;
   lbcod_->setText(QString::number(b.cod));
@@ -483,21 +378,13 @@ void TFrmPagar::showBill(int cod) {
   EdCC_->setText(f.contacorrente);
   Edcheque_->setText(f.cheque.isNull() ? QString() : f.cheque.toString());
   chvale_->setChecked(f.vale);
-  cbconta_->setCode(b.conta);
-  edplanoconta_->setText(b.planoconta);
-  lbplanoconta_->clear();
-  mepagto_->setDate(b.pgto);
+  showSettlement(b.conta, b.planoconta, b.pgto);
   amount(EdJuros_, b.juros);
   amount(EdDesconto_, b.desconto);
   amount(edvalorpago_, b.valorpago);
   cbpagtoem_->setCurrentIndex(entryOf(cbpagtoem_, b.pagtoem));
   eddocorigem_->setText(b.docorigem);
   if (p_centrocusto_->isVisible()) fillShares();
-}
-
-void TFrmPagar::showCurrentRow() {
-  const QVariant cod = dataset_->value(QStringLiteral("cod"));
-  if (!cod.isNull() && cod.isValid()) showBill(cod.toInt());
 }
 
 void TFrmPagar::clearBill() {
@@ -518,36 +405,11 @@ void TFrmPagar::clearBill() {
 
 void TFrmPagar::clearPayment() {
   ScreenBehaviour::Quiet quiet(*behaviour_);
-  cbconta_->clearText();
-  for (QLineEdit *e :
-       std::initializer_list<QLineEdit *>{edplanoconta_, mepagto_, EdJuros_, EdDesconto_, edvalorpago_, eddocorigem_})
-    e->clear();
+  clearSettlementFields();
+  EdJuros_->clear();
+  EdDesconto_->clear();
   cbpagtoem_->setCurrentIndex(-1);
-  lbplanoconta_->clear();
   appliedJuros_ = appliedDesconto_ = Money();
-}
-
-void TFrmPagar::DBGrid1DblClick() {
-  if (dataset_->row() < 0) return;
-  showCurrentRow();
-  pages_->setCurrentIndex(0);
-}
-
-void TFrmPagar::btprimeiroClick() {
-  dataset_->first();
-  showCurrentRow();
-}
-void TFrmPagar::btanteriorClick() {
-  dataset_->prior();
-  showCurrentRow();
-}
-void TFrmPagar::btproximoClick() {
-  dataset_->next();
-  showCurrentRow();
-}
-void TFrmPagar::btultimoClick() {
-  dataset_->last();
-  showCurrentRow();
 }
 
 // ---- new, change, save, delete ----
@@ -614,11 +476,11 @@ void TFrmPagar::btgravarClick() {
   } else if (!Payables::update(programDatabase(), cod, f, &error)) {
     Messages::error(kUpdateFailed + u'\n' + error);
     setMode(Mode::Browse);
-    showBill(cod);
+    showDocument(cod);
     return;
   }
   setMode(Mode::Browse);
-  showBill(cod);
+  showDocument(cod);
   if (dataset_->isOpen()) {
     btconsultarClick();
     dataset_->locate(QStringLiteral("cod"), cod);
@@ -631,7 +493,7 @@ void TFrmPagar::btsairClick() {
     const int cod = shownCod();
     setMode(Mode::Browse);
     if (cod)
-      showBill(cod);
+      showDocument(cod);
     else
       clearBill();
     return;
@@ -645,23 +507,14 @@ void TFrmPagar::btsairClick() {
 }
 
 void TFrmPagar::btexcluirClick() {
-  if (edfornecedor_->text().trimmed().isEmpty() || shownCod() == 0) {
-    Messages::information(QStringLiteral("Selecione um Fornecedor"));
-    pages_->setCurrentIndex(1);
-    grid_->setFocus();
-    return;
-  }
+  if (!documentChosen(edfornecedor_, QStringLiteral("Selecione um Fornecedor"))) return;
   if (Messages::ask(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Atenção"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No) != QMessageBox::Yes)
     return;
-  const std::optional<QString> reason =
-      Messages::prompt(QStringLiteral("Digite Motivo da Exclusão"), QStringLiteral("Exclusão do Título"));
-  if (!reason) return;
-  QString error;
-  if (!remove(programDatabase(), shownCod(), *reason, &error)) {
-    Messages::error(error);
+  if (!removeShown([](int cod, const QString &reason, QString *error) {
+        return remove(programDatabase(), cod, reason, error);
+      }))
     return;
-  }
   clearBill();
   btconsultarClick();
 }
@@ -694,12 +547,7 @@ void TFrmPagar::btbaixarClick() {
   }
   clearPayment();
   setMode(Mode::Pay);
-  {
-    ScreenBehaviour::Quiet quiet(*behaviour_);
-    mepagto_->setDate(QDate::currentDate());
-    edvalorpago_->setValue(shown_.fields.valor.value_or(Money()));
-  }
-  behaviour_->focusWithoutExit(cbconta_);
+  startSettlement(shown_.fields.valor.value_or(Money()));
 }
 
 void TFrmPagar::btconfirmarClick() {
@@ -708,8 +556,7 @@ void TFrmPagar::btconfirmarClick() {
   if (!DocumentScreen::checkedAmount(EdJuros_, &juros) || !DocumentScreen::checkedAmount(EdDesconto_, &desconto) ||
       !DocumentScreen::checkedAmount(edvalorpago_, &paid))
     return;
-  if (cbconta_->code().isNull() || edplanoconta_->text().trimmed().isEmpty() || !mepagto_->date().isValid() || !paid ||
-      *paid <= Money()) {
+  if (!settlementComplete(paid)) {
     Messages::error(kIncomplete);
     return;
   }
@@ -734,19 +581,18 @@ void TFrmPagar::btconfirmarClick() {
             .pagtoem = cbpagtoem_->currentText().left(1),
             .obs = Memo1_->toPlainText().left(120)};
   // Asked before anything is written, so that the payment and its remainder are one command.
-  if (remainderOf(shown_.fields.valor.value_or(Money()), *paid) > Money())
-    p.remainder = Messages::confirm(QStringLiteral("Confirma Lançamento?"), QStringLiteral("Pagamento por Conta"));
+  p.remainder = askRemainder(remainderOf(shown_.fields.valor.value_or(Money()), *paid));
   Paid done;
   QString error;
   if (!pay(programDatabase(), p, &done, &error)) {
     Messages::error(p.remainder ? kRemainderFailed + u'\n' + error : error);
     clearPayment();
     setMode(Mode::Browse);
-    showBill(cod);
+    showDocument(cod);
     return;
   }
   setMode(Mode::Browse);
-  showBill(cod);
+  showDocument(cod);
   if (!done.remainderDoc.isEmpty()) Messages::information(QStringLiteral("Documento: ") + done.remainderDoc);
   if (Messages::confirm(QStringLiteral("Deseja Inserir Registros?"), QStringLiteral("Centro de Custo")))
     btcentrocustoClick();
@@ -762,15 +608,13 @@ void TFrmPagar::btconfirmarClick() {
 }
 
 void TFrmPagar::cancelPayment() {
-  if (!Messages::confirm(QStringLiteral("Deseja cancelar baixa?"), kPaidTitle)) return;
-  const std::optional<QString> reason =
-      Messages::prompt(QStringLiteral("Digite Motivo do Cancelamento"), QStringLiteral("Cancelamento da Baixa"));
+  const std::optional<QString> reason = cancellationReason(kPaidTitle);
   if (!reason) return;
   QString error;
   const int cod = shownCod();
   if (!cancel(programDatabase(), cod, *reason, &error)) Messages::error(error, kPaidTitle);
   clearPayment();
-  showBill(cod);
+  showDocument(cod);
   if (dataset_->isOpen()) {
     btconsultarClick();
     dataset_->locate(QStringLiteral("cod"), cod);
@@ -871,16 +715,9 @@ bool TFrmPagar::edccgerExit() {
 
 Filter TFrmPagar::filter() const {
   Filter f;
-  f.mode = modes_.mode();
+  readConsultation(f);
   if (!edfornecedorI_->text().trimmed().isEmpty()) f.fornecedor = edfornecedorI_->text().toInt();
-  f.emissaoStart = MeDataInicial_->date();
-  f.emissaoEnd = MeDataFinal_->date();
-  f.venctoStart = medtinicial_->date();
-  f.venctoEnd = medtfinal_->date();
-  f.pgtoStart = meinicial_->date();
-  f.pgtoEnd = mefinal_->date();
   f.tipo = cbtipoI_->currentIndex() >= 0 ? cbtipoI_->currentText().left(2) : QString();
-  f.doc = eddoc_->text();
   f.contaGerencial = edccger_->text().trimmed();
   return f;
 }
@@ -891,14 +728,7 @@ void TFrmPagar::btconsultarClick() {
   totals_.clear();
   const Statement s = listing(f);
   dataset_->setStatement(s.sql, s.values);
-  if (!dataset_->openOrShow()) return;
-  Money sum;
-  QString error;
-  if (!totalOf(programDatabase(), f, &sum, &error)) {
-    Messages::error(error);
-    return;
-  }
-  totals_.show(f.mode, sum);
+  openListing(f.mode, [&f](Money *sum, QString *error) { return totalOf(programDatabase(), f, sum, error); });
 }
 
 void TFrmPagar::btrelatorioClick() {

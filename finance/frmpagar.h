@@ -1,75 +1,54 @@
 #pragma once
 
-#include <QDialog>
-
 #include <optional>
 
+#include "finance/core/payables.h"
 #include "finance/documentscreen.h"
 
-#include "finance/core/payables.h"
-
-class AmountEdit;
-class DateEdit;
-class Dataset;
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 class QTableWidget;
 class QTextEdit;
-class QueryCombo;
-class RecordGrid;
-class ScreenBehaviour;
 
 // "Financeiro - Contas a Pagar": the bills to pay. "Dados Gerais" shows, enters, changes, deletes, pays (in
 // full or in part), cancels the payment of one bill and splits a payment over cost centres; "&Consulta"
 // lists the bills by mode and filters with their totals, F5 authorising the listed bill.
-class TFrmPagar : public QDialog {
+class TFrmPagar : public DocumentDialog {
   Q_OBJECT
  public:
   enum class Mode { Browse = 0, New = 1, Change = 2, Pay = 3 };
 
   explicit TFrmPagar(QWidget *parent = nullptr);
 
-  Dataset *dataset() const { return dataset_; }
   Mode mode() const { return mode_; }
-  int shownCod() const;
 
  public slots:
-  void btprimeiroClick();
-  void btanteriorClick();
-  void btproximoClick();
-  void btultimoClick();
-  void btnovoClick();
-  void btalterarClick();
-  void btgravarClick();
-  void btexcluirClick();
-  void btsairClick();
-  void btbaixarClick();
-  void btconfirmarClick();
+  // The entry tab's buttons, in their order.
   void btcentrocustoClick();
+  void btnovoClick() override;
+  void btgravarClick() override;
+  void btalterarClick() override;
+  void btexcluirClick() override;
+  void btbaixarClick() override;
+  void btconfirmarClick() override;
+  void btsairClick() override;
+  // The cost centres' "Inserir".
   void btinserirClick();
-  void btconsultarClick();
-  void btrelatorioClick();
-  void DBGrid1DblClick();
+  // The consultation's.
+  void btconsultarClick() override;
+  void btrelatorioClick() override;
+  // F5 on the listed bill.
   void authorise();
 
  protected:
-  void showEvent(QShowEvent *event) override;
-  void reject() override;
+  void FormShow() override;
+  QWidget *buildEntryTab() override;
+  QWidget *buildConsultationTab() override;
+  void showDocument(int cod) override;
 
  private:
   void build();
-  QWidget *buildEntryTab();
-  QWidget *buildConsultationTab();
   void declareChecks();
-  void FormShow();
   void setMode(Mode mode);
-  void showBill(int cod);
-  void showCurrentRow();
   void clearBill();
   void clearPayment();
   void cancelPayment();
@@ -82,28 +61,17 @@ class TFrmPagar : public QDialog {
   bool mevenctoExit();
   bool edccgerExit();
 
-  ScreenBehaviour *behaviour_;
-  Dataset *dataset_;
-  QTabWidget *pages_;
-  RecordGrid *grid_;
   // bill
-  QWidget *p_documento_;
-  QLineEdit *edfornecedor_, *EdDocumento_, *EdLocal_, *EdJurosPerc_, *EdMultaPerc_, *Edbanco_, *edagencia_, *EdCC_,
-      *Edcheque_;
-  QLabel *lbfornecedor_, *lbcod_;
+  QLineEdit *edfornecedor_, *EdLocal_, *EdJurosPerc_, *EdMultaPerc_, *Edbanco_, *edagencia_, *EdCC_, *Edcheque_;
+  QLabel *lbfornecedor_;
   QComboBox *cbtipo_;
   QRadioButton *rbsim_, *rbnao_;
-  DateEdit *meemissao_, *mevencto_, *mepgtoate_;
-  AmountEdit *edvalor_, *EdJurosVlr_, *eddesc_;
+  DateEdit *mepgtoate_;
+  AmountEdit *EdJurosVlr_, *eddesc_;
   QTextEdit *Memo1_;
   QCheckBox *chvale_;
   // payment
-  QWidget *p_baixa_;
-  QueryCombo *cbconta_;
-  QLineEdit *edplanoconta_, *eddocorigem_;
-  QLabel *lbplanoconta_;
-  DateEdit *mepagto_;
-  AmountEdit *EdJuros_, *EdDesconto_, *edvalorpago_;
+  AmountEdit *EdJuros_, *EdDesconto_;
   QComboBox *cbpagtoem_;
   // cost centres
   QWidget *p_centrocusto_;
@@ -112,21 +80,14 @@ class TFrmPagar : public QDialog {
   QTableWidget *shares_;
   QList<Payables::Share> shareRows_;
   // consultation
-  DocumentScreen::ModeButtons modes_;
-  QLineEdit *edfornecedorI_, *eddoc_, *edccger_;
+  QLineEdit *edfornecedorI_, *edccger_;
   QLabel *lbfornecedorI_, *lbccger_;
-  DocumentScreen::Totals totals_;
-  DateEdit *MeDataInicial_, *MeDataFinal_, *medtinicial_, *medtfinal_, *meinicial_, *mefinal_;
-  QComboBox *cbtipoI_;
   // buttons
-  QPushButton *btcentrocusto_, *btprimeiro_, *btanterior_, *btproximo_, *btultimo_, *btnovo_, *btgravar_, *btalterar_,
-      *btexcluir_, *btrelatorio1_, *btsair_, *btbaixar_, *btconfirmar_, *btinserir_, *btconsultar_, *btrelatorio_,
-      *btsair2_;
+  QPushButton *btcentrocusto_, *btrelatorio1_, *btinserir_;
 
   Mode mode_ = Mode::Browse;
   Payables::Bill shown_;
   // The interest and discount already applied to "Vlr Pgto R$", so that leaving a field twice applies it once.
   Money appliedJuros_, appliedDesconto_;
   std::optional<Payables::Filter> consulted_;
-  bool opened_ = false;
 };

@@ -39,18 +39,14 @@ using namespace Receivables;
 
 namespace {
 
-using DocumentScreen::range;
-using DocumentScreen::showName;
-using DocumentScreen::typedAmount;
-using DocumentScreen::valueLabel;
+using namespace DocumentScreen;
 
 const QString kInsertFailed = QStringLiteral("Erro ao Inserir Registro!");
 const QString kUpdateFailed = QStringLiteral("Erro ao Atualizar Registro!");
 
 }  // namespace
 
-TFrmReceber::TFrmReceber(QWidget *parent)
-    : QDialog(parent), behaviour_(new ScreenBehaviour(this)), dataset_(new Dataset(this)) {
+TFrmReceber::TFrmReceber(QWidget *parent) : DocumentDialog(parent) {
   setObjectName(QStringLiteral("TFrmReceber"));
   setWindowTitle(QStringLiteral("Contas a Receber"));
   build();
@@ -60,41 +56,14 @@ TFrmReceber::TFrmReceber(QWidget *parent)
 }
 
 void TFrmReceber::build() {
-  auto *layout = new QVBoxLayout(this);
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName(QStringLiteral("PageControl1"));
-  pages_->addTab(buildEntryTab(), QStringLiteral("Lançamento"));
-  pages_->addTab(buildConsultationTab(), QStringLiteral("&Consulta"));
-  layout->addWidget(pages_);
-  // The document and its settlement; the consultation's filters lose nothing.
-  behaviour_->watchChanges(p_documento_);
-  behaviour_->watchChanges(p_baixa_);
-
+  buildPages(QStringLiteral("Lançamento"));
+  fitDates();
   const QFontMetrics metrics(font());
-  for (DateEdit *d :
-       {meemissao_, mevencto_, mepagto_, MeDataInicial_, MeDataFinal_, medtinicial_, medtfinal_, meinicial_, mefinal_})
-    d->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
   for (QLineEdit *e : std::initializer_list<QLineEdit *>{edvalor_, edliquido_, edvalorpago_, edvlrdoc_})
     e->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000.000.000,00")) + 12);
 
-  const QList<QPair<QPushButton *, void (TFrmReceber::*)()>> commands{
-      {btprimeiro_, &TFrmReceber::btprimeiroClick},   {btanterior_, &TFrmReceber::btanteriorClick},
-      {btproximo_, &TFrmReceber::btproximoClick},     {btultimo_, &TFrmReceber::btultimoClick},
-      {btnovo_, &TFrmReceber::btnovoClick},           {btalterar_, &TFrmReceber::btalterarClick},
-      {btgravar_, &TFrmReceber::btgravarClick},       {btexcluir_, &TFrmReceber::btexcluirClick},
-      {btsair_, &TFrmReceber::btsairClick},           {btrecibo_, &TFrmReceber::btreciboClick},
-      {btbaixar_, &TFrmReceber::btbaixarClick},       {btconfirmar_, &TFrmReceber::btconfirmarClick},
-      {btconsultar_, &TFrmReceber::btconsultarClick}, {btsair2_, &TFrmReceber::btsairClick}};
-  for (const auto &[button, slot] : commands)
-    connect(button, &QPushButton::clicked, this, [this, button, slot] {
-      if (!behaviour_->clickRefused(button)) (this->*slot)();
-    });
-  connect(btrelatorio_, &QPushButton::clicked, this, [this] {
-    if (!behaviour_->clickRefused(btrelatorio_)) btrelatorioClick();
-  });
-  connect(grid_, &RecordGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
-  grid_->addCommand(QKeyCombination(Qt::Key_Return), {}, [this] { DBGrid1DblClick(); });
-  grid_->addCommand(QKeyCombination(Qt::Key_Enter), {}, [this] { DBGrid1DblClick(); });
+  wireCommands();
+  onClick(btrecibo_, [this] { btreciboClick(); });
   // The bulk deletions of the listed documents and the links of documents to their sales.
   for (const QString &caption : {ReceivablesMaintenance::kOrphans, ReceivablesMaintenance::kConsulted,
                                  ReceivablesMaintenance::kZeroed, ReceivablesMaintenance::kPaidInstallments})
@@ -168,20 +137,13 @@ void TFrmReceber::runMaintenance(const QString &command) {
 }
 
 QWidget *TFrmReceber::buildEntryTab() {
-  auto *tab = new QWidget(this);
-  tab->setObjectName(QStringLiteral("TabLancamento"));
-  auto *layout = new QVBoxLayout(tab);
+  QVBoxLayout *layout = newTab(QStringLiteral("TabLancamento"));
+  QWidget *tab = layout->parentWidget();
 
-  auto *doc = new QGroupBox(tab);
-  p_documento_ = doc;
-  doc->setObjectName(QStringLiteral("p_documento"));
-  FormGrid form(doc, 3);
-  edcliente_ = Fields::upper(doc, QStringLiteral("edcliente"), 9);
-  edcliente_->setValidator(new QIntValidator(0, 999999999, edcliente_));
-  edcliente_->setToolTip(QStringLiteral("F10 consultar"));
-  form.add(QStringLiteral("Seguradora"), edcliente_);
-  lbcliente_ = valueLabel(doc, QStringLiteral("lbcliente"));
-  form.addWide(lbcliente_, 2);
+  FormGrid form = documentForm(tab);
+  QWidget *doc = p_documento_;
+  edcliente_ = codeField(form, doc, QStringLiteral("Seguradora"), QStringLiteral("edcliente"),
+                         QStringLiteral("F10 consultar"), QStringLiteral("lbcliente"), &lbcliente_, 2);
   EdDocumento_ = form.add(QStringLiteral("Proposta"), Fields::upper(doc, QStringLiteral("EdDocumento"), 20));
   ednf_ = form.add(QStringLiteral("Apólice"), Fields::upper(doc, QStringLiteral("ednf"), 20));
   meemissao_ = form.add(QStringLiteral("Emissão"), Fields::date(doc, QStringLiteral("meemissao"), true));
@@ -204,51 +166,31 @@ QWidget *TFrmReceber::buildEntryTab() {
   lbcod_->hide();
   layout->addWidget(sale);
 
-  auto *settle = new QGroupBox(tab);
-  p_baixa_ = settle;
-  settle->setObjectName(QStringLiteral("p_baixa"));
-  FormGrid pay(settle, 3);
-  cbconta_ = pay.add(QStringLiteral("Conta Corrente"), Fields::query(settle, QStringLiteral("cbconta")));
-  edplanoconta_ = pay.add(QStringLiteral("Plano Contas"), Fields::lower(settle, QStringLiteral("edplanoconta"), 8));
-  edplanoconta_->setToolTip(QStringLiteral("F10 consultar"));
-  lbplanoconta_ = valueLabel(settle, QStringLiteral("lbplanoconta"));
-  pay.addWide(lbplanoconta_);
-  mepagto_ = pay.add(QStringLiteral("Data Pgto"), Fields::date(settle, QStringLiteral("mepagto"), true));
+  FormGrid pay = settlementForm(tab);
+  QWidget *settle = p_baixa_;
   edvalorpago_ = pay.add(QStringLiteral("Valor Pagto R$"), Fields::amount(settle, QStringLiteral("edvalorpago")));
   eddocorigem_ = pay.add(QStringLiteral("Fatura"), Fields::upper(settle, QStringLiteral("eddocorigem"), 10));
   layout->addWidget(settle);
   layout->addStretch(1);
 
-  auto *bar = new QHBoxLayout;
-  btprimeiro_ = Fields::button(tab, QStringLiteral("<<"), QStringLiteral("btprimeiro"));
-  btanterior_ = Fields::button(tab, QStringLiteral("<"), QStringLiteral("btanterior"));
-  btproximo_ = Fields::button(tab, QStringLiteral(">"), QStringLiteral("btproximo"));
-  btultimo_ = Fields::button(tab, QStringLiteral(">>"), QStringLiteral("btultimo"));
-  btnovo_ = Fields::button(tab, QStringLiteral("Novo"), QStringLiteral("btnovo"));
+  createNavigationButtons(tab);
   btalterar_ = Fields::button(tab, QStringLiteral("Alterar"), QStringLiteral("btalterar"));
   btgravar_ = Fields::button(tab, QStringLiteral("Gravar"), QStringLiteral("btgravar"));
   btexcluir_ = Fields::button(tab, QStringLiteral("Excluir Doc."), QStringLiteral("btexcluir"));
   btrecibo_ = Fields::button(tab, QStringLiteral("Recibo"), QStringLiteral("btrecibo"));
-  btbaixar_ = Fields::button(tab, QStringLiteral("&Baixar"), QStringLiteral("btbaixar"));
-  btconfirmar_ = Fields::button(tab, QStringLiteral("Confirmar"), QStringLiteral("btconfirmar"));
-  btsair_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair"));
-  for (QPushButton *b : {btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btalterar_, btgravar_, btexcluir_,
-                         btrecibo_, btbaixar_, btconfirmar_, btsair_})
-    bar->addWidget(b);
-  layout->addLayout(bar);
+  createSettlementButtons(tab);
+  addButtonRow(layout, {btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btalterar_, btgravar_, btexcluir_,
+                        btrecibo_, btbaixar_, btconfirmar_, btsair_});
   return tab;
 }
 
 QWidget *TFrmReceber::buildConsultationTab() {
-  auto *tab = new QWidget(this);
-  tab->setObjectName(QStringLiteral("TabConsulta"));
-  auto *layout = new QVBoxLayout(tab);
+  QVBoxLayout *layout = newTab(QStringLiteral("TabConsulta"));
+  QWidget *tab = layout->parentWidget();
 
-  auto *modes = new QWidget(tab);
-  auto *modeRow = new QHBoxLayout(modes);
-  modeRow->setContentsMargins(0, 0, 0, 0);
-  modes_ = DocumentScreen::modeButtons(modes, modeRow);
-  modeRow->addSpacing(20);
+  QHBoxLayout *row = modeRow(tab);
+  QWidget *modes = row->parentWidget();
+  row->addSpacing(20);
   chquebrar_ = new QCheckBox(QStringLiteral("Quebrar/Seguradora"), modes);
   chquebrar_->setObjectName(QStringLiteral("chquebrar"));
   chagrupar_ = new QCheckBox(QStringLiteral("Agrupar/Seguradora"), modes);
@@ -257,8 +199,8 @@ QWidget *TFrmReceber::buildConsultationTab() {
   chExcel_->setObjectName(QStringLiteral("chExcel"));
   ch180dias_ = new QCheckBox(QStringLiteral("Vencidas a 180 dias"), modes);
   ch180dias_->setObjectName(QStringLiteral("ch180dias"));
-  for (QCheckBox *c : {chquebrar_, chagrupar_, chExcel_, ch180dias_}) modeRow->addWidget(c);
-  modeRow->addStretch(1);
+  for (QCheckBox *c : {chquebrar_, chagrupar_, chExcel_, ch180dias_}) row->addWidget(c);
+  row->addStretch(1);
   layout->addWidget(modes);
 
   auto *filters = new QWidget(tab);
@@ -270,21 +212,9 @@ QWidget *TFrmReceber::buildConsultationTab() {
                                      QStringLiteral("NF - NOTA FISCAL"), QStringLiteral("NP - NOTA PROMISSÓRIA"),
                                      QStringLiteral("OU - OUTRO")}));
   cbtipoI_->setCurrentIndex(-1);
-  MeDataInicial_ = Fields::date(filters, QStringLiteral("MeDataInicial"), true);
-  MeDataFinal_ = Fields::date(filters, QStringLiteral("MeDataFinal"), true);
-  form.add(QStringLiteral("Emissão"), range(filters, MeDataInicial_, MeDataFinal_));
-  medtinicial_ = Fields::date(filters, QStringLiteral("medtinicial"), true);
-  medtfinal_ = Fields::date(filters, QStringLiteral("medtfinal"), true);
-  form.add(QStringLiteral("Vencimento"), range(filters, medtinicial_, medtfinal_));
-  meinicial_ = Fields::date(filters, QStringLiteral("meinicial"), true);
-  mefinal_ = Fields::date(filters, QStringLiteral("mefinal"), true);
-  form.add(QStringLiteral("Pagamento"), range(filters, meinicial_, mefinal_));
-  edclienteI_ = Fields::upper(filters, QStringLiteral("edclienteI"), 9);
-  edclienteI_->setValidator(new QIntValidator(0, 999999999, edclienteI_));
-  edclienteI_->setToolTip(QStringLiteral("F10 consultar"));
-  form.add(QStringLiteral("Seguradora"), edclienteI_);
-  lbclienteI_ = valueLabel(filters, QStringLiteral("lbclienteI"));
-  form.addWide(lbclienteI_);
+  addPeriods(form, filters, true);
+  edclienteI_ = codeField(form, filters, QStringLiteral("Seguradora"), QStringLiteral("edclienteI"),
+                          QStringLiteral("F10 consultar"), QStringLiteral("lbclienteI"), &lbclienteI_);
   cbadministradora_ =
       form.add(QStringLiteral("Administradora"), Fields::query(filters, QStringLiteral("cbadministradora")));
   cbdocorigem_ =
@@ -307,11 +237,7 @@ QWidget *TFrmReceber::buildConsultationTab() {
   edvlrdoc_ = form.add(QStringLiteral("Vlr. Documento"), Fields::upper(filters, QStringLiteral("edvlrdoc"), 15));
   layout->addWidget(filters);
 
-  totals_ = DocumentScreen::totals(tab);
-  layout->addWidget(totals_.widget);
-
-  grid_ = new RecordGrid(tab);
-  grid_->setDataset(dataset_);
+  addTotalsAndGrid(tab, layout);
   grid_->setColumns({{QStringLiteral("nome"), QStringLiteral("Seguradora"), GridColumn::Format::Text, 160},
                      {QStringLiteral("doc"), QStringLiteral("Proposta")},
                      {QStringLiteral("nf"), QStringLiteral("Apólice")},
@@ -351,16 +277,10 @@ QWidget *TFrmReceber::buildConsultationTab() {
   legend->addWidget(hint);
   layout->addLayout(legend);
 
-  auto *bar = new QHBoxLayout;
   progress_ = new QProgressBar(tab);
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_->setValue(0);
-  bar->addWidget(progress_, 1);
-  btconsultar_ = Fields::button(tab, QStringLiteral("Con&sultar"), QStringLiteral("btconsultar"));
-  btrelatorio_ = Fields::button(tab, QStringLiteral("Re&latório"), QStringLiteral("btrelatorio"));
-  btsair2_ = Fields::button(tab, QStringLiteral("Sair"), QStringLiteral("btsair2"));
-  for (QPushButton *b : {btconsultar_, btrelatorio_, btsair2_}) bar->addWidget(b);
-  layout->addLayout(bar);
+  addConsultationButtons(layout, progress_);
   return tab;
 }
 
@@ -398,13 +318,6 @@ void TFrmReceber::declareChecks() {
       QKeyCombination(Qt::Key_Return), [this] { DBGrid1DblClick(); }, cbdocorigem_);
 }
 
-void TFrmReceber::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (opened_) return;
-  opened_ = true;
-  FormShow();
-}
-
 void TFrmReceber::FormShow() {
   ScreenBehaviour::Quiet quiet(*behaviour_);
   QString error;
@@ -421,38 +334,17 @@ void TFrmReceber::FormShow() {
   pages_->setCurrentIndex(0);
 }
 
-int TFrmReceber::shownCod() const { return lbcod_->text().toInt(); }
-
-void TFrmReceber::reject() {
-  if (behaviour_->mayDiscardChanges()) QDialog::reject();
-}
-
 void TFrmReceber::setMode(Mode mode) {
-  // A document or a settlement starts unchanged when its typing starts, and again once saved or left.
-  behaviour_->markUnchanged();
   mode_ = mode;
-  const bool entering = mode == Mode::New || mode == Mode::Change;
-  const bool settling = mode == Mode::Settle;
-  p_documento_->setEnabled(entering);
-  p_baixa_->setEnabled(settling);
-  btconfirmar_->setEnabled(settling);
-  for (QPushButton *b : {btprimeiro_, btanterior_, btproximo_, btultimo_, btnovo_, btalterar_, btexcluir_, btrecibo_})
-    b->setEnabled(!entering && !settling);
-  btbaixar_->setEnabled(!entering && !settling);
-  btgravar_->setEnabled(entering);
-  btsair_->setText(entering ? QStringLiteral("Cancelar") : QStringLiteral("Sair"));
+  enableFor(mode == Mode::New || mode == Mode::Change, mode == Mode::Settle, btrecibo_);
 }
 
 // ---- showing ----
 
 void TFrmReceber::showDocument(int cod) {
   ScreenBehaviour::Quiet quiet(*behaviour_);
-  QString error;
   Document d;
-  if (!load(programDatabase(), cod, &d, &error)) {
-    Messages::error(error);
-    return;
-  }
+  if (!loaded([&](QString *error) { return load(programDatabase(), cod, &d, error); })) return;
   shown_ = d;
   lbcod_->setText(QString::number(d.cod));
   edcliente_->setText(QString::number(d.cliente));
@@ -469,26 +361,19 @@ void TFrmReceber::showDocument(int cod) {
   };
   amount(edvalor_, d.valor);
   amount(edliquido_, d.liquido);
-  cbconta_->setCode(d.conta);
-  edplanoconta_->setText(d.planoconta);
-  lbplanoconta_->clear();
-  mepagto_->setDate(d.pgto);
+  showSettlement(d.conta, d.planoconta, d.pgto);
   amount(edvalorpago_, d.valorpago);
   eddocorigem_->setText(d.docorigem);
   lbparcela_->setText(
       d.parc.toInt() >= 1 ? QStringLiteral("Parcela Nº: %1").arg(d.parc.toInt(), 2, 10, QLatin1Char('0')) : QString());
   lbdocorigem_->setText(QStringLiteral("Doc. Origem: ") + d.docorigem);
   SaleInfo info;
+  QString error;
   if (!saleInfo(programDatabase(), d.producao, &info, &error)) Messages::error(error);
   lbsegurado_->setText(info.segurado);
   lbvendedor_->setText(info.vendedor);
   lbrepasse_->setText(info.repasse);
   lbadm_->setText(info.adm);
-}
-
-void TFrmReceber::showCurrentRow() {
-  const QVariant cod = dataset_->value(QStringLiteral("cod"));
-  if (!cod.isNull() && cod.isValid()) showDocument(cod.toInt());
 }
 
 void TFrmReceber::clearDocument() {
@@ -499,49 +384,16 @@ void TFrmReceber::clearDocument() {
     e->clear();
   for (QLabel *l : {lbcliente_, lbcod_, lbsegurado_, lbvendedor_, lbrepasse_, lbadm_, lbparcela_, lbdocorigem_})
     l->clear();
-  clearSettlement();
+  clearSettlementFields();
 }
 
-void TFrmReceber::clearSettlement() {
-  ScreenBehaviour::Quiet quiet(*behaviour_);
-  cbconta_->clearText();
-  for (QLineEdit *e : std::initializer_list<QLineEdit *>{edplanoconta_, mepagto_, edvalorpago_, eddocorigem_})
-    e->clear();
-  lbplanoconta_->clear();
-}
-
-void TFrmReceber::DBGrid1DblClick() {
-  if (dataset_->row() < 0) return;
-  showCurrentRow();
-  pages_->setCurrentIndex(0);
-}
-
-void TFrmReceber::btprimeiroClick() {
-  dataset_->first();
-  showCurrentRow();
-}
-void TFrmReceber::btanteriorClick() {
-  dataset_->prior();
-  showCurrentRow();
-}
-void TFrmReceber::btproximoClick() {
-  if (dataset_->atLast() && dataset_->hasMore()) dataset_->fetchMore();
-  dataset_->next();
-  showCurrentRow();
-}
-void TFrmReceber::btultimoClick() {
-  while (dataset_->hasMore() && dataset_->fetchMore()) {
-  }
-  dataset_->last();
-  showCurrentRow();
-}
 
 // ---- new, change, save, delete ----
 
 void TFrmReceber::btnovoClick() {
   setMode(Mode::New);
   // The document's fields keep what is shown, so that similar documents are typed quickly.
-  clearSettlement();
+  clearSettlementFields();
   behaviour_->focusWithoutExit(edcliente_);
 }
 
@@ -618,21 +470,12 @@ void TFrmReceber::btsairClick() {
 }
 
 void TFrmReceber::btexcluirClick() {
-  if (edcliente_->text().trimmed().isEmpty() || shownCod() == 0) {
-    Messages::information(QStringLiteral("Selecione um Documento"));
-    pages_->setCurrentIndex(1);
-    grid_->setFocus();
-    return;
-  }
+  if (!documentChosen(edcliente_, QStringLiteral("Selecione um Documento"))) return;
   if (!Messages::confirm(QStringLiteral("Deseja excluir o registro?"))) return;
-  const std::optional<QString> reason =
-      Messages::prompt(QStringLiteral("Digite Motivo da Exclusão"), QStringLiteral("Exclusão do Título"));
-  if (!reason) return;
-  QString error;
-  if (!remove(programDatabase(), shownCod(), *reason, &error)) {
-    Messages::error(error);
+  if (!removeShown([](int cod, const QString &reason, QString *error) {
+        return remove(programDatabase(), cod, reason, error);
+      }))
     return;
-  }
   clearDocument();
   btconsultarClick();
 }
@@ -656,14 +499,9 @@ void TFrmReceber::btbaixarClick() {
     cancelSettlement();
     return;
   }
-  clearSettlement();
+  clearSettlementFields();
   setMode(Mode::Settle);
-  {
-    ScreenBehaviour::Quiet quiet(*behaviour_);
-    mepagto_->setDate(QDate::currentDate());
-    edvalorpago_->setValue(Money::fromStored(shown_.liquido));
-  }
-  behaviour_->focusWithoutExit(cbconta_);
+  startSettlement(Money::fromStored(shown_.liquido));
 }
 
 bool TFrmReceber::mepagtoExit() {
@@ -684,15 +522,14 @@ void TFrmReceber::endSettlement() {
 
 void TFrmReceber::btconfirmarClick() {
   const std::optional<Money> paid = typedAmount(edvalorpago_);
-  if (cbconta_->code().isNull() || edplanoconta_->text().trimmed().isEmpty() || !mepagto_->date().isValid() || !paid ||
-      *paid <= Money()) {
+  if (!settlementComplete(paid)) {
     Messages::error(kIncomplete);
-    clearSettlement();
+    clearSettlementFields();
     endSettlement();
     return;
   }
   if (!Messages::confirm(QStringLiteral("Confirma Baixa?"))) {
-    clearSettlement();
+    clearSettlementFields();
     endSettlement();
     if (dataset_->isOpen()) {
       btconsultarClick();
@@ -708,14 +545,13 @@ void TFrmReceber::btconfirmarClick() {
                .docorigem = eddocorigem_->text().trimmed(),
                .level = Rights::level(QStringLiteral("financeiro"))};
   // Asked before anything is written, so that the settlement and its remainder are one command.
-  if (remainderOf(Money::fromStored(shown_.liquido), *paid) > Money())
-    s.remainder = Messages::confirm(QStringLiteral("Confirma Lançamento?"), QStringLiteral("Pagamento por Conta"));
+  s.remainder = askRemainder(remainderOf(Money::fromStored(shown_.liquido), *paid));
   Settled settled;
   QString error;
   const int cod = shownCod();
   if (!settle(programDatabase(), s, &settled, &error)) {
     Messages::error(error);
-    clearSettlement();
+    clearSettlementFields();
     endSettlement();
     showDocument(cod);
     return;
@@ -734,15 +570,13 @@ void TFrmReceber::cancelSettlement() {
     Messages::error(kNoCancelRight, title);
     return;
   }
-  if (!Messages::confirm(QStringLiteral("Deseja cancelar baixa?"), title)) return;
-  const std::optional<QString> reason =
-      Messages::prompt(QStringLiteral("Digite Motivo do Cancelamento"), QStringLiteral("Cancelamento da Baixa"));
+  const std::optional<QString> reason = cancellationReason(title);
   if (!reason) return;
   QString error;
   if (!cancel(programDatabase(), shownCod(), *reason, Rights::level(QStringLiteral("financeiro")), &error))
     Messages::error(error, title);
   showDocument(shownCod());
-  clearSettlement();
+  clearSettlementFields();
 }
 
 // ---- field checks ----
@@ -819,18 +653,11 @@ void TFrmReceber::fillOriginDocuments() {
 
 Filter TFrmReceber::filter() const {
   Filter f;
-  f.mode = modes_.mode();
+  readConsultation(f);
   f.tipo = cbtipoI_->currentText().left(2).trimmed();
-  f.emissaoStart = MeDataInicial_->date();
-  f.emissaoEnd = MeDataFinal_->date();
-  f.venctoStart = medtinicial_->date();
-  f.venctoEnd = medtfinal_->date();
-  f.pgtoStart = meinicial_->date();
-  f.pgtoEnd = mefinal_->date();
   if (!edclienteI_->text().trimmed().isEmpty()) f.cliente = edclienteI_->text().toInt();
   f.adma = cbadministradora_->code();
   f.docorigem = cbdocorigem_->currentText().trimmed();
-  f.doc = eddoc_->text();
   f.nf = edapolice_->text();
   f.byInsurer = chquebrar_->isChecked();
   return f;
@@ -847,14 +674,7 @@ void TFrmReceber::btconsultarClick() {
     const Statement groups = insurerGroups(f);
     dataset_->setPageGroups(groups.sql, groups.values, kGroupMember);
   }
-  if (!dataset_->openOrShow()) return;
-  Money sum;
-  QString error;
-  if (!totalOf(programDatabase(), f, &sum, &error)) {
-    Messages::error(error);
-    return;
-  }
-  totals_.show(f.mode, sum);
+  openListing(f.mode, [&f](Money *sum, QString *error) { return totalOf(programDatabase(), f, sum, error); });
 }
 
 // ---- printed listing ----

@@ -121,20 +121,11 @@ Report::Declaration declaration(bool paid) {
   };
 }
 
-// The consultation's three periods and their filters.
-QList<DocumentReports::Period> periodsOf(Payables::Filter &f) {
-  return {{QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), &f.emissaoStart, &f.emissaoEnd},
-          {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), &f.venctoStart, &f.venctoEnd},
-          {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), &f.pgtoStart, &f.pgtoEnd}};
-}
-
 }  // namespace
 
 Report::Values valuesOf(const Payables::Filter &f) {
   Report::Values v;
-  DocumentReports::setMode(v, f.mode);
-  Payables::Filter dates = f;
-  DocumentReports::setPeriods(v, periodsOf(dates));
+  DocumentReports::setConsultation(v, f);
   if (!f.fornecedor.isNull() && f.fornecedor.isValid()) v.set(QStringLiteral("fornecedor"), f.fornecedor.toLongLong());
   if (!f.tipo.isEmpty()) v.set(QStringLiteral("tipo"), f.tipo);
   if (!f.doc.trimmed().isEmpty()) v.set(QStringLiteral("documento"), f.doc.trimmed());
@@ -144,8 +135,7 @@ Report::Values valuesOf(const Payables::Filter &f) {
 
 Payables::Filter filterOf(const Report::Values &v) {
   Payables::Filter f;
-  f.mode = DocumentReports::modeOf(v);
-  DocumentReports::readPeriods(v, periodsOf(f));
+  DocumentReports::readConsultation(v, f);
   if (v.has(QStringLiteral("fornecedor"))) f.fornecedor = int(v.integer(QStringLiteral("fornecedor")));
   f.tipo = v.text(QStringLiteral("tipo")).trimmed().toUpper().left(2);
   f.doc = v.text(QStringLiteral("documento"));

@@ -211,21 +211,12 @@ bool spreadsheetRows(QSqlDatabase db, const Receivables::Filter &f, Report::MapS
   return true;
 }
 
-// The consultation's three periods and their filters.
-QList<DocumentReports::Period> periodsOf(Receivables::Filter &f) {
-  return {{QStringLiteral("emissao-de"), QStringLiteral("emissao-ate"), &f.emissaoStart, &f.emissaoEnd},
-          {QStringLiteral("vencto-de"), QStringLiteral("vencto-ate"), &f.venctoStart, &f.venctoEnd},
-          {QStringLiteral("pgto-de"), QStringLiteral("pgto-ate"), &f.pgtoStart, &f.pgtoEnd}};
-}
-
 }  // namespace
 
 Report::Values valuesOf(const Receivables::Filter &f) {
   Report::Values v;
-  DocumentReports::setMode(v, f.mode);
+  DocumentReports::setConsultation(v, f);
   if (!f.tipo.isEmpty()) v.set(QStringLiteral("tipo"), f.tipo);
-  Receivables::Filter dates = f;
-  DocumentReports::setPeriods(v, periodsOf(dates));
   if (!f.cliente.isNull() && f.cliente.isValid()) v.set(QStringLiteral("seguradora"), f.cliente.toLongLong());
   if (!f.adma.isNull() && f.adma.isValid()) v.set(QStringLiteral("administradora"), f.adma.toLongLong());
   if (!f.docorigem.isEmpty()) v.set(QStringLiteral("docorigem"), f.docorigem);
@@ -236,9 +227,8 @@ Report::Values valuesOf(const Receivables::Filter &f) {
 
 Receivables::Filter filterOf(const Report::Values &v) {
   Receivables::Filter f;
-  f.mode = DocumentReports::modeOf(v);
+  DocumentReports::readConsultation(v, f);
   f.tipo = v.text(QStringLiteral("tipo")).trimmed().toUpper().left(2);
-  DocumentReports::readPeriods(v, periodsOf(f));
   if (v.has(QStringLiteral("seguradora"))) f.cliente = int(v.integer(QStringLiteral("seguradora")));
   if (v.has(QStringLiteral("administradora"))) f.adma = int(v.integer(QStringLiteral("administradora")));
   f.docorigem = v.text(QStringLiteral("docorigem")).trimmed();

@@ -16,6 +16,13 @@ QVariant amountOrNull(const std::optional<Money> &m) {
   return m ? m->toVariant() : QVariant(QMetaType(QMetaType::Double));
 }
 
+bool firstText(QSqlDatabase db, const QString &sql, const QVariant &key, QString *text, QString *error) {
+  QSqlQuery q(db);
+  if (!execBound(q, sql, {key}, error)) return false;
+  *text = q.next() ? q.value(0).toString() : QString();
+  return true;
+}
+
 // ---- the consultation ----
 
 void Conditions::add(const QString &term, const QVariantList &v) {
@@ -50,7 +57,17 @@ void Conditions::addPeriod(const QString &column, const QDate &start, const QDat
   if (start.isValid() && end.isValid()) add(column + QStringLiteral(" between ? and ?"), {start, end});
 }
 
+void Conditions::addKey(const QString &column, const QVariant &key) {
+  if (!key.isNull() && key.isValid()) add(column + QStringLiteral(" = ?"), {key.toInt()});
+}
+
 QString Conditions::joined() const { return terms.join(QStringLiteral(" and ")); }
+
+Statement sumStatement(const QString &column, const QString &from, const Conditions &c) {
+  return {QStringLiteral("select sum(round(") + column + QStringLiteral(" * 100)) as centavos from ") + from +
+              QStringLiteral(" where ") + c.joined(),
+          c.values};
+}
 
 bool sumOf(QSqlDatabase db, const Statement &s, Money *sum, QString *error) {
   QSqlQuery q(db);
@@ -92,6 +109,36 @@ bool lockDocumentRow(QSqlDatabase db, const QString &sql, int key, const QString
   return lockRow(db, sql, key, notFound, row, error) && mayWriteDated(db, {storedDate(row->value("pgto"))}, error);
 }
 
+bool changeLocked(QSqlDatabase db, const QString &lockSql, int key, const QString &notFound,
+                  const std::function<bool(const QSqlRecord &, QString *)> &change, QString *error, bool retried) {
+  const auto work = [&](QString *err) {
+    QSqlRecord row;
+    return lockDocumentRow(db, lockSql, key, notFound, &row, err) && change(row, err);
+  };
+  return retried ? inRetriedTransaction(db, work, error) : inTransaction(db, work, error);
+}
+
+// ---- settling a document ----
+
+Money remainderOf(Money owed, Money paid) { return owed - paid; }
+
+bool settlementComplete(const QString &conta, const QString &planoconta, const QDate &pgto, Money paid) {
+  return !conta.isEmpty() && !planoconta.isEmpty() && pgto.isValid() && paid > Money();
+}
+
+bool stillOpen(const QSqlRecord &row, const QString &alreadySettled, QString *error) {
+  if (!storedDate(row.value("pgto")).isValid()) return true;
+  *error = alreadySettled;
+  return false;
+}
+
+bool stillSettled(const QSqlRecord &row, const QString &alreadyOpen, QDate *pgto, QString *error) {
+  *pgto = storedDate(row.value("pgto"));
+  if (pgto->isValid()) return true;
+  *error = alreadyOpen;
+  return false;
+}
+
 // ---- the cash-flow ledger ----
 
 void LedgerRow::stamp(const QString &user, const QDate &date, const QTime &time) {
@@ -118,6 +165,24 @@ bool insertLedgerRow(QSqlDatabase db, const LedgerRow &r, int *codigo, QString *
     return false;
   if (codigo) *codigo = q.lastInsertId().toInt();
   return true;
+}
+
+LedgerRow documentLedgerRow(const QString &conta, const QDate &data, const QString &doc, const QString &docorigem,
+                            const QString &historico, const QVariant &planoconta, bool credit, Money valor) {
+  return {.conta = conta,
+          .data = data,
+          .doc = columnText(doc, kLedgerDocWidth),
+          .docorigem = textOrNull(columnText(docorigem, kLedgerDocWidth)),
+          .historico = columnText(historico, kLedgerHistoryWidth),
+          .planoconta = planoconta,
+          .credit = credit,
+          .valor = valor};
+}
+
+LedgerRow reversalOf(const QSqlRecord &row, const QDate &pgto, const QString &historico, bool credit, Money valor) {
+  return documentLedgerRow(row.value("conta").toString(), pgto, row.value("doc").toString(),
+                           row.value("docorigem").toString(), historico,
+                           textOrNull(row.value("planoconta").toString()), credit, valor);
 }
 
 // ---- cost-centre shares ----

@@ -15,8 +15,7 @@ namespace Payables {
 
 namespace {
 
-constexpr int kDocWidth = 15;             // docpagar.doc and financeiro.doc
-constexpr int kLedgerHistoryWidth = 80;   // financeiro.historico
+constexpr int kDocWidth = 15;             // docpagar.doc
 constexpr int kAuditHistoryWidth = 70;    // the bill's text in its audit row
 
 using Bookkeeping::amountOrNull;
@@ -34,20 +33,18 @@ std::optional<Money> storedAmount(const QVariant &v) {
 QString historyOf(const QString &doc, const QString &name) { return (doc + u' ' + name).left(kAuditHistoryWidth); }
 
 bool supplierName(QSqlDatabase db, int fornecedor, QString *name, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q, QStringLiteral("select nome from fornecedores where codigo = ?"), {fornecedor}, error))
-    return false;
-  *name = q.next() ? q.value(0).toString() : QString();
-  return true;
+  return Bookkeeping::firstText(db, QStringLiteral("select nome from fornecedores where codigo = ?"), fornecedor, name,
+                                error);
 }
 
-// The bill as it stands, locked until the transaction ends; false with kNotFound when it is gone, or
-// refused when it is settled in the closed period.
-bool lockBill(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  return Bookkeeping::lockDocumentRow(db,
-                                      QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D left join "
-                                                     "fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
-                                      cod, kNotFound, row, error);
+// A command on the bill as it stands, locked until the transaction ends: false with kNotFound when it is
+// gone, or refused when it is settled in the closed period.
+bool changeBill(QSqlDatabase db, int cod, const std::function<bool(const QSqlRecord &row, QString *error)> &change,
+                QString *error, bool retried = false) {
+  return Bookkeeping::changeLocked(db,
+                                   QStringLiteral("select D.*, F.nome as fornecedornome from docpagar D left join "
+                                                  "fornecedores F on F.codigo = D.fornecedor where D.cod = ? for update"),
+                                   cod, kNotFound, change, error, retried);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -197,11 +194,9 @@ bool update(QSqlDatabase db, int cod, const BillFields &f, QString *error) {
     *error = why;
     return false;
   }
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &, QString *err) {
         QString name;
         if (!supplierName(db, f.fornecedor, &name, err)) return false;
         QStringList sets = kBillColumns.split(QStringLiteral(", "));
@@ -216,11 +211,9 @@ bool update(QSqlDatabase db, int cod, const BillFields &f, QString *error) {
 }
 
 bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         return execBound(db, QStringLiteral("delete from docpagar where cod = ?"), {cod}, err) &&
                Audit::write(auditOf(u'E', row, Money::fromStored(row.value("valor")), reason), err, db);
       },
@@ -234,45 +227,36 @@ bool toggleAuthorisation(QSqlDatabase db, int cod, const QString &level, QString
     return false;
   }
   QString state;
-  const bool ok = inRetriedTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  const bool ok = changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         state = row.value("autorizado").toString() == u"S" ? QStringLiteral("N") : QStringLiteral("S");
         return execBound(db,
                          QStringLiteral("update docpagar set dataautorizacao = ?, autorizado = ?, autorizadopor = ? "
                                         "where cod = ?"),
                          {today, state, Session::instance().user(), cod}, err);
       },
-      error);
+      error, true);
   if (ok) *autorizado = state;
   return ok;
 }
 
 Money debitOf(Money valorpago, Money juros) { return juros > Money() ? valorpago - juros : valorpago; }
 
-Money remainderOf(Money valor, Money paid) { return valor - paid; }
-
 bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
   *result = Paid{};
-  if (p.conta.isEmpty() || p.planoconta.isEmpty() || !p.pgto.isValid() || p.valorpago <= Money()) {
+  if (!Bookkeeping::settlementComplete(p.conta, p.planoconta, p.pgto, p.valorpago)) {
     *error = kIncomplete;
     return false;
   }
   if (!mayWriteDated(db, {p.pgto}, error)) return false;
   Paid done;
-  const bool ok = inRetriedTransaction(
-      db,
-      [&](QString *err) {
+  const bool ok = changeBill(
+      db, p.cod,
+      [&](const QSqlRecord &row, QString *err) {
         done = Paid{};
-        QSqlRecord row;
-        if (!lockBill(db, p.cod, &row, err)) return false;
         // Paid meanwhile from another workstation: its money is already booked.
-        if (storedDate(row.value("pgto")).isValid()) {
-          *err = kAlreadyPaid;
-          return false;
-        }
+        if (!Bookkeeping::stillOpen(row, kAlreadyPaid, err)) return false;
         const QString doc = row.value("doc").toString();
         const QString name = row.value("fornecedornome").toString();
         const Money valor = Money::fromStored(row.value("valor"));
@@ -301,16 +285,10 @@ bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
                                   p.conta + u' ' + p.pgto.toString(QStringLiteral("dd/MM/yyyy"))),
                           err, db))
           return false;
-        done.history = columnText(QStringLiteral("Vlr ref pagto ") + name, kLedgerHistoryWidth);
+        done.history = columnText(QStringLiteral("Vlr ref pagto ") + name, Bookkeeping::kLedgerHistoryWidth);
         done.debit = debitOf(p.valorpago, p.juros);
-        Bookkeeping::LedgerRow debit{.conta = p.conta,
-                                     .data = p.pgto,
-                                     .doc = columnText(doc, kDocWidth),
-                                     .docorigem = textOrNull(columnText(p.docorigem.toUpper(), kDocWidth)),
-                                     .historico = done.history,
-                                     .planoconta = p.planoconta,
-                                     .credit = false,
-                                     .valor = done.debit};
+        Bookkeeping::LedgerRow debit = Bookkeeping::documentLedgerRow(
+            p.conta, p.pgto, doc, p.docorigem.toUpper(), done.history, p.planoconta, false, done.debit);
         debit.stamp(Session::instance().user(), p.today, p.now);
         if (!Bookkeeping::insertLedgerRow(db, debit, nullptr, err)) return false;
         if (!makeRemainder) return true;
@@ -328,23 +306,18 @@ bool pay(QSqlDatabase db, const Payment &p, Paid *result, QString *error) {
         done.remainderCod = q.lastInsertId().toInt();
         return true;
       },
-      error);
+      error, true);
   if (ok) *result = done;
   return ok;
 }
 
 bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error) {
-  return inRetriedTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
-        const QDate pgto = storedDate(row.value("pgto"));
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
+        QDate pgto;
         // Open (cancelled meanwhile elsewhere, or an amount paid with no payment date): nothing was debited.
-        if (!pgto.isValid()) {
-          *err = kAlreadyOpen;
-          return false;
-        }
+        if (!Bookkeeping::stillSettled(row, kAlreadyOpen, &pgto, err)) return false;
         const Money paid = Money::fromStored(row.value("valorpago"));
         if (!execBound(db,
                        QStringLiteral("update docpagar set conta = null, centrocusto = null, planoconta = null, "
@@ -356,21 +329,13 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, QString *error) {
         // Exactly what the payment debited comes back.
         const Money credit = debitOf(paid, Money::fromStored(row.value("juros")));
         const QDateTime now = QDateTime::currentDateTime();
-        Bookkeeping::LedgerRow back{
-            .conta = row.value("conta").toString(),
-            .data = pgto,
-            .doc = columnText(row.value("doc").toString(), kDocWidth),
-            .docorigem = textOrNull(columnText(row.value("docorigem").toString(), kDocWidth)),
-            .historico = columnText(QStringLiteral("Vlr ref cancel. da baixa ") +
-                                        row.value("fornecedornome").toString(),
-                                    kLedgerHistoryWidth),
-            .planoconta = textOrNull(row.value("planoconta").toString()),
-            .credit = true,
-            .valor = credit};
+        Bookkeeping::LedgerRow back = Bookkeeping::reversalOf(
+            row, pgto, QStringLiteral("Vlr ref cancel. da baixa ") + row.value("fornecedornome").toString(), true,
+            credit);
         back.stamp(Session::instance().user(), now.date(), now.time());
         return Bookkeeping::insertLedgerRow(db, back, nullptr, err);
       },
-      error);
+      error, true);
 }
 
 bool shares(QSqlDatabase db, int fornecedor, const QString &doc, QList<Share> *list, QString *error) {
@@ -397,11 +362,9 @@ bool addShare(QSqlDatabase db, int cod, const QString &sigla, Money valor, QStri
     *error = kShareIncomplete;
     return false;
   }
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockBill(db, cod, &row, err)) return false;
+  return changeBill(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         const QDate pgto = storedDate(row.value("pgto"));
         if (!pgto.isValid()) {
           *err = kNotPaid;
@@ -412,7 +375,7 @@ bool addShare(QSqlDatabase db, int cod, const QString &sigla, Money valor, QStri
             db,
             {.sigla = code,
              .data = pgto,
-             .historico = columnText(QStringLiteral("Pagto ") + name, kLedgerHistoryWidth),
+             .historico = columnText(QStringLiteral("Pagto ") + name, Bookkeeping::kLedgerHistoryWidth),
              .receipt = false,
              .valor = valor,
              .favorecido = row.value("fornecedor").toInt(),
@@ -443,7 +406,7 @@ Conditions conditionsOf(const Filter &f) {
   c.addPrefix(QStringLiteral("D.doc"), f.doc.trimmed());
   c.addPeriod(QStringLiteral("D.emissao"), f.emissaoStart, f.emissaoEnd);
   c.addPeriod(QStringLiteral("D.vencto"), f.venctoStart, f.venctoEnd);
-  if (!f.fornecedor.isNull() && f.fornecedor.isValid()) c.add(QStringLiteral("D.fornecedor = ?"), {f.fornecedor.toInt()});
+  c.addKey(QStringLiteral("D.fornecedor"), f.fornecedor);
   if (!f.contaGerencial.trimmed().isEmpty())
     c.addPrefix(QStringLiteral("D.plconta"), f.contaGerencial.trimmed().left(2));
   if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
@@ -465,21 +428,11 @@ Statement listing(const Filter &f) {
           c.values};
 }
 
-Statement total(const Filter &f) {
-  const Conditions c = conditionsOf(f);
-  // Summed as whole centavos, so the total is exact whatever the number of bills.
-  return {QStringLiteral("select sum(round(D.valor * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
-              c.joined(),
-          c.values};
-}
+Statement total(const Filter &f) { return Bookkeeping::sumStatement(QStringLiteral("D.valor"), kJoin, conditionsOf(f)); }
 
 bool totalOf(QSqlDatabase db, const Filter &f, Money *sum, QString *error) {
   return Bookkeeping::sumOf(db, total(f), sum, error);
 }
-
-QString totalText(Money sum) { return Bookkeeping::totalText(sum); }
-
-QString totalCaption(Mode mode) { return Bookkeeping::totalCaption(mode); }
 
 QString openListingTitle(Mode mode, const QString &account) {
   const QString base = QStringLiteral("Relatório Documentos à Pagar");
@@ -500,11 +453,8 @@ QString paidListingTitle(const QDate &start, const QDate &end, const QString &ac
 bool accountDescription(QSqlDatabase db, const QString &code, QString *description, QString *error) {
   description->clear();
   if (code.trimmed().isEmpty()) return true;
-  QSqlQuery q(db);
-  if (!execBound(q, QStringLiteral("select descricao from planocontas where codigo = ?"), {code.trimmed()}, error))
-    return false;
-  if (q.next()) *description = q.value(0).toString();
-  return true;
+  return Bookkeeping::firstText(db, QStringLiteral("select descricao from planocontas where codigo = ?"),
+                                code.trimmed(), description, error);
 }
 
 RowState rowState(const QVariant &pgto, const QVariant &vencto, const QDate &today) {

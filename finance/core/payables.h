@@ -116,8 +116,8 @@ struct Paid {
 };
 // What the account is debited for a payment: the interest is not taken from the account.
 Money debitOf(Money valorpago, Money juros);
-// The amount left open after paying `paid` of `valor`; zero or less means nothing is left.
-Money remainderOf(Money valor, Money paid);
+// The amount left open after paying `paid` of the bill's `valor`; zero or less means nothing is left.
+using Bookkeeping::remainderOf;
 // The bill paid, its audit row, the debit in the cash-flow ledger and the remainder, all or nothing. The
 // bill is locked and must still be open: paid meanwhile elsewhere gives kAlreadyPaid and changes nothing.
 bool pay(QSqlDatabase db, const Payment &payment, Paid *result, QString *error);
@@ -174,9 +174,9 @@ Statement listing(const Filter &filter);
 Statement total(const Filter &filter);
 bool totalOf(QSqlDatabase db, const Filter &filter, Money *sum, QString *error);
 // How a total shows: "#,##0.00", empty when the sum is not above zero.
-QString totalText(Money sum);
+using Bookkeeping::totalText;
 // The caption of the total's label in each mode.
-QString totalCaption(Mode mode);
+using Bookkeeping::totalCaption;
 
 // The titles of the two printed listings: the open bills by mode, and the bills paid in the period; with a
 // management account, its description is added.

@@ -15,10 +15,6 @@ namespace Receivables {
 
 namespace {
 
-// Widths of the cash-flow ledger's texts, narrower than the document's.
-constexpr int kLedgerDocWidth = 15;
-constexpr int kLedgerHistoryWidth = 80;
-
 using Bookkeeping::amountOrNull;
 using Bookkeeping::dateOrNull;
 using Bookkeeping::textOrNull;
@@ -27,19 +23,17 @@ using Bookkeeping::textOrNull;
 QString historyOf(const QString &doc, const QString &name, const QString &nf) { return doc + u' ' + name + u' ' + nf; }
 
 bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
-  QSqlQuery q(db);
-  if (!execBound(q, QStringLiteral("select nome from clientes where codigo = ?"), {cliente}, error)) return false;
-  *name = q.next() ? q.value(0).toString() : QString();
-  return true;
+  return Bookkeeping::firstText(db, QStringLiteral("select nome from clientes where codigo = ?"), cliente, name, error);
 }
 
-// The document as it stands, locked until the transaction ends; false with kNotFound when it is gone, or
-// refused when it is settled in the closed period.
-bool lockDocument(QSqlDatabase db, int cod, QSqlRecord *row, QString *error) {
-  return Bookkeeping::lockDocumentRow(db,
-                                      QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
-                                                     "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
-                                      cod, kNotFound, row, error);
+// A command on the document as it stands, locked until the transaction ends: false with kNotFound when it
+// is gone, or refused when it is settled in the closed period.
+bool changeDocument(QSqlDatabase db, int cod,
+                    const std::function<bool(const QSqlRecord &row, QString *error)> &change, QString *error) {
+  return Bookkeeping::changeLocked(db,
+                                   QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
+                                                  "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
+                                   cod, kNotFound, change, error);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -50,6 +44,15 @@ AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QSt
           .favorecido = row.value("cliente").toInt(),
           .valor = valor,
           .obs = obs};
+}
+
+// The audit row of a document as typed: its text, the debtor, the net amount.
+AuditEntry typedAudit(QChar operacao, const DocumentFields &f, const QString &name) {
+  return {.operacao = operacao,
+          .rotina = kRoutine,
+          .historico = historyOf(f.doc, name, f.nf),
+          .favorecido = f.cliente,
+          .valor = f.liquido.value_or(Money())};
 }
 
 }  // namespace
@@ -143,31 +146,18 @@ bool insert(QSqlDatabase db, const DocumentFields &f, int *cod, QString *error) 
                 err))
           return false;
         *cod = q.lastInsertId().toInt();
-        return Audit::write({.operacao = u'I',
-                             .rotina = kRoutine,
-                             .historico = historyOf(f.doc, name, f.nf),
-                             .favorecido = f.cliente,
-                             .valor = f.liquido.value_or(Money())},
-                            err, db);
+        return Audit::write(typedAudit(u'I', f, name), err, db);
       },
       error);
 }
 
 bool update(QSqlDatabase db, int cod, const DocumentFields &f, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockDocument(db, cod, &row, err)) return false;
+  return changeDocument(
+      db, cod,
+      [&](const QSqlRecord &, QString *err) {
         QString name;
         if (!debtorName(db, f.cliente, &name, err)) return false;
-        if (!Audit::write({.operacao = u'A',
-                           .rotina = kRoutine,
-                           .historico = historyOf(f.doc, name, f.nf),
-                           .favorecido = f.cliente,
-                           .valor = f.liquido.value_or(Money())},
-                          err, db))
-          return false;
+        if (!Audit::write(typedAudit(u'A', f, name), err, db)) return false;
         return execBound(db,
                          QStringLiteral("update docreceber set cliente = ?, doc = ?, emissao = ?, vencto = ?, "
                                         "valor = ?, liquido = ?, nf = ? where cod = ?"),
@@ -179,22 +169,18 @@ bool update(QSqlDatabase db, int cod, const DocumentFields &f, QString *error) {
 }
 
 bool remove(QSqlDatabase db, int cod, const QString &reason, QString *error) {
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockDocument(db, cod, &row, err)) return false;
+  return changeDocument(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
         return Audit::write(auditOf(u'E', row, Money::fromStored(row.value("liquido")), reason), err, db) &&
                callProcedure(db, QStringLiteral("sp_d_docsreceber"), {cod}, err);
       },
       error);
 }
 
-Money remainderOf(Money net, Money paid) { return net - paid; }
-
 bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *error) {
   *result = Settled{};
-  if (s.conta.isEmpty() || s.planoconta.isEmpty() || !s.pgto.isValid() || s.valorpago <= Money()) {
+  if (!Bookkeeping::settlementComplete(s.conta, s.planoconta, s.pgto, s.valorpago)) {
     *error = kIncomplete;
     return false;
   }
@@ -204,16 +190,11 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
   }
   if (!mayWriteDated(db, {s.pgto}, error)) return false;
   Settled done;
-  const bool ok = inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockDocument(db, s.cod, &row, err)) return false;
+  const bool ok = changeDocument(
+      db, s.cod,
+      [&](const QSqlRecord &row, QString *err) {
         // Settled meanwhile from another workstation: its money is already booked.
-        if (storedDate(row.value("pgto")).isValid()) {
-          *err = kAlreadySettled;
-          return false;
-        }
+        if (!Bookkeeping::stillOpen(row, kAlreadySettled, err)) return false;
         const QString doc = row.value("doc").toString();
         const QString name = row.value("clientenome").toString();
         const Money net = Money::fromStored(row.value("liquido"));
@@ -225,15 +206,9 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
         if (!Audit::write(auditOf(u'B', row, s.valorpago, QStringLiteral("BAIXA MANUAL")), err, db)) return false;
         done.history = columnText(
             (s.valorpago >= net ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref rec por conta ")) + name,
-            kLedgerHistoryWidth);
-        Bookkeeping::LedgerRow credit{.conta = s.conta,
-                                      .data = s.pgto,
-                                      .doc = columnText(doc, kLedgerDocWidth),
-                                      .docorigem = textOrNull(columnText(s.docorigem, kLedgerDocWidth)),
-                                      .historico = done.history,
-                                      .planoconta = s.planoconta,
-                                      .credit = true,
-                                      .valor = s.valorpago};
+            Bookkeeping::kLedgerHistoryWidth);
+        Bookkeeping::LedgerRow credit = Bookkeeping::documentLedgerRow(s.conta, s.pgto, doc, s.docorigem, done.history,
+                                                                       s.planoconta, true, s.valorpago);
         credit.stamp(Session::instance().user(), s.today, s.now);
         if (!Bookkeeping::insertLedgerRow(db, credit, nullptr, err)) return false;
         const Money rest = remainderOf(net, s.valorpago);
@@ -262,31 +237,18 @@ bool cancel(QSqlDatabase db, int cod, const QString &reason, const QString &leve
     *error = kNoCancelRight;
     return false;
   }
-  return inTransaction(
-      db,
-      [&](QString *err) {
-        QSqlRecord row;
-        if (!lockDocument(db, cod, &row, err)) return false;
-        const QDate pgto = storedDate(row.value("pgto"));
+  return changeDocument(
+      db, cod,
+      [&](const QSqlRecord &row, QString *err) {
+        QDate pgto;
         // Cancelled meanwhile from another workstation: the reversing debit is already booked.
-        if (!pgto.isValid()) {
-          *err = kAlreadyOpen;
-          return false;
-        }
+        if (!Bookkeeping::stillSettled(row, kAlreadyOpen, &pgto, err)) return false;
         const Money paid = Money::fromStored(row.value("valorpago"));
         if (!Audit::write(auditOf(u'C', row, paid, reason), err, db)) return false;
         // The reversing debit carries no operator, day or time of entry.
-        const Bookkeeping::LedgerRow debit{
-            .conta = row.value("conta").toString(),
-            .data = pgto,
-            .doc = columnText(row.value("doc").toString(), kLedgerDocWidth),
-            .docorigem = textOrNull(columnText(row.value("docorigem").toString(), kLedgerDocWidth)),
-            .historico = columnText(QStringLiteral("Vlr ref cancelamento da baixa ") +
-                                        row.value("clientenome").toString(),
-                                    kLedgerHistoryWidth),
-            .planoconta = textOrNull(row.value("planoconta").toString()),
-            .credit = false,
-            .valor = paid};
+        const Bookkeeping::LedgerRow debit = Bookkeeping::reversalOf(
+            row, pgto, QStringLiteral("Vlr ref cancelamento da baixa ") + row.value("clientenome").toString(), false,
+            paid);
         if (!Bookkeeping::insertLedgerRow(db, debit, nullptr, err)) return false;
         return execBound(db,
                          QStringLiteral("update docreceber set conta = null, planoconta = null, pgto = null, "
@@ -313,8 +275,8 @@ Conditions conditionsOf(const Filter &f) {
   c.addPrefix(QStringLiteral("D.nf"), f.nf.trimmed());
   c.addPeriod(QStringLiteral("D.emissao"), f.emissaoStart, f.emissaoEnd);
   c.addPeriod(QStringLiteral("D.vencto"), f.venctoStart, f.venctoEnd);
-  if (!f.cliente.isNull() && f.cliente.isValid()) c.add(QStringLiteral("D.cliente = ?"), {f.cliente.toInt()});
-  if (!f.adma.isNull() && f.adma.isValid()) c.add(QStringLiteral("D.adma = ?"), {f.adma.toInt()});
+  c.addKey(QStringLiteral("D.cliente"), f.cliente);
+  c.addKey(QStringLiteral("D.adma"), f.adma);
   if (!f.tipo.isEmpty()) c.add(QStringLiteral("D.tipo = ?"), {f.tipo.left(2)});
   c.addPeriod(QStringLiteral("D.pgto"), f.pgtoStart, f.pgtoEnd);
   if (!f.docorigem.isEmpty()) c.add(QStringLiteral("D.docorigem = ?"), {f.docorigem});
@@ -361,18 +323,12 @@ Statement insurerGroups(const Filter &f) {
 }
 
 Statement total(const Filter &f) {
-  const Conditions c = conditionsOf(f);
-  // Summed as whole centavos, so the total is exact whatever the number of documents.
-  return {QStringLiteral("select sum(round(D.liquido * 100)) as centavos from ") + kJoin + QStringLiteral(" where ") +
-              c.joined(),
-          c.values};
+  return Bookkeeping::sumStatement(QStringLiteral("D.liquido"), kJoin, conditionsOf(f));
 }
 
 bool totalOf(QSqlDatabase db, const Filter &f, Money *sum, QString *error) {
   return Bookkeeping::sumOf(db, total(f), sum, error);
 }
-
-QString totalText(Money sum) { return Bookkeeping::totalText(sum); }
 
 Statement originDocuments(const QDate &start, const QDate &end, const QVariant &cliente, const QVariant &adma) {
   Statement s{QStringLiteral("select distinct docorigem from docreceber where pgto between ? and ? "

@@ -102,7 +102,7 @@ struct Settled {
 // kAlreadySettled and changes nothing. Below the full level only today is accepted.
 bool settle(QSqlDatabase db, const Settlement &settlement, Settled *result, QString *error);
 // The net amount left open after paying `paid` of `net`; zero or less means nothing is left.
-Money remainderOf(Money net, Money paid);
+using Bookkeeping::remainderOf;
 
 // Cancelling a settlement: the audit row with the reason, the reversing debit on the cancelled payment
 // date and the document open again, together. Only the full level; a document already open gives
@@ -146,7 +146,7 @@ inline const QString kGroupMember = QStringLiteral("D.cliente");
 Statement total(const Filter &filter);
 bool totalOf(QSqlDatabase db, const Filter &filter, Money *sum, QString *error);
 // How a total shows: "#,##0.00", empty when the sum is not above zero.
-QString totalText(Money sum);
+using Bookkeeping::totalText;
 // The distinct origin documents of the documents settled in the period, for the debtor and
 // administrator when given.
 Statement originDocuments(const QDate &start, const QDate &end, const QVariant &cliente, const QVariant &adma);

@@ -34,6 +34,7 @@
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
 #include "tests/common/spreadsheet/fixtures.h"
+#include "tests/finance/financefixture.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
@@ -87,11 +88,7 @@ class TestAccountScreens : public QObject {
 
 void TestAccountScreens::initTestCase() {
   QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerFinanceScreens();
-  QVERIFY2(insertUser(QStringLiteral("TESOURARIA"), QStringLiteral("SENHA"), QStringLiteral("5"), &error),
-           qPrintable(error));
-  Session::instance().login(QStringLiteral("TESOURARIA"));
+  QVERIFY2(startFinanceScreens(QStringLiteral("TESOURARIA"), QStringLiteral("5"), &error), qPrintable(error));
 }
 
 void TestAccountScreens::init() {

@@ -21,6 +21,7 @@
 #include "finance/frmfinanceiro.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
+#include "tests/finance/financefixture.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 #include "tests/support/testdatabase.h"
@@ -67,11 +68,7 @@ class TestFrmFinanceiro : public QObject {
 
 void TestFrmFinanceiro::initTestCase() {
   QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerFinanceScreens();
-  QVERIFY2(insertUser(QStringLiteral("TESOURARIA"), QStringLiteral("SENHA"), QStringLiteral("5"), &error),
-           qPrintable(error));
-  Session::instance().login(QStringLiteral("TESOURARIA"));
+  QVERIFY2(startFinanceScreens(QStringLiteral("TESOURARIA"), QStringLiteral("5"), &error), qPrintable(error));
 }
 
 void TestFrmFinanceiro::init() {

@@ -28,6 +28,7 @@
 #include "finance/frmpagar.h"
 #include "tests/app/loginfixture.h"
 #include "tests/app/menuhelpers.h"
+#include "tests/finance/financefixture.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 
@@ -65,10 +66,7 @@ class TestFrmPagar : public QObject {
 
 void TestFrmPagar::initTestCase() {
   QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerFinanceScreens();
-  QVERIFY2(insertUser(QStringLiteral("OPERADOR"), QStringLiteral("SENHA"), QStringLiteral("5"), &error), qPrintable(error));
-  Session::instance().login(QStringLiteral("OPERADOR"));
+  QVERIFY2(startFinanceScreens(QStringLiteral("OPERADOR"), QStringLiteral("5"), &error), qPrintable(error));
   acme_ = insertRow(QStringLiteral("fornecedores"),
                     {{QStringLiteral("tipo"), QStringLiteral("F")}, {QStringLiteral("nome"), QStringLiteral("ACME LUZ SA")}});
   QVERIFY(acme_);

@@ -33,6 +33,7 @@
 #include "tests/app/menuhelpers.h"
 #include "tests/common/spreadsheet/fixtures.h"
 #include "tests/support/closing.h"
+#include "tests/finance/financefixture.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/screenhelpers.h"
 
@@ -80,10 +81,7 @@ class TestFrmReceber : public QObject {
 
 void TestFrmReceber::initTestCase() {
   QString error;
-  QVERIFY2(RegistryFixture::start(&error), qPrintable(error));
-  registerFinanceScreens();
-  QVERIFY2(insertUser(QStringLiteral("OPERADOR"), QStringLiteral("SENHA"), QStringLiteral("5"), &error), qPrintable(error));
-  Session::instance().login(QStringLiteral("OPERADOR"));
+  QVERIFY2(startFinanceScreens(QStringLiteral("OPERADOR"), QStringLiteral("5"), &error), qPrintable(error));
   acme_ = insertRow(QStringLiteral("clientes"),
                     {{QStringLiteral("nome"), QStringLiteral("ACME SAUDE SA")}, {QStringLiteral("fantasia"), "ACME"}});
   QVERIFY(acme_);
