@@ -536,9 +536,9 @@ void TestFrmReceber::reportTicksChooseTheOutput() {
   for (const char *box : {"chagrupar", "chExcel", "chquebrar"}) child<QCheckBox>(screen.get(), box)->setChecked(true);
   child<QPushButton>(screen.get(), "btrelatorio")->click();
   QCOMPARE(caption, QStringLiteral("Documentos à Receber por Seguradora"));
-  for (const QString &t : {"Relatório de Inadimplência e a Receber por Seguradora", "Seguradora", "Valor R$", "ACME",
+  for (const char *t : {"Relatório de Inadimplência e a Receber por Seguradora", "Seguradora", "Valor R$", "ACME",
                            "30,30", "Total Geral"})
-    QVERIFY2(printed.contains(t), qPrintable(t + QStringLiteral(" in ") + printed.join(u'|')));
+    QVERIFY2(printed.contains(t), qPrintable(QString::fromUtf8(t) + QStringLiteral(" in ") + printed.join(u'|')));
   // "Excel": no preview, the consultation in a copy of the template.
   printed.clear();
   child<QCheckBox>(screen.get(), "chagrupar")->setChecked(false);
