@@ -37,10 +37,8 @@ class TestDemoScreens : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
-  void everyScreenOpensQuietly_data();
-  void everyScreenOpensQuietly();
-  void listsShowTheDemosRows_data();
-  void listsShowTheDemosRows();
+  void everyScreenOpens_data();
+  void everyScreenOpens();
   void cleanupTestCase() { Screens::setHook({}); }
 
  private:
@@ -72,10 +70,36 @@ void TestDemoScreens::initTestCase() {
   Screens::setHook([](QDialog *) { return int(QDialog::Rejected); });
 }
 
-void TestDemoScreens::everyScreenOpensQuietly_data() {
+namespace {
+
+// The lists that show their rows as they open, and the fewest rows of the demo each must show.
+struct ListShown {
+  QString grid;
+  int fewest = 0;
+  int tab = -1;  // the tab shown first when the list is on another
+};
+const QHash<QString, ListShown> &listsShown() {
+  static const QHash<QString, ListShown> lists{
+      {QStringLiteral("TFrmAdministradoras"), {QStringLiteral("DBGrid1"), 3}},
+      {QStringLiteral("TFrmProdutos"), {QStringLiteral("DBGrid1"), 12}},
+      {QStringLiteral("TFrmComSeguradoraCorretora"), {QStringLiteral("DBGrid1"), 12}},  // the operators' tables
+      {QStringLiteral("TFrmComPersonal"), {QStringLiteral("DBGrid1"), 42}},             // producers' percentages
+      {QStringLiteral("TFrmProducao"), {QStringLiteral("DBGrid1"), 10}},                // the Auto sales
+      {QStringLiteral("TfrmMetas"), {QStringLiteral("DBGrid1"), 72}},
+      {QStringLiteral("TFrmContasCorrentes"), {QStringLiteral("DBGrid1"), 3}},
+      {QStringLiteral("TFrmPlanoContas"), {QStringLiteral("DBGrid1"), 20}},
+      {QStringLiteral("TFrmBaixarParcAut"), {QStringLiteral("grdLotes"), 60, 1}},       // the imported statements
+  };
+  return lists;
+}
+
+}  // namespace
+
+void TestDemoScreens::everyScreenOpens_data() {
   QTest::addColumn<QString>("screen");
   QTest::addColumn<QStringList>("said");
   QVERIFY(Screens::names().size() > 40);
+  for (const QString &name : listsShown().keys()) QVERIFY2(Screens::names().contains(name), qPrintable(name));
   for (const QString &name : Screens::names())
     QTest::newRow(qPrintable(name))
         << name
@@ -84,7 +108,7 @@ void TestDemoScreens::everyScreenOpensQuietly_data() {
                 : QStringList{});
 }
 
-void TestDemoScreens::everyScreenOpensQuietly() {
+void TestDemoScreens::everyScreenOpens() {
   QFETCH(QString, screen);
   QFETCH(QStringList, said);
   ScriptedMessages messages;
@@ -92,42 +116,16 @@ void TestDemoScreens::everyScreenOpensQuietly() {
   QVERIFY(dialog);
   dialog->show();
   QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  const ListShown list = listsShown().value(screen);
+  if (list.tab >= 0) dialog->findChild<QTabWidget *>()->setCurrentIndex(list.tab);
   // what the screen does as it first shows, however busy the machine
   QTest::qWait(20);
   QTRY_COMPARE(messages.texts(), said);
-}
-
-void TestDemoScreens::listsShowTheDemosRows_data() {
-  // "screen", the grid, the fewest rows it must show; the tab shown first when the list is on another
-  QTest::addColumn<QString>("screen");
-  QTest::addColumn<QString>("grid");
-  QTest::addColumn<int>("fewest");
-  QTest::addColumn<int>("tab");
-  QTest::newRow("administrators") << "TFrmAdministradoras" << "DBGrid1" << 3 << -1;
-  QTest::newRow("products") << "TFrmProdutos" << "DBGrid1" << 12 << -1;
-  QTest::newRow("operators' commission tables") << "TFrmComSeguradoraCorretora" << "DBGrid1" << 12 << -1;
-  QTest::newRow("producers' percentages") << "TFrmComPersonal" << "DBGrid1" << 42 << -1;
-  QTest::newRow("Auto sales") << "TFrmProducao" << "DBGrid1" << 10 << -1;
-  QTest::newRow("goals") << "TfrmMetas" << "DBGrid1" << 72 << -1;
-  QTest::newRow("accounts") << "TFrmContasCorrentes" << "DBGrid1" << 3 << -1;
-  QTest::newRow("chart of accounts") << "TFrmPlanoContas" << "DBGrid1" << 20 << -1;
-  QTest::newRow("imported statements") << "TFrmBaixarParcAut" << "grdLotes" << 60 << 1;
-}
-
-void TestDemoScreens::listsShowTheDemosRows() {
-  QFETCH(QString, screen);
-  QFETCH(QString, grid);
-  QFETCH(int, fewest);
-  QFETCH(int, tab);
-  ScriptedMessages messages;
-  std::unique_ptr<QDialog> dialog(Screens::create(screen, nullptr));
-  QVERIFY(dialog);
-  dialog->show();
-  QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-  if (tab >= 0) dialog->findChild<QTabWidget *>()->setCurrentIndex(tab);
-  QTRY_VERIFY2(gridRows(dialog.get()).value(grid) >= fewest,
-               qPrintable(QStringLiteral("%1 in %2").arg(gridRows(dialog.get()).value(grid)).arg(QStringList(gridRows(dialog.get()).keys()).join(u' '))));
-  QVERIFY(messages.texts().isEmpty());
+  if (list.grid.isEmpty()) return;
+  QTRY_VERIFY2(gridRows(dialog.get()).value(list.grid) >= list.fewest,
+               qPrintable(QStringLiteral("%1 rows in %2 of %3")
+                              .arg(gridRows(dialog.get()).value(list.grid))
+                              .arg(list.grid, QStringList(gridRows(dialog.get()).keys()).join(u' '))));
 }
 
 QTEST_MAIN(TestDemoScreens)
