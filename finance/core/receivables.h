@@ -140,9 +140,8 @@ QStringList listingKeyColumns(const Filter &filter);
 // so their documents stay merged in due-date order) and its code second, matched against kGroupMember.
 Statement insurerGroups(const Filter &filter);
 inline const QString kGroupMember = QStringLiteral("D.cliente");
-// The sum of `liquido` of the same documents, in centavos (column "centavos"; NULL when none); but for
-// mode General, the total leaves out the settlement period and the origin document, which the listing
-// applies in every mode.
+// The sum of `liquido` of the same documents the listing shows, in centavos (column "centavos"; NULL when
+// none).
 Statement total(const Filter &filter);
 bool totalOf(QSqlDatabase db, const Filter &filter, Money *sum, QString *error);
 // How a total shows: "#,##0.00", empty when the sum is not above zero.
