@@ -27,13 +27,14 @@ bool debtorName(QSqlDatabase db, int cliente, QString *name, QString *error) {
 }
 
 // A command on the document as it stands, locked until the transaction ends: false with kNotFound when it
-// is gone, or refused when it is settled in the closed period.
+// is gone, or refused when it is settled in the closed period. A deadlock with another workstation runs the
+// command again from its lock, as the bills' commands do.
 bool changeDocument(QSqlDatabase db, int cod,
                     const std::function<bool(const QSqlRecord &row, QString *error)> &change, QString *error) {
   return Bookkeeping::changeLocked(db,
                                    QStringLiteral("select D.*, C.nome as clientenome from docreceber D "
                                                   "left join clientes C on C.codigo = D.cliente where D.cod = ? for update"),
-                                   cod, kNotFound, change, error);
+                                   cod, kNotFound, change, error, /*retried=*/true);
 }
 
 AuditEntry auditOf(QChar operacao, const QSqlRecord &row, Money valor, const QString &obs) {
@@ -193,6 +194,7 @@ bool settle(QSqlDatabase db, const Settlement &s, Settled *result, QString *erro
   const bool ok = changeDocument(
       db, s.cod,
       [&](const QSqlRecord &row, QString *err) {
+        done = Settled{};  // nothing of an attempt a deadlock undid
         // Settled meanwhile from another workstation: its money is already booked.
         if (!Bookkeeping::stillOpen(row, kAlreadySettled, err)) return false;
         const QString doc = row.value("doc").toString();
