@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/config.h"
-#include "app/corescreens.h"
 #include "app/guardedapplication.h"
 #include "app/fecharperiodocommand.h"
 #include "app/installcommand.h"
@@ -13,7 +12,6 @@
 #include "app/rastroreport.h"
 #include "app/reportcommand.h"
 #include "app/startup.h"
-#include "commissions/commissionscreens.h"
 #include "commissions/desfazerimportacaocommand.h"
 #include "commissions/enviarextratoscommand.h"
 #include "commissions/importarextratocommand.h"
@@ -22,20 +20,16 @@
 #include "demo/demodatabase.h"
 #include "common/money.h"
 #include "common/spreadsheet/sheetcommand.h"
-#include "finance/financescreens.h"
 #include "finance/processarfinanceirocommand.h"
 #include "finance/receiptreport.h"
 #include "finance/resumocommand.h"
 #include "production/clientcard.h"
 #include "production/gerarparcelascommand.h"
 #include "production/importarpropostascommand.h"
-#include "production/productionscreens.h"
+#include "program/everyscreen.h"
 #include "registries/registryreports.h"
-#include "registries/registryscreens.h"
 #include "reports/abccurvereports.h"
-#include "reports/frmcurvaabc.h"
 #include "reports/productionlistings.h"
-#include "reports/productionreportscreens.h"
 
 namespace {
 
@@ -173,13 +167,7 @@ int main(int argc, char *argv[]) {
   // The desktop entry's name, so the desktop shows the window under the entry's icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   // Each code folder registers the screens it builds; menu entries of the others open nothing.
-  registerCoreScreens();
-  registerRegistryScreens();
-  registerProductionScreens();
-  registerCommissionScreens();
-  registerFinanceScreens();
-  registerAbcCurveScreens();
-  registerProductionReportScreens();
+  registerEveryScreen();
   Startup startup(demo ? Demo::demoConfig(AppConfig::load()) : AppConfig::load());
   QTextStream err(stderr);
   if (demo) Demo::useDemoDatabase(startup, hasArgument(argc, argv, "--recriar"), err);

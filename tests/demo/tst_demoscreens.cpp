@@ -8,17 +8,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "app/corescreens.h"
 #include "app/messages.h"
 #include "app/screens.h"
-#include "commissions/commissionscreens.h"
 #include "data/session.h"
 #include "demo/core/demobuilder.h"
-#include "finance/financescreens.h"
-#include "production/productionscreens.h"
-#include "registries/registryscreens.h"
-#include "reports/frmcurvaabc.h"
-#include "reports/productionreportscreens.h"
+#include "program/everyscreen.h"
 #include "tests/support/testdatabase.h"
 
 namespace {
@@ -58,13 +52,7 @@ void TestDemoScreens::initTestCase() {
   plan.propertySales = 4;
   Session::instance().login(QStringLiteral("ADMIN"));
   QVERIFY2(Demo::build(QSqlDatabase::database(), plan, {}, &error), qPrintable(error));
-  registerCoreScreens();
-  registerRegistryScreens();
-  registerProductionScreens();
-  registerCommissionScreens();
-  registerFinanceScreens();
-  registerAbcCurveScreens();
-  registerProductionReportScreens();
+  registerEveryScreen();
   // a screen that opens another as it shows (the account statement opens the monthly processing) is
   // looked at on its own
   Screens::setHook([](QDialog *) { return int(QDialog::Rejected); });

@@ -8,17 +8,14 @@
 
 #include <limits>
 
-#include "app/corescreens.h"
 #include "app/messages.h"
 #include "app/record/columnfit.h"
 #include "app/record/maskededit.h"
 #include "app/record/memoedit.h"
 #include "app/record/recordscreen.h"
 #include "app/screens.h"
-#include "commissions/commissionscreens.h"
-#include "finance/financescreens.h"
 #include "data/session.h"
-#include "production/productionscreens.h"
+#include "program/everyscreen.h"
 #include "tests/app/loginfixture.h"
 #include "tests/support/registryfixture.h"
 #include "tests/support/testdatabase.h"
@@ -50,10 +47,7 @@ void TestScreenLayout::initTestCase() {
            qPrintable(error));
   Session::instance().login(QStringLiteral("ADMIN"));
   // The program's own screens as well, as it registers them at start-up.
-  registerCoreScreens();
-  registerProductionScreens();
-  registerCommissionScreens();
-  registerFinanceScreens();
+  registerEveryScreen();
   // A screen that opens another as it first shows (the account statement opens the monthly processing) opens
   // it through the hook: the layout of each screen is measured on its own.
   Screens::setHook([](QDialog *) { return int(QDialog::Rejected); });
