@@ -45,6 +45,16 @@ QByteArray biffBeginOfStream(quint16 kind) {
   return b.data;
 }
 
+QByteArray biffDimensions(int rows, int columns) {
+  BiffBytes b;
+  b.u32(0);
+  b.u32(quint32(rows));
+  b.u16(0);
+  b.u16(quint16(columns));
+  b.u16(0);
+  return b.data;
+}
+
 QByteArray biffFont(bool bold) {
   BiffBytes b;
   b.u16(200);  // 10 points
@@ -283,13 +293,8 @@ QByteArray xlsWorkbook(const QString &sheetName, const QList<XlsCell> &cells, QS
   boundSheet.data += sheetEntry.data;
   globals += biffRecord(0x0085, boundSheet.data) + sst + eof;
 
-  BiffBytes dimensions;
-  dimensions.u32(0);
-  dimensions.u32(quint32(rows));
-  dimensions.u16(0);
-  dimensions.u16(quint16(columns));
-  dimensions.u16(0);
-  const QByteArray sheet = biffRecord(0x0809, biffBeginOfStream(0x0010)) + biffRecord(0x0200, dimensions.data) + cellRecords + eof;
+  const QByteArray sheet =
+      biffRecord(0x0809, biffBeginOfStream(0x0010)) + biffRecord(0x0200, biffDimensions(rows, columns)) + cellRecords + eof;
   return compoundFile(globals + sheet);
 }
 

@@ -67,6 +67,8 @@ class BiffBytes {
 // The bodies of a BOF record (0x0005 workbook globals, 0x0010 worksheet), of a 10-point Arial FONT, and of
 // an XF with the font and number format given, a style's or a cell's.
 QByteArray biffBeginOfStream(quint16 kind);
+// The body of a sheet's DIMENSIONS record: the rows and columns its cells take, from the first.
+QByteArray biffDimensions(int rows, int columns);
 QByteArray biffFont(bool bold);
 QByteArray biffFormat(quint16 fontIndex, quint16 format, bool styleRecord);
 QByteArray sharedStringTable(const QList<QString> &strings, quint32 totalUses);

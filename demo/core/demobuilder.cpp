@@ -333,6 +333,23 @@ class Builder {
     int producer = 0;
   };
 
+  // What a health-plan proposal of the demo holds whatever its line: its product and numbers, the operator,
+  // the seller and their producer, implanted, sold on a day of `month` and covered from the month after.
+  template <typename Proposal>
+  void fillProposal(Proposal &p, int produto, const QString &proposta, int op, const Seller &seller,
+                    const QDate &month) {
+    p.produto = produto;
+    p.proposta = proposta;
+    p.contrato = QStringLiteral("C") + p.proposta;
+    p.seguradora = operators_.at(op);
+    p.vendedor = seller.codigo;
+    p.produtor = seller.producer;
+    p.statusProp = kImplantedCode;
+    p.statusNome = kImplanted;
+    p.producao = dayIn(month);
+    p.efetivacao = QDate(month.year(), month.month(), 1).addMonths(1);
+  }
+
   // The proposal number an operator's statement names the sale by: digits, unique per operator.
   QString proposalNumber(int op, int n) const { return QStringLiteral("%1%2").arg(op + 1).arg(n, 6, 10, QLatin1Char('0')); }
 
@@ -406,17 +423,8 @@ class Builder {
       company.contato = gen_.personName(gen_.chance(50));
 
       PmeSale::Proposal p;
-      p.produto = companyProducts_.at(op);
-      p.proposta = proposalNumber(op, n + 1);
-      p.contrato = QStringLiteral("C") + p.proposta;
-      p.seguradora = operators_.at(op);
+      fillProposal(p, companyProducts_.at(op), proposalNumber(op, n + 1), op, seller, month);
       p.seguradoraNome = QString::fromLatin1(kOperators[op].fantasia);
-      p.vendedor = seller.codigo;
-      p.produtor = seller.producer;
-      p.statusProp = kImplantedCode;
-      p.statusNome = kImplanted;
-      p.producao = dayIn(month);
-      p.efetivacao = QDate(month.year(), month.month(), 1).addMonths(1);
       p.vencto1a = p.efetivacao.addDays(9);
       const int lives = gen_.between(2, 40);
       p.v18 = lives;
@@ -468,16 +476,7 @@ class Builder {
       insured.mae = person.mae;
 
       IndSale::Proposal p;
-      p.produto = individualProducts_.at(op);
-      p.proposta = proposalNumber(op, 500000 + n + 1);
-      p.contrato = QStringLiteral("C") + p.proposta;
-      p.seguradora = operators_.at(op);
-      p.vendedor = seller.codigo;
-      p.produtor = seller.producer;
-      p.statusProp = kImplantedCode;
-      p.statusNome = kImplanted;
-      p.producao = dayIn(month);
-      p.efetivacao = QDate(month.year(), month.month(), 1).addMonths(1);
+      fillProposal(p, individualProducts_.at(op), proposalNumber(op, 500000 + n + 1), op, seller, month);
       p.vidas = gen_.between(1, 4);
       p.vlrcomissionado = amount(250 * p.vidas, 700 * p.vidas);
       p.com1 = adesao ? 100 : kOperators[op].share[0];

@@ -249,13 +249,7 @@ QByteArray sheetStream(const QList<XlsCell> &cells, QStringList &strings) {
   }
   Bytes s;
   record(s, 0x0809, Spreadsheet::biffBeginOfStream(0x0010));
-  Bytes dimensions;
-  dimensions.u32(0);
-  dimensions.u32(quint32(rows));
-  dimensions.u16(0);
-  dimensions.u16(quint16(columns));
-  dimensions.u16(0);
-  record(s, 0x0200, dimensions.data);
+  record(s, 0x0200, Spreadsheet::biffDimensions(rows, columns));
   for (const XlsCell &cell : cells) {
     Bytes b;
     b.u16(quint16(cell.row));
