@@ -69,13 +69,38 @@ bool stateOf(const ConnectionSettings &settings, State *state, QString *error) {
   });
 }
 
+// The server's named lock that lets one preparation of the demo run at a time, held by a connection of
+// its own until this object goes.
+class BuildLock {
+ public:
+  ~BuildLock() {
+    QSqlDatabase::database(kLockConnection, false).close();  // the server releases the lock with it
+    QSqlDatabase::removeDatabase(kLockConnection);
+  }
+  bool take(const ConnectionSettings &settings, int waitSeconds, QString *error) {
+    ConnectionSettings server = settings;
+    server.database.clear();  // the demo's database may not exist yet, or be dropped meanwhile
+    if (!server.open(kLockConnection, error)) return false;
+    QSqlQuery q(QSqlDatabase::database(kLockConnection, false));
+    if (!execBound(q, QStringLiteral("select get_lock(?, ?)"), {kBuildLock, waitSeconds}, error)) return false;
+    if (q.next() && q.value(0).toInt() == 1) return true;
+    *error = kBusy;
+    return false;
+  }
+
+ private:
+  inline static const QString kLockConnection = QStringLiteral("velmora-demo-lock");
+};
+
 }  // namespace
 
 bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Progress &progress, Prepared *prepared,
-                     QString *error, const Plan &plan) {
+                     QString *error, const Plan &plan, int waitSeconds) {
   QElapsedTimer clock;
   clock.start();
   *prepared = {};
+  BuildLock lock;
+  if (!lock.take(settings, waitSeconds, error)) return false;
   if (recreate && !dropDatabase(settings, error)) return false;
   if (!bringSchemaUpToDate(settings, error)) return false;
   State state = State::Empty;

@@ -30,8 +30,13 @@ struct Prepared {
 // no finished demo (a build cut short is thrown away and made again), dropped and built again with
 // `recreate`. Only the demo's own database is ever dropped. Progress goes to `progress`; false with the
 // message in *error. `plan`: how much a build writes.
+// One preparation at a time on a server (the lock kBuildLock): a copy started while another prepares
+// waits for it, up to `waitSeconds`, and then opens what that one built; after the wait it gives kBusy.
 bool prepareDatabase(const ConnectionSettings &settings, bool recreate, const Progress &progress, Prepared *prepared,
-                     QString *error, const Plan &plan = {});
+                     QString *error, const Plan &plan = {}, int waitSeconds = 300);
+inline const QString kBuildLock = QStringLiteral("velmora_demo_build");
+inline const QString kBusy = QStringLiteral(
+    "Outra cópia do Velmora está criando a demonstração. Tente de novo quando ela terminar.");
 
 // The demo's documents folder, Velmora/Demonstração under the user's documents, apart from the brokerage's
 // own; the program on the demo finds every documents folder there.

@@ -80,6 +80,7 @@ class TestDemoDatabase : public QObject {
   void life_data();
   void life();
   void theBuildShowsItsProgressInAWindow();
+  void oneCopyPreparesAtATime();
   void theBrokeragesBooksAreNeverDropped();
   void theProgramOnTheDemo();
 };
@@ -158,6 +159,33 @@ void TestDemoDatabase::theBuildShowsItsProgressInAWindow() {
   QCOMPARE(labels.first(), QStringLiteral("Criando a corretora de demonstração…\nContas e parâmetros"));
   QCOMPARE(labels.last(), QStringLiteral("Criando a corretora de demonstração…\nConcluindo"));
   QVERIFY(labels.contains(QStringLiteral("Criando a corretora de demonstração…\nExtratos das operadoras")));
+}
+
+void TestDemoDatabase::oneCopyPreparesAtATime() {
+  // Another copy of the program holds the build's lock (a second click on the menu while the first builds):
+  // this one waits, and past its wait says so and leaves the demo as it was; once the other is done it
+  // opens the demo as the other left it.
+  QVERIFY(demoRun(kMark));
+  QString error;
+  ConnectionSettings server = TestDatabase::serverSettings();
+  server.database.clear();
+  {
+    QVERIFY2(server.open(QStringLiteral("other copy"), &error), qPrintable(error));
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("other copy")));
+    QVERIFY2(execBound(q, QStringLiteral("select get_lock(?, 0)"), {Demo::kBuildLock}, &error), qPrintable(error));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    Demo::Prepared prepared;
+    QVERIFY(!Demo::prepareDatabase(demoSettings(), true, {}, &prepared, &error, tinyPlan(), 1));
+    QCOMPARE(error, Demo::kBusy);
+    QCOMPARE(demoScalar(kMarkCount).toInt(), 1);  // not dropped, not rebuilt
+    QSqlDatabase::database(QStringLiteral("other copy")).close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other copy"));
+  Demo::Prepared prepared;
+  QVERIFY2(Demo::prepareDatabase(demoSettings(), false, {}, &prepared, &error, tinyPlan(), 1), qPrintable(error));
+  QVERIFY(!prepared.built);
+  QCOMPARE(demoScalar(kMarkCount).toInt(), 1);
 }
 
 void TestDemoDatabase::theBrokeragesBooksAreNeverDropped() {
