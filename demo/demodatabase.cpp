@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QProgressDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -15,6 +17,7 @@
 
 #include "app/databasesetup.h"
 #include "app/frmbemvindo.h"
+#include "app/record/progress.h"
 #include "app/startup.h"
 #include "data/session.h"
 
@@ -136,24 +139,27 @@ ProgressWindow::~ProgressWindow() = default;
 
 void ProgressWindow::tell(const QString &step, int done, int total) {
   if (!dialog_) {
-    dialog_ = std::make_unique<QProgressDialog>();
+    dialog_ = std::make_unique<QDialog>();
     dialog_->setWindowTitle(QStringLiteral("Velmora") + kCaptionMark);
-    dialog_->setCancelButton(nullptr);  // a build cut short is thrown away at the next start anyway
-    dialog_->setMinimumDuration(0);
+    // no way to cancel: a build cut short is thrown away at the next start anyway
+    dialog_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog_->setMinimumWidth(420);
-    dialog_->setAutoClose(false);
-    dialog_->setAutoReset(false);
+    text_ = new QLabel(dialog_.get());
+    text_->setAlignment(Qt::AlignCenter);
+    gauge_ = new QProgressBar(dialog_.get());
+    auto *layout = new QVBoxLayout(dialog_.get());
+    layout->addWidget(text_);
+    layout->addWidget(gauge_);
+    progress_ = std::make_unique<::Progress>(text_, gauge_);
     dialog_->show();
-    painted_.start();
   }
-  dialog_->setLabelText(QStringLiteral("Criando a corretora de demonstração…\n") + step);
-  dialog_->setRange(0, std::max(total, 0));
-  dialog_->setValue(total > 0 ? done : 0);
-  // The build runs on this thread: the window is painted between its steps, a few times a second.
-  if (painted_.elapsed() >= 100 || done == 0) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    painted_.restart();
+  const QString text = QStringLiteral("Criando a corretora de demonstração…\n") + step;
+  // a new step, or its count just known, starts the gauge again
+  if (step != step_ || std::max(total, 0) != gauge_->maximum() || done < progress_->done()) {
+    step_ = step;
+    progress_->start(total, text);
   }
+  while (progress_->done() < done) progress_->step();
 }
 
 QString documentsFolder() {

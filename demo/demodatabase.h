@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QTextStream>
 
@@ -10,7 +9,10 @@
 #include "data/connection.h"
 #include "demo/core/demobuilder.h"
 
-class QProgressDialog;
+class Progress;
+class QDialog;
+class QLabel;
+class QProgressBar;
 class Startup;
 
 // `velmora --demo`: the program on the demo brokerage, in a database of its own (velmora_demo) on the
@@ -49,17 +51,23 @@ QString statementsFolder();
 AppConfig demoConfig(AppConfig config);
 
 // The build's progress in a window, for the program started from the desktop where no terminal shows it:
-// the step and how far it is, shown at the first step it is told and gone with this object.
+// the step and how far it is (through the screens' Progress), shown at the first step it is told and gone
+// with this object.
 class ProgressWindow {
  public:
   ProgressWindow();
   ~ProgressWindow();
   void tell(const QString &step, int done, int total);
-  QProgressDialog *dialog() const { return dialog_.get(); }
+  QDialog *dialog() const { return dialog_.get(); }
+  QLabel *text() const { return text_; }
+  QProgressBar *gauge() const { return gauge_; }
 
  private:
-  std::unique_ptr<QProgressDialog> dialog_;
-  QElapsedTimer painted_;
+  std::unique_ptr<QDialog> dialog_;
+  QLabel *text_ = nullptr;
+  QProgressBar *gauge_ = nullptr;
+  std::unique_ptr<::Progress> progress_;  // the screens' text and gauge, not the build's callback
+  QString step_;
 };
 
 // Points the start of the program at the demo database, prepared before the program opens it (progress

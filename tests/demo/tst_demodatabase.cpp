@@ -2,7 +2,7 @@
 // again with --recriar or after a build cut short, and never the brokerage's own books dropped.
 #include <QtTest>
 #include <QLabel>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSettings>
@@ -146,9 +146,10 @@ void TestDemoDatabase::theBuildShowsItsProgressInAWindow() {
     QVERIFY2(Demo::prepareDatabase(demoSettings(), recreate,
                                    [&](const QString &step, int done, int total) {
                                      window.tell(step, done, total);
-                                     labels << window.dialog()->labelText();
+                                     labels << window.text()->text();
                                      QVERIFY(window.dialog()->isVisible());
-                                     QCOMPARE(window.dialog()->maximum(), total);
+                                     QCOMPARE(window.gauge()->maximum(), total);
+                                     QCOMPARE(window.gauge()->value(), done);
                                    },
                                    &prepared, &error, tinyPlan()),
              qPrintable(error));
